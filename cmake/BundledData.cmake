@@ -1,0 +1,1 @@
+# Bundled creature files (filled in with the data).

@@ -1,0 +1,13 @@
+// The `list` command (not built yet).
+#include <CLI/CLI.hpp>
+
+#include "flow/commands.h"
+
+namespace bestiaron {
+
+void addListCommand(CLI::App& app, CommandContext& ctx) {
+  (void)ctx;
+  (void)app;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,13 @@
+// The `roll` command (not built yet).
+#include <CLI/CLI.hpp>
+
+#include "flow/commands.h"
+
+namespace bestiaron {
+
+void addRollCommand(CLI::App& app, CommandContext& ctx) {
+  (void)ctx;
+  (void)app;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,35 @@
+// One rolled individual of the loaded template.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "library/creature_template.h"
+
+namespace bestiaron {
+
+struct GeneratedCreature {
+  std::array<float, kCharacteristics> charValue{};  // STR..APP, chaos bonus included
+  float magicPoints = 0;
+  float fatiguePoints = 0;
+  float hitPoints = 0;
+  // Four characters, or empty when STR + SIZ lies outside the table
+  // (shown as a blank field).
+  std::string damageBonus;
+  float dexStrikeRank = 0;
+  float baseStrikeRank = 0;
+  std::array<float, kMaxLocations> locationHp{};
+  std::array<float, 8> categoryModifier{};  // 1 to 7, [0] unused
+  std::array<float, 36> skillBase{};        // 0 to 35
+  std::array<float, kMaxSkills> skillValue{};
+};
+
+// The four numbers a weapon line shows.
+struct WeaponLineValues {
+  float strikeRank = 0;
+  float attack = 0;
+  float parry = 0;
+  float armour = 0;
+};
+
+}  // namespace bestiaron

@@ -1,0 +1,26 @@
+// The one random source of the program and the dice roll. std::mt19937's
+// output is fixed by the standard; the conversion to [0, 1) is ours, so the
+// same seed gives the same creatures with every compiler and library.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace bestiaron {
+
+class RandomSource {
+ public:
+  explicit RandomSource(std::uint32_t seed) : engine_(seed) {}
+
+  // 0 <= r < 1: the top 24 bits of one engine output, times 2^-24.
+  float randomUnit() { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// addend + the sum of `count` dice of `sides`: one randomUnit per die, none
+// for a count below 1. Not rounded.
+float rollDice(RandomSource& random, float count, float sides, float addend);
+
+}  // namespace bestiaron

@@ -1,0 +1,35 @@
+// The rules that do not vary by creature: labels, skill names and
+// categories, the 27 hit-location tables, the help lines of the creature
+// list. Shift-JIS texts, indexed as the rules index them.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace bestiaron {
+
+inline constexpr int kBodyTypes = 27;
+
+struct HitLocationRow {
+  std::string name;        // field of 6
+  std::string melee;       // d20 range, "01-04" or "12"
+  std::string missile;     // d20 range
+  std::string shareClass;  // one digit 1 to 4, as text
+};
+
+struct BuiltInTables {
+  std::array<std::string, 14> charLabel;          // 0 to 13
+  std::array<std::string, 36> skillName;          // 1 to 35, [0] empty
+  std::array<std::string, 8> skillCategoryName;   // 1 to 7, [0] empty
+  // [table 1..27][row 1..12]; [0] unused, rows beyond a table are empty.
+  std::array<std::array<HitLocationRow, 13>, kBodyTypes + 1> hitLocation;
+  std::array<std::string, 4> chooserHelp;         // 1 to 3, [0] empty
+
+  // Rows of table t (1 to 27): the rows with a name. Used by the loader's
+  // checks only; every other reader uses the template's locationCount.
+  int rowCount(int t) const;
+};
+
+BuiltInTables loadBuiltInTables();
+
+}  // namespace bestiaron

@@ -1,0 +1,54 @@
+// Creature-file failures and the system's messages for them.
+#include "library/creature_file_error.h"
+
+#include <utility>
+
+#include "library/sjis.h"
+
+namespace bestiaron {
+
+namespace {
+
+std::string whatText(CreatureFileError::Kind kind, const std::string& file,
+                     const std::string& detail) {
+  switch (kind) {
+    case CreatureFileError::Kind::Damaged:
+      return file + ": damaged creature record: " + detail;
+    case CreatureFileError::Kind::NotFound:
+      return file + ": file not found";
+    case CreatureFileError::Kind::EndOfFile:
+      return file + ": end of file inside a record: " + detail;
+    case CreatureFileError::Kind::Unreadable:
+      return file + ": cannot read: " + detail;
+  }
+  return file;
+}
+
+}  // namespace
+
+CreatureFileError::CreatureFileError(Kind kind, std::string file, std::uint32_t line,
+                                     std::string creature, std::string detail)
+    : std::runtime_error(whatText(kind, file, detail)),
+      kind_(kind),
+      file_(std::move(file)),
+      line_(line),
+      creature_(std::move(creature)),
+      detail_(std::move(detail)) {}
+
+std::string CreatureFileError::systemMessage() const {
+  switch (kind_) {
+    case Kind::Damaged:
+      return sjis::lit("このクリーチャーファイルは異常です。");
+    case Kind::NotFound:
+      return sjis::lit("ファイルが見つかりません(ERR=53)");
+    case Kind::EndOfFile:
+      return sjis::lit("ファイルの終わりに達しました(ERR=62)");
+    case Kind::Unreadable:
+      // A directory or a file without read permission: the old system could
+      // only say that the file was not there to be read.
+      return sjis::lit("ファイルが見つかりません(ERR=53)");
+  }
+  return {};
+}
+
+}  // namespace bestiaron

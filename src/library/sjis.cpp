@@ -1,0 +1,139 @@
+// Shift-JIS <-> UTF-8 over the CP932 tables generated at build time.
+#include "library/sjis.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
+namespace bestiaron::sjis {
+namespace detail {
+extern const std::uint16_t kDoubleByte[60 * 189];
+extern const std::uint32_t kReverse[][2];
+extern const std::size_t kReverseSize;
+}  // namespace detail
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+bool isHalfWidthKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
+
+char32_t decodePair(unsigned char lead, unsigned char trail) {
+  if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
+  int li = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+  return detail::kDoubleByte[li * 189 + (trail - 0x40)];
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string toUtf8(std::string_view sjis, Invalid invalid) {
+  const bool screen = invalid == Invalid::Screen;
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (isHalfWidthKana(b)) {
+      appendUtf8(out, 0xFF61 + (b - 0xA1));
+    } else if (isLeadByte(b) && i + 1 < sjis.size() &&
+               isTrailByte(static_cast<unsigned char>(sjis[i + 1]))) {
+      char32_t cp = decodePair(b, static_cast<unsigned char>(sjis[i + 1]));
+      ++i;
+      if (cp != 0)
+        appendUtf8(out, cp);
+      else
+        appendUtf8(out, screen ? U'〓' : U'\uFFFD');
+    } else {
+      // A stray byte: 80, A0, FD-FF, or a lead byte without a valid second byte.
+      if (screen)
+        out += '?';
+      else
+        appendUtf8(out, U'\uFFFD');
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i,
+// or returns -1 on malformed input.
+long nextCodePoint(std::string_view s, std::size_t& i) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  int extra = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    return -1;
+  }
+  if (i + extra >= s.size()) return -1;
+  for (int k = 1; k <= extra; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += extra + 1;
+  return static_cast<long>(cp);
+}
+
+}  // namespace
+
+std::optional<std::string> fromUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    long cp = nextCodePoint(utf8, i);
+    if (cp < 0) return std::nullopt;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const auto* begin = detail::kReverse;
+    const auto* end = detail::kReverse + detail::kReverseSize;
+    const auto* it = std::lower_bound(
+        begin, end, static_cast<std::uint32_t>(cp),
+        [](const std::uint32_t(&entry)[2], std::uint32_t key) { return entry[0] < key; });
+    if (it == end || (*it)[0] != static_cast<std::uint32_t>(cp)) return std::nullopt;
+    std::uint32_t code = (*it)[1];
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+  }
+  return out;
+}
+
+std::string lit(std::string_view utf8) {
+  auto s = fromUtf8(utf8);
+  if (!s) throw std::logic_error("built-in text has no Shift-JIS form: " + std::string(utf8));
+  return *s;
+}
+
+}  // namespace bestiaron::sjis

@@ -1,0 +1,16 @@
+// The "[ret]" key prompt of every paged screen.
+#pragma once
+
+#include "ui/key_source.h"
+#include "ui/screen.h"
+
+namespace bestiaron {
+
+// Waits for RETURN at (19, 73), then clears the message area (rows 20-24,
+// columns 1-79) and the prompt, and sets notePageLine to 0.
+void waitForReturnKey(Screen& screen, KeySource& keys, int& notePageLine);
+
+// Rows 20 to 24, 79 blanks from column 1 each.
+void clearMessageArea(Screen& screen);
+
+}  // namespace bestiaron

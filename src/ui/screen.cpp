@@ -1,0 +1,178 @@
+// The text screen model: cells, cursor, colour, scroll window, graphics plane.
+#include "ui/screen.h"
+
+#include <algorithm>
+
+#include "library/sjis.h"
+
+namespace bestiaron {
+
+namespace {
+
+// The analog palette a PC-9801 starts with, as red/green/blue hex digits.
+constexpr std::array<int, 16> kDefaultPalette = {0x000, 0x007, 0x700, 0x707, 0x070, 0x077,
+                                                 0x770, 0x777, 0x444, 0x00F, 0xF00, 0xF0F,
+                                                 0x0F0, 0x0FF, 0xFF0, 0xFFF};
+
+}  // namespace
+
+Screen::Screen()
+    : cells_(kScreenRows * kScreenColumns),
+      dots_(kDotsWide * kDotsHigh, 0),
+      palette_(kDefaultPalette) {}
+
+void Screen::locate(int row, int column) {
+  cursorRow_ = std::clamp(row, 1, kScreenRows);
+  cursorColumn_ = std::clamp(column, 1, kScreenColumns);
+}
+
+void Screen::setColour(int colour) { colour_ = colour & 15; }
+
+const Cell& Screen::cell(int row, int column) const {
+  return cells_[(row - 1) * kScreenColumns + (column - 1)];
+}
+
+// Writing one half of a two-byte character would leave the other half as a
+// stray byte; the stray half becomes a blank, as it would on the real screen.
+//
+//   writing over     | the other half      | becomes
+//   -----------------+---------------------+------------------------------
+//   a lead cell      | trail at column + 1 | blank (unless rewritten next)
+//   a trail cell     | lead at column - 1  | blank
+void Screen::putByte(int row, int column, unsigned char b, bool trail) {
+  Cell& c = cells_[(row - 1) * kScreenColumns + (column - 1)];
+  if (c.trail && column > 1 && !trail) {
+    Cell& lead = cells_[(row - 1) * kScreenColumns + (column - 2)];
+    lead.byte = ' ';
+  }
+  if (!c.trail && column < kScreenColumns) {
+    Cell& next = cells_[(row - 1) * kScreenColumns + column];
+    if (next.trail) {
+      next.byte = ' ';
+      next.trail = false;
+    }
+  }
+  c.byte = b;
+  c.colour = static_cast<unsigned char>(colour_);
+  c.trail = trail;
+}
+
+void Screen::print(std::string_view sjis, bool newLine) {
+  ++version_;
+  const int row = cursorRow_;
+  int col = cursorColumn_;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    auto b = static_cast<unsigned char>(sjis[i]);
+    const bool pair = sjis::isLeadByte(b) && i + 1 < sjis.size() &&
+                      sjis::isTrailByte(static_cast<unsigned char>(sjis[i + 1]));
+    // Text is cut at column 80: nothing wraps into the next row or scrolls
+    // the window by running long, and a two-byte character that would
+    // straddle the edge is left out whole.
+    if (col > kScreenColumns || (pair && col + 1 > kScreenColumns)) break;
+    putByte(row, col++, b, false);
+    if (pair) {
+      putByte(row, col++, static_cast<unsigned char>(sjis[++i]), true);
+    }
+  }
+  if (newLine) {
+    this->newLine();
+  } else {
+    cursorColumn_ = std::min(col, kScreenColumns + 1);
+  }
+}
+
+void Screen::newLine() {
+  cursorColumn_ = 1;
+  if (cursorRow_ == windowBottom_) {
+    scrollUp();
+  } else if (cursorRow_ < kScreenRows) {
+    ++cursorRow_;
+  }
+}
+
+void Screen::scrollUp() {
+  for (int r = windowTop_; r < windowBottom_; ++r)
+    std::copy_n(cells_.begin() + r * kScreenColumns, kScreenColumns,
+                cells_.begin() + (r - 1) * kScreenColumns);
+  std::fill_n(cells_.begin() + (windowBottom_ - 1) * kScreenColumns, kScreenColumns, Cell{});
+}
+
+void Screen::blanks(int n) {
+  if (n > 0) print(std::string(static_cast<std::size_t>(n), ' '), false);
+}
+
+std::string Screen::repeat(std::string_view character, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += character;
+  return out;
+}
+
+void Screen::setScrollWindow(int top, int bottom) {
+  windowTop_ = std::clamp(top, 1, kScreenRows);
+  windowBottom_ = std::clamp(bottom, windowTop_, kScreenRows);
+}
+
+void Screen::clearWindow() {
+  ++version_;
+  std::fill(cells_.begin() + (windowTop_ - 1) * kScreenColumns,
+            cells_.begin() + windowBottom_ * kScreenColumns, Cell{});
+  cursorRow_ = windowTop_;
+  cursorColumn_ = 1;
+}
+
+void Screen::clearAll() {
+  ++version_;
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  std::fill(dots_.begin(), dots_.end(), 0);
+  cursorRow_ = windowTop_;
+  cursorColumn_ = 1;
+}
+
+std::string Screen::readCell(int row, int column) const {
+  const Cell& c = cell(row, column);
+  std::string out(1, static_cast<char>(c.byte));
+  if (!c.trail && column < kScreenColumns && cell(row, column + 1).trail)
+    out += static_cast<char>(cell(row, column + 1).byte);
+  return out;
+}
+
+void Screen::fillRect(int x1, int y1, int x2, int y2, int paletteEntry) {
+  ++version_;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kDotsWide - 1);
+  y2 = std::min(y2, kDotsHigh - 1);
+  for (int y = y1; y <= y2; ++y)
+    std::fill(dots_.begin() + y * kDotsWide + x1, dots_.begin() + y * kDotsWide + x2 + 1,
+              static_cast<std::uint8_t>(paletteEntry & 15));
+}
+
+void Screen::setPalette(int entry, int code) {
+  ++version_;
+  palette_[entry & 15] = code & 0xFFF;
+}
+
+std::string dumpText(const Screen& screen) {
+  std::string out;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= kScreenColumns; ++c) row += static_cast<char>(screen.cell(r, c).byte);
+    out += sjis::toUtf8(row, sjis::Invalid::Screen);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string dumpColours(const Screen& screen) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) out += kHex[screen.cell(r, c).colour & 15];
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace bestiaron

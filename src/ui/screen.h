@@ -1,0 +1,91 @@
+// The 80 x 25 text screen over the 640 x 400 graphics plane, as pure data.
+// Every change goes through the operations of this class; the terminal code
+// only reads it. Texts are Shift-JIS; one byte is one column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bestiaron {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kDotsWide = 640;
+inline constexpr int kDotsHigh = 400;
+
+struct Cell {
+  unsigned char byte = ' ';
+  unsigned char colour = 7;  // 0-7 plain, 8-15 reverse
+  // The second byte of a two-byte character whose first byte is the cell
+  // to the left. Such a cell is never a character of its own.
+  bool trail = false;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // Rows and columns count from 1, as the rules do.
+  void locate(int row, int column);
+  void setColour(int colour);
+  int colour() const { return colour_; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+
+  // Writes at the cursor in the current colour. With newLine the cursor goes
+  // to column 1 of the next row, scrolling the window when it passes the
+  // bottom row. Text that would run past column 80 is cut there.
+  void print(std::string_view sjis, bool newLine = true);
+  void blanks(int n);  // n blanks at the cursor, cursor after them
+  static std::string repeat(std::string_view character, int n);
+
+  void setScrollWindow(int top, int bottom);
+  int windowTop() const { return windowTop_; }
+  int windowBottom() const { return windowBottom_; }
+  void clearWindow();  // text of the window only; cursor to its top row
+  void clearAll();     // all text and graphics; cursor to the window's top row
+
+  // The character shown at (row, column): two bytes when the cell starts a
+  // two-byte character, one byte otherwise (a trail cell reads as its byte).
+  std::string readCell(int row, int column) const;
+  const Cell& cell(int row, int column) const;
+
+  // Graphics plane: dots hold palette entries 0-15.
+  void fillRect(int x1, int y1, int x2, int y2, int paletteEntry);
+  void setPalette(int entry, int code);  // code 0x000-0xFFF, red high
+  int palette(int entry) const { return palette_[entry]; }
+  std::uint8_t dot(int x, int y) const { return dots_[y * kDotsWide + x]; }
+
+  void beep() { ++beeps_; }
+  unsigned beeps() const { return beeps_; }
+
+  // Bumped by every change, so a renderer can skip an unchanged frame.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  void putByte(int row, int column, unsigned char b, bool trail);
+  void newLine();
+  void scrollUp();
+
+  std::vector<Cell> cells_;
+  std::vector<std::uint8_t> dots_;
+  std::array<int, 16> palette_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  int colour_ = 7;
+  int windowTop_ = 1;
+  int windowBottom_ = kScreenRows;
+  unsigned beeps_ = 0;
+  std::uint64_t version_ = 0;
+};
+
+// Test views, UTF-8: one line per row, trailing blanks kept; and one line per
+// row of colour digits (0-9, a-f as hexadecimal).
+std::string dumpText(const Screen& screen);
+std::string dumpColours(const Screen& screen);
+
+}  // namespace bestiaron
