@@ -11,15 +11,16 @@ namespace bestiaron {
 class CreatureFileError : public std::runtime_error {
  public:
   enum class Kind {
-    Damaged,     // a record that breaks the format: "このクリーチャーファイルは異常です。"
-    NotFound,    // the file cannot be opened: "ファイルが見つかりません(ERR=53)"
-    EndOfFile,   // the file ends inside a record: "ファイルの終わりに達しました(ERR=62)"
+    Damaged,  // a record that breaks the format: "このクリーチャーファイルは異常です。"
+    NotFound,  // the file cannot be opened: "ファイルが見つかりません(ERR=53)"
+    EndOfFile,  // the file ends inside a record: "ファイルの終わりに達しました(ERR=62)"
     Unreadable,  // a directory, no permission, an I/O error
   };
 
   // file: the path; line: 1-based line where it went wrong (0 if none);
   // creature: the creature's name in Shift-JIS (may be empty);
-  // detail: what was expected, in English, for `check` and standard error.
+  // detail: what was expected, in English, for `check` and standard error;
+  // it may quote bytes of the file, so it is Shift-JIS like every text.
   CreatureFileError(Kind kind, std::string file, std::uint32_t line, std::string creature,
                     std::string detail);
 
