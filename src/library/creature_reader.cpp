@@ -170,19 +170,22 @@ class KeptText {
 
 CreatureReader::CreatureReader(std::string file)
     : file_(std::move(file)), buf_(new unsigned char[kBlock]) {
-  fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     int err = errno;
     if (err == ENOENT || err == ENOTDIR)
       throw CreatureFileError(CreatureFileError::Kind::NotFound, file_, 0, {}, "no such file");
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {}, std::strerror(err));
   }
+  // Only a regular file has an end and a position to jump to: a directory,
+  // a pipe or a device such as /dev/zero is refused before it is read.
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {},
-                            "a directory, not a file");
+                            S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -370,6 +371,16 @@ TEST_F(CreatureFileTest, FileErrors) {
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::Unreadable);
   }
+  // A named pipe with no writer: refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(dir_.file("ZX_1.ZXM").c_str(), 0600), 0);
+  try {
+    scanCreatureHeaders(list, 1, dir_.path());
+    FAIL() << "no error";
+  } catch (const CreatureFileError& e) {
+    EXPECT_EQ(e.kind(), Kind::Unreadable);
+    EXPECT_EQ(e.detail(), "not a regular file");
+  }
+  std::filesystem::remove(dir_.file("ZX_1.ZXM"));
   // "nam:" as the last line: its name line is missing.
   for (std::string bytes : {"x\r\nnam:\r\n", "x\r\nnam:", "x\r\nnam:\r\x1A"}) {
     try {
