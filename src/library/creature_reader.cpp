@@ -147,7 +147,6 @@ class KeptText {
     for (; pendingBlanks_ > 0; --pendingBlanks_) put(' ');
     put(c);
   }
-  bool cut() const { return cut_; }
   std::string take() {
     if (cut_) dropCutCharacter(text_);
     return std::move(text_);
