@@ -39,9 +39,9 @@ std::string firstDifference(std::string_view expected, std::string_view actual) 
     const std::string* el = i < e.size() ? &e[i] : nullptr;
     const std::string* al = i < a.size() ? &a[i] : nullptr;
     if (el && al && *el == *al) continue;
-    return "first difference at line " + std::to_string(i + 1) + ":\n  expected: " +
-           (el ? "\"" + *el + "\"" : "(no line)") + "\n  actual:   " +
-           (al ? "\"" + *al + "\"" : "(no line)") + "\n";
+    return "first difference at line " + std::to_string(i + 1) +
+           ":\n  expected: " + (el ? "\"" + *el + "\"" : "(no line)") +
+           "\n  actual:   " + (al ? "\"" + *al + "\"" : "(no line)") + "\n";
   }
   return "the texts differ only in their final line break\n";
 }

@@ -55,9 +55,7 @@ TEST(Picture, FormatsEveryPictureOfTheScreens) {
       {"&  &", {S("ｱｲｳｴｵ")}, "ｱｲｳｴ"},
       {"&    & &   & &   &", {S("右後脚"), S("01-03"), S("01-02")}, "右後脚 01-03 01-02"},
       {"&    & &   & &   &", {S("頭"), S("19-20"), S("")}, "頭     19-20      "},
-      {"##SR ### ### ### &     &",
-       {3.0, 45.0, 30.0, 12.0, S("1D8+1")},
-       " 3SR  45  30  12 1D8+1  "},
+      {"##SR ### ### ### &     &", {3.0, 45.0, 30.0, 12.0, S("1D8+1")}, " 3SR  45  30  12 1D8+1  "},
       {"&  &:###%", {S("知覚"), -5.0}, "知覚: -5%"},
       {"&  &:###%", {S("隠密行動"), 10.0}, "隠密: 10%"},
   };
@@ -68,9 +66,9 @@ TEST(Picture, FormatsEveryPictureOfTheScreens) {
 }
 
 TEST(Picture, WidthsOfThePicturesInBytes) {
-  EXPECT_EQ(formatPicture("&    & &   & &   &", {std::string(), std::string(), std::string()})
-                .size(),
-            18u);
+  EXPECT_EQ(
+      formatPicture("&    & &   & &   &", {std::string(), std::string(), std::string()}).size(),
+      18u);
   EXPECT_EQ(formatPicture("##SR ### ### ### &     &", {0.0, 0.0, 0.0, 0.0, std::string()}).size(),
             24u);
   EXPECT_EQ(formatPicture("&  &:###%", {std::string(), 0.0}).size(), 9u);

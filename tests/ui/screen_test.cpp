@@ -163,7 +163,7 @@ TEST(Screen, OverwritingHalfATwoByteCharacterBlanksTheOtherHalf) {
   struct Case {
     const char* what;
     int column;
-    const char* text;  // UTF-8, written over "ＡＢＣ" at columns 5-10
+    const char* text;   // UTF-8, written over "ＡＢＣ" at columns 5-10
     const char* shown;  // columns 4-11 afterwards
   };
   const Case cases[] = {
