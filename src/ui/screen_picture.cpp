@@ -80,15 +80,17 @@ void drawGraphics(Image& image, const Screen& screen) {
 
 }  // namespace
 
-// How a row's cells become glyphs:
+// How a row's cells become glyphs, left to right:
 //
-//   cell            | next cell | drawn as
-//   ----------------+-----------+-------------------------------------------
-//   lead byte       | trail     | one 16-dot glyph, each half in its cell's colour
-//   not trail       | trail     | both cells one-byte (the pair is broken)
-//   trail, left of  | -         | a one-byte cell ("?" unless ASCII): a trail
-//   it not a pair   |           | cell with no character of its own to join
-//   anything else   | -         | one 8-dot glyph
+//   this cell                 | next cell              | drawn as
+//   --------------------------+------------------------+--------------------------
+//   a lead byte, not a trail  | a trail cell whose     | one 16-dot glyph across
+//                             | byte may follow it     | both, each half in its
+//                             |                        | own cell's colour
+//   anything else             | -                      | one 8-dot glyph
+//
+// A trail cell reaches the second row only when the cell to its left did not
+// start a pair; it then shows as a one-byte cell ("?" unless ASCII or kana).
 Image renderScreenImage(const Screen& screen, const Font& font) {
   Image image(kDotsWide, kDotsHigh);
   drawGraphics(image, screen);
@@ -119,8 +121,8 @@ std::string encodePng(const Image& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  // The screen is mostly long runs of a few colours, which zlib's fast
-  // setting packs nearly as well in a fraction of the time.
+  // zlib's fast setting takes a third of the time of the default for a full
+  // screen (7 ms against 20) and the file stays a few tens of kilobytes.
   png.flags = PNG_IMAGE_FLAG_FAST;
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
