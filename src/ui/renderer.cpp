@@ -57,6 +57,7 @@ Renderer::Renderer(ColourMode mode, int height)
       front_(kScreenRows),
       fg_(kUnset),
       bg_(kUnset) {
+  for (int i = 0; i < 8; ++i) text_[static_cast<std::size_t>(i)] = textTermColour(mode_, i);
   invalidate();
 }
 
@@ -71,13 +72,11 @@ void Renderer::invalidate() {
 }
 
 Renderer::Row Renderer::wanted(const Screen& screen, int row) const {
-  std::array<TermColour, 8> text{};
-  for (int i = 0; i < 8; ++i) text[static_cast<std::size_t>(i)] = textTermColour(mode_, i);
   auto colours = [&](int column, bool blank, Shown& s) {
     const int colour = screen.cell(row, column).colour;
     const TermColour graphics =
-        paletteTermColour(mode_, screen.palette(backgroundEntry(screen, row, column)));
-    const TermColour own = text[static_cast<std::size_t>(colour & 7)];
+        palette_[static_cast<std::size_t>(backgroundEntry(screen, row, column))];
+    const TermColour own = text_[static_cast<std::size_t>(colour & 7)];
     // Plain: the colour's strokes over the graphics. Reverse: the cell is
     // filled with the colour and the strokes show the graphics through.
     s.fg = isReverse(colour) ? graphics : own;
@@ -240,6 +239,9 @@ std::string Renderer::render(const Screen& screen) {
     cursorRow_ = cursorColumn_ = 0;
     cleared_ = false;
   }
+  // The nearest colour is a search: once per palette entry, not per cell.
+  for (int i = 0; i < 16; ++i)
+    palette_[static_cast<std::size_t>(i)] = paletteTermColour(mode_, screen.palette(i));
   for (int r = 1; r <= height_; ++r) drawRow(wanted(screen, r), r);
   // A different screen may count from less; its beeps are all new.
   const unsigned beeps = screen.beeps();

@@ -63,6 +63,8 @@ class Renderer {
   // The terminal's cursor (0 = not known) and colours (kUnset = not known).
   int cursorRow_ = 0, cursorColumn_ = 0;
   TermColour fg_, bg_;
+  std::array<TermColour, 8> text_{};      // text colours 0-7 as sent
+  std::array<TermColour, 16> palette_{};  // this frame's palette entries as sent
   std::string out_;
 };
 

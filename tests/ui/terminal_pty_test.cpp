@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -180,8 +181,10 @@ int failOnKey() {
   screen.print("READY");
   const std::string k = keys.waitForKey(screen);
   if (k == "s") {
-    static int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // A page that may not be touched: a real fault, which the sanitizers do
+    // not catch first as they would a null pointer.
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
   }
   if (k == "x") failNoexcept();
   if (k == "e") std::exit(7);
