@@ -243,12 +243,15 @@ std::string Renderer::render(const Screen& screen) {
   for (int i = 0; i < 16; ++i)
     palette_[static_cast<std::size_t>(i)] = paletteTermColour(mode_, screen.palette(i));
   for (int r = 1; r <= height_; ++r) drawRow(wanted(screen, r), r);
+  out_.append(pendingBeeps(screen), '\a');
+  beeps_ = screen.beeps();
+  return std::move(out_);
+}
+
+unsigned Renderer::pendingBeeps(const Screen& screen) const {
   // A different screen may count from less; its beeps are all new.
   const unsigned beeps = screen.beeps();
-  const unsigned fresh = beeps >= beeps_ ? beeps - beeps_ : beeps;
-  beeps_ = beeps;
-  out_.append(fresh, '\a');
-  return std::move(out_);
+  return beeps >= beeps_ ? beeps - beeps_ : beeps;
 }
 
 std::vector<std::string> nonBlankRows(const Screen& screen) {

@@ -31,6 +31,9 @@ class Renderer {
   // since the last frame. Empty when nothing changed.
   std::string render(const Screen& screen);
 
+  // Beeps of `screen` that no frame has sounded yet.
+  unsigned pendingBeeps(const Screen& screen) const;
+
  private:
   // How a terminal cell came to show what it shows.
   enum class Part : std::uint8_t {

@@ -228,7 +228,7 @@ Terminal::~Terminal() {
   if (!done_) finish();
 }
 
-void Terminal::finish(const std::vector<std::string>& lines) {
+void Terminal::finish(const std::vector<std::string>& lines, unsigned bells) {
   if (done_) return;
   done_ = true;
   restoreTerminal();
@@ -236,6 +236,7 @@ void Terminal::finish(const std::vector<std::string>& lines) {
     writeAll(STDOUT_FILENO, line.data(), line.size());
     writeAll(STDOUT_FILENO, "\n", 1);
   }
+  for (unsigned i = 0; i < bells; ++i) writeAll(STDOUT_FILENO, "\a", 1);
   uninstallHandlers();
   close(gWakeRead);
   close(gWakeWrite);

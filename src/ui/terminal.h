@@ -60,8 +60,8 @@ class Terminal {
 
   // Leaves the alternate screen, restores everything, then prints `lines`
   // (UTF-8) on the normal screen, where the user still sees them after the
-  // program has ended.
-  void finish(const std::vector<std::string>& lines = {});
+  // program has ended, and rings the bell `bells` times.
+  void finish(const std::vector<std::string>& lines = {}, unsigned bells = 0);
 
  private:
   bool done_ = false;

@@ -87,6 +87,10 @@ void TerminalKeySource::readInput() {
     keys_.push_back(std::move(k));
 }
 
+void TerminalKeySource::finish(const Screen& last) {
+  terminal_.finish(nonBlankRows(last), renderer_.pendingBeeps(last));
+}
+
 std::string TerminalKeySource::waitForKey(const Screen& screen) {
   for (;;) {
     takeEvents();

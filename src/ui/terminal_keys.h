@@ -26,6 +26,12 @@ class TerminalKeySource : public KeySource {
   // instead of the screen and drops the keys typed at it.
   std::string waitForKey(const Screen& screen) override;
 
+  // Ends the session with `last` as the program's last screen: leaves the
+  // alternate screen and prints its rows that are not blank on the normal
+  // screen (the farewell line, the damaged-file message), sounding any beep
+  // no frame has sounded yet.
+  void finish(const Screen& last);
+
  private:
   void takeEvents();
   void show(const Screen& screen);

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "library/sjis.h"
 #include "ui/terminal.h"
 #include "ui/terminal_keys.h"
 
@@ -288,7 +289,13 @@ TEST(TerminalPty, FinishPrintsOnTheNormalScreen) {
     Screen screen;
     screen.print("READY");
     keys.waitForKey(screen);
-    terminal.finish({"さようなら。", "bye"});
+    screen.clearAll();
+    screen.locate(3, 1);
+    screen.print(sjis::lit("このクリーチャーファイルは異常です。"));
+    screen.locate(5, 4);
+    screen.print("bye");
+    screen.beep();
+    keys.finish(screen);
     return 0;
   });
   ASSERT_TRUE(child.waitFor("READY"));
@@ -299,7 +306,8 @@ TEST(TerminalPty, FinishPrintsOnTheNormalScreen) {
   EXPECT_TRUE(sameModes(child.modes(), child.original));
   const std::size_t left = child.output.rfind(kLeave);
   ASSERT_NE(left, std::string::npos);
-  EXPECT_EQ(child.output.substr(left + sizeof kLeave - 1), "さようなら。\r\nbye\r\n");
+  EXPECT_EQ(child.output.substr(left + sizeof kLeave - 1),
+            "このクリーチャーファイルは異常です。\r\n   bye\r\n\a");
 }
 
 // Ctrl-Z stops the program with the modes restored, and going on redraws.
