@@ -239,9 +239,13 @@ std::string Renderer::render(const Screen& screen) {
     cursorRow_ = cursorColumn_ = 0;
     cleared_ = false;
   }
-  // The nearest colour is a search: once per palette entry, not per cell.
-  for (int i = 0; i < 16; ++i)
-    palette_[static_cast<std::size_t>(i)] = paletteTermColour(mode_, screen.palette(i));
+  // The nearest colour is a search: done when a palette entry changes, not per cell.
+  for (std::size_t i = 0; i < 16; ++i) {
+    const int code = screen.palette(static_cast<int>(i));
+    if (code == paletteCodes_[i]) continue;
+    paletteCodes_[i] = code;
+    palette_[i] = paletteTermColour(mode_, code);
+  }
   for (int r = 1; r <= height_; ++r) drawRow(wanted(screen, r), r);
   out_.append(pendingBeeps(screen), '\a');
   beeps_ = screen.beeps();

@@ -67,7 +67,9 @@ class Renderer {
   int cursorRow_ = 0, cursorColumn_ = 0;
   TermColour fg_, bg_;
   std::array<TermColour, 8> text_{};      // text colours 0-7 as sent
-  std::array<TermColour, 16> palette_{};  // this frame's palette entries as sent
+  std::array<TermColour, 16> palette_{};  // the palette entries as sent
+  std::array<int, 16> paletteCodes_ = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1};  // ... and their codes
   std::string out_;
 };
 
