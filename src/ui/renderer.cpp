@@ -53,7 +53,7 @@ int backgroundEntry(const Screen& screen, int row, int column) {
 
 Renderer::Renderer(ColourMode mode, int height)
     : mode_(mode == ColourMode::Auto ? ColourMode::Colours16 : mode),
-      height_(height),
+      height_(height < kScreenRows ? kScreenRows - 1 : kScreenRows),
       front_(kScreenRows),
       fg_(kUnset),
       bg_(kUnset) {

@@ -18,6 +18,7 @@ class Renderer {
  public:
   // `height` is the number of rows sent: 25, or 24 on a terminal of 24 rows
   // (row 25 holds nothing of the system but the lower edge of the panel).
+  // `mode` is resolved already (resolveColourMode); Auto is taken as 16 colours.
   explicit Renderer(ColourMode mode, int height = kScreenRows);
 
   void setHeight(int height);  // also forces a full redraw
