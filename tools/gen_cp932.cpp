@@ -14,9 +14,8 @@
 #include <iconv.h>
 #include <wchar.h>
 
-#include <clocale>
-
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <utility>

@@ -26,7 +26,8 @@ TEST(SjisWidth, CountOfAmbiguousCodes) {
   for (int lead = 0x81; lead <= 0xFC; ++lead)
     for (int trail = 0x40; trail <= 0xFC; ++trail)
       if (sjis::isLeadByte(static_cast<unsigned char>(lead)) &&
-          sjis::isAmbiguousWidth(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)))
+          sjis::isAmbiguousWidth(static_cast<unsigned char>(lead),
+                                 static_cast<unsigned char>(trail)))
         ++count;
   // glibc 2.36's CP932 and wcwidth: 306 codes. A different glibc may move
   // this a little; far from it means the table was not built as intended.
