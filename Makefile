@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps sanitize-test clean
+.PHONY: run test build deps sanitize-test fuzz clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
@@ -22,8 +22,26 @@ sanitize-test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# The creature-file fuzz target (clang, libFuzzer, ASan + UBSan), run for
+# FUZZ_SECONDS on a copy of the committed seed corpus, so that the repository
+# is never written. Any crash, sanitizer report, time-out or memory blow-up
+# fails it; the input that did it is left in build-fuzz/artifacts/.
+FUZZ_SECONDS ?= 90
+FUZZ_JOBS ?= 1
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBESTIARON_FUZZ=ON \
+	  -DBESTIARON_TESTS=OFF -DBESTIARON_BENCHMARKS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target creature_file_fuzz
+	rm -rf build-fuzz/corpus build-fuzz/artifacts
+	mkdir -p build-fuzz/artifacts
+	cp -r fuzz/corpus build-fuzz/corpus
+	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	  -dict=fuzz/creature_file.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
+	  build-fuzz/corpus
+
 deps:
 	@tools/ensure-deps
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
