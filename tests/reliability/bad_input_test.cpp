@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -252,6 +255,45 @@ TEST_F(BadInputTest, InvalidShiftJisIsKeptByteForByte) {
     CreatureTemplate t;
     loadCreatureTemplate(list, i + 1, tables_, t);
     EXPECT_EQ(t.noteLine[0], bad[static_cast<std::size_t>(i)]);
+  }
+}
+
+// What cannot be read where a creature file should be: a file without read
+// permission (seen by a process that is not root, for root reads anything),
+// and a file whose reading fails with an I/O error (/proc/self/mem is a
+// regular file of size 0 whose first page is never mapped: read gives EIO).
+TEST_F(BadInputTest, UnreadableFiles) {
+  testing::writeBytes(file(), sjisLines(sampleRecord("x")));
+  ASSERT_EQ(::chmod(file().c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // nobody, in a child of its own: the test process keeps its rights.
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+    try {
+      CreatureList list;
+      scanCreatureHeaders(list, 1, dir_.path());
+    } catch (const CreatureFileError& e) {
+      ::_exit(e.kind() == Kind::Unreadable && e.detail() == "Permission denied" ? 0 : 91);
+    } catch (...) {
+      ::_exit(92);
+    }
+    ::_exit(93);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  std::filesystem::remove(file());
+  std::filesystem::create_symlink("/proc/self/mem", file());
+  CreatureList list;
+  try {
+    scanCreatureHeaders(list, 1, dir_.path());
+    FAIL() << "no error";
+  } catch (const CreatureFileError& e) {
+    EXPECT_EQ(e.kind(), Kind::Unreadable);
+    EXPECT_EQ(e.detail(), std::strerror(EIO));
   }
 }
 
