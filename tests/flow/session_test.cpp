@@ -13,7 +13,9 @@
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "support/golden.h"
+#include "support/screen_dump.h"
 #include "ui/keys.h"
+#include "ui/machine_banner.h"
 
 namespace bestiaron {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 using testing::FixtureCreature;
 using testing::TempDir;
 using testing::writeCreatureFile;
+using test_support::expectGolden;
 
 constexpr std::uint32_t kSeed = 4242;
 
@@ -58,7 +61,7 @@ std::string goldenDump(const std::string& text, const std::string& colours) {
 
 std::string goldenDump(const Shown& s) { return goldenDump(s.text, s.colours); }
 
-std::string goldenDump(const Screen& s) { return goldenDump(dumpText(s), dumpColours(s)); }
+std::string goldenDump(const Screen& s) { return test_support::dumpScreen(s); }
 
 std::vector<std::string> rows(const std::string& dump) {
   std::vector<std::string> out;
@@ -100,7 +103,7 @@ TEST(StartUp, TitleRowPaletteAndBanner) {
   // The start screen lies over a black plane; the menu paints it later.
   EXPECT_EQ(p.screen.dot(0, 0), 0);
   showMachineBanner(p.screen, {0, 0, 0});
-  expectGolden("flow_title", goldenDump(p.screen));
+  expectGolden("flow/title", goldenDump(p.screen));
   EXPECT_EQ(rows(dumpText(p.screen))[0].substr(0, 34), "Ｂｅｓｔｉａｒｏｎ ver.2,3");
 }
 
@@ -119,7 +122,7 @@ TEST(Session, EscapeInTheFirstMenuLeavesOnlyTheFarewell) {
   SessionKeys keys({kEsc});
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 0);
-  expectGolden("flow_farewell", goldenDump(p.screen));
+  expectGolden("flow/farewell", goldenDump(p.screen));
   EXPECT_EQ(finalScreenLines(p.screen), std::vector<std::string>{"御苦労様でした(^_^)v"});
   EXPECT_EQ(p.screen.dot(0, 0), 0);  // the graphics plane is cleared too
 }
@@ -144,28 +147,28 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
     std::string golden;  // name of the golden dump of the screen before the key
   };
   const std::vector<Step> script = {
-      {kEnter, "flow_category_menu"},  // 0: category 1
-      {kRollUp, "flow_list_page1"},    // 1
-      {kRollUp, "flow_list_page2"},    // 2
-      {kRollUp, "flow_list_page3"},    // 3: the last page stays
+      {kEnter, "flow/category_menu"},  // 0: category 1
+      {kRollUp, "flow/list_page1"},    // 1
+      {kRollUp, "flow/list_page2"},    // 2
+      {kRollUp, "flow/list_page3"},    // 3: the last page stays
       {kDown, ""},                     // 4: the bar cannot leave entry 15
       {kRollDown, ""},                 // 5
       {kRollDown, ""},                 // 6: page 2
       {kRollDown, ""},                 // 7: page 1 stays page 1
       {kEnter, ""},                    // 8: creature 1
-      {kEnter, "flow_sheet_page1"},    // 9: description lines 1-5
-      {kEnter, "flow_sheet_page2"},    // 10: lines 6-7
-      {kEnter, "flow_sheet_summary"},  // 11
-      {kEnter, "flow_result_menu"},    // 12: ダイス振り直し
+      {kEnter, "flow/sheet_page1"},    // 9: description lines 1-5
+      {kEnter, "flow/sheet_page2"},    // 10: lines 6-7
+      {kEnter, "flow/sheet_summary"},  // 11
+      {kEnter, "flow/result_menu"},    // 12: ダイス振り直し
       {kEnter, ""},                    // 13: re-roll, lines 1-5
       {kEnter, ""},                    // 14
-      {kEnter, "flow_reroll_summary"},  // 15
+      {kEnter, "flow/reroll_summary"},  // 15
       {kDown, ""},                     // 16
       {kDown, ""},                     // 17
-      {kEnter, "flow_other_creature"},  // 18: 他クリーチャー
+      {kEnter, "flow/other_creature"},  // 18: 他クリーチャー
       {kEnter, ""},                    // 19: category 1 again
       {kEsc, ""},                      // 20: the list, from memory
-      {kEsc, "flow_menu_after_list_escape"},  // 21
+      {kEsc, "flow/menu_after_list_escape"},  // 21
   };
   std::vector<std::string> keyList;
   for (const auto& s : script) keyList.push_back(s.key);
@@ -187,7 +190,7 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
   ASSERT_EQ(keys.shown.size(), script.size());
   for (std::size_t i = 0; i < script.size(); ++i)
     if (!script[i].golden.empty()) expectGolden(script[i].golden, goldenDump(keys.shown[i]));
-  expectGolden("flow_session_farewell", goldenDump(p.screen));
+  expectGolden("flow/session_farewell", goldenDump(p.screen));
 
   const auto& shown = keys.shown;
   EXPECT_EQ(shown[3].text, shown[4].text);  // page 3 redrawn unchanged
@@ -286,7 +289,7 @@ TEST(Session, DamagedRecordEndsWithItsMessageAndStatusZero) {
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 0);
   EXPECT_TRUE(keys.exhausted());
-  expectGolden("flow_damaged_file", goldenDump(p.screen));
+  expectGolden("flow/damaged_file", goldenDump(p.screen));
   EXPECT_EQ(finalScreenLines(p.screen),
             std::vector<std::string>{"このクリーチャーファイルは異常です。"});
   EXPECT_EQ(p.screen.beeps(), keys.shown.back().beeps + 1);
