@@ -104,7 +104,7 @@ TEST(StartUp, TitleRowPaletteAndBanner) {
   EXPECT_EQ(p.screen.dot(0, 0), 0);
   showMachineBanner(p.screen, {0, 0, 0});
   expectGolden("flow/title", goldenDump(p.screen));
-  EXPECT_EQ(rows(dumpText(p.screen))[0].substr(0, 34), "Ｂｅｓｔｉａｒｏｎ ver.2,3");
+  EXPECT_EQ(rows(dumpText(p.screen))[0].rfind("Ｂｅｓｔｉａｒｏｎ ver.2,3", 0), 0u);
 }
 
 TEST(StartUp, FixedSeedRollsTheSameSequence) {
