@@ -13,9 +13,9 @@
 namespace bestiaron::testing {
 
 struct FixtureCreature {
-  std::string name;                  // UTF-8
-  std::vector<std::string> notes;    // UTF-8 description lines
-  std::string abiKey = "abi:";       // a damaged record spells it otherwise
+  std::string name;                // UTF-8
+  std::vector<std::string> notes;  // UTF-8 description lines
+  std::string abiKey = "abi:";     // a damaged record spells it otherwise
 };
 
 // One record, UTF-8 with CR LF line ends: a two-legged body (table 1, seven
@@ -73,16 +73,26 @@ inline void writeCreatureFile(const std::filesystem::path& file,
 inline std::vector<FixtureCreature> fifteenCreatures() {
   std::vector<FixtureCreature> cs;
   const char* names[15] = {
-      "試験用の灰色狼",   "沼地の大蛙",     "洞窟の白蝙蝠",   "丘陵の岩蜥蜴",
-      "森の小鬼",         "霧の鷺",         "古井戸の水蛇",   "砂漠の鉄甲虫",
+      "試験用の灰色狼",
+      "沼地の大蛙",
+      "洞窟の白蝙蝠",
+      "丘陵の岩蜥蜴",
+      "森の小鬼",
+      "霧の鷺",
+      "古井戸の水蛇",
+      "砂漠の鉄甲虫",
       "北の果ての氷河に棲むとても長い名前を持った雪白の大熊の長老の末の孫娘の友",
-      "灯台の海鳥",       "墓所の骨犬",     "Ｘ型の泥人形A", "塔の石像鬼",
-      "雲の上の翼獅子",   "最後の十五番目",
+      "灯台の海鳥",
+      "墓所の骨犬",
+      "Ｘ型の泥人形A",
+      "塔の石像鬼",
+      "雲の上の翼獅子",
+      "最後の十五番目",
   };
   for (int i = 0; i < 15; ++i) cs.push_back({names[i], {"短い解説。"}, "abi:"});
-  cs[0].notes = {"一行目：灰色の毛並みの狼。",   "二行目：群れで狩りをする。",
-                 "三行目：夜に遠吠えをする。",   "四行目：火を恐れる。",
-                 "五行目：子を大切に育てる。",   "六行目：二頁目の始まり。",
+  cs[0].notes = {"一行目：灰色の毛並みの狼。", "二行目：群れで狩りをする。",
+                 "三行目：夜に遠吠えをする。", "四行目：火を恐れる。",
+                 "五行目：子を大切に育てる。", "六行目：二頁目の始まり。",
                  "七行目：最後の行。"};
   return cs;
 }

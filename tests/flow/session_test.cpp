@@ -20,10 +20,10 @@
 namespace bestiaron {
 namespace {
 
+using test_support::expectGolden;
 using testing::FixtureCreature;
 using testing::TempDir;
 using testing::writeCreatureFile;
-using test_support::expectGolden;
 
 constexpr std::uint32_t kSeed = 4242;
 
@@ -147,27 +147,27 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
     std::string golden;  // name of the golden dump of the screen before the key
   };
   const std::vector<Step> script = {
-      {kEnter, "flow/category_menu"},  // 0: category 1
-      {kRollUp, "flow/list_page1"},    // 1
-      {kRollUp, "flow/list_page2"},    // 2
-      {kRollUp, "flow/list_page3"},    // 3: the last page stays
-      {kDown, ""},                     // 4: the bar cannot leave entry 15
-      {kRollDown, ""},                 // 5
-      {kRollDown, ""},                 // 6: page 2
-      {kRollDown, ""},                 // 7: page 1 stays page 1
-      {kEnter, ""},                    // 8: creature 1
-      {kEnter, "flow/sheet_page1"},    // 9: description lines 1-5
-      {kEnter, "flow/sheet_page2"},    // 10: lines 6-7
-      {kEnter, "flow/sheet_summary"},  // 11
-      {kEnter, "flow/result_menu"},    // 12: ダイス振り直し
-      {kEnter, ""},                    // 13: re-roll, lines 1-5
-      {kEnter, ""},                    // 14
-      {kEnter, "flow/reroll_summary"},  // 15
-      {kDown, ""},                     // 16
-      {kDown, ""},                     // 17
-      {kEnter, "flow/other_creature"},  // 18: 他クリーチャー
-      {kEnter, ""},                    // 19: category 1 again
-      {kEsc, ""},                      // 20: the list, from memory
+      {kEnter, "flow/category_menu"},         // 0: category 1
+      {kRollUp, "flow/list_page1"},           // 1
+      {kRollUp, "flow/list_page2"},           // 2
+      {kRollUp, "flow/list_page3"},           // 3: the last page stays
+      {kDown, ""},                            // 4: the bar cannot leave entry 15
+      {kRollDown, ""},                        // 5
+      {kRollDown, ""},                        // 6: page 2
+      {kRollDown, ""},                        // 7: page 1 stays page 1
+      {kEnter, ""},                           // 8: creature 1
+      {kEnter, "flow/sheet_page1"},           // 9: description lines 1-5
+      {kEnter, "flow/sheet_page2"},           // 10: lines 6-7
+      {kEnter, "flow/sheet_summary"},         // 11
+      {kEnter, "flow/result_menu"},           // 12: ダイス振り直し
+      {kEnter, ""},                           // 13: re-roll, lines 1-5
+      {kEnter, ""},                           // 14
+      {kEnter, "flow/reroll_summary"},        // 15
+      {kDown, ""},                            // 16
+      {kDown, ""},                            // 17
+      {kEnter, "flow/other_creature"},        // 18: 他クリーチャー
+      {kEnter, ""},                           // 19: category 1 again
+      {kEsc, ""},                             // 20: the list, from memory
       {kEsc, "flow/menu_after_list_escape"},  // 21
   };
   std::vector<std::string> keyList;

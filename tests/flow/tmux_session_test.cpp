@@ -2,7 +2,6 @@
 // the test types keys and reads the pane back, then checks that the program
 // ended with status 0 and left the terminal as it found it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
