@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build data deps sanitize clean
+.PHONY: run test build data deps sanitize-test clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
@@ -19,8 +19,15 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize-test: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBESTIARON_SANITIZE=ON -DBESTIARON_BENCHMARKS=OFF
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
 deps:
 	@tools/ensure-deps
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan

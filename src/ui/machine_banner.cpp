@@ -11,15 +11,13 @@ namespace {
 // Epson PC-286/386/486 models by the ROM's model byte, without "PC-".
 const std::vector<std::string>& machineModelName() {
   static const std::vector<std::string> names = {
-      "",          "286",        "286V",      "286U",       "286L",      "286VE",
-      "286X",      "286LE",      "286US",     "386",        "286VS",     "286LS/LST",
-      "386LS",     "286NOTEexecutive",        "286LF",      "286VF",     "386V",
-      "386LSC",    "386M",       "286VX",     "286UX",      "386LSX",    "286NOTE F",
-      "286VR",     "286VG",      "286LSR",    "286BOOK",    "286LP",     "286C",
-      "? - 1",     "386G",       "386S",      "386NOTE A",  "386BOOK L", "386NOTE W",
-      "386GS",     "386GE",      "286VJ",     "? - 2",      "? - 3",     "? - 4",
-      "? - 5",     "? - 6",      "486GR/GF",  "? - 7",      "? - 8",     "386NOTE AR",
-      "? - 9"};
+      "",       "286",       "286V",  "286U",   "286L",       "286VE",     "286X",
+      "286LE",  "286US",     "386",   "286VS",  "286LS/LST",  "386LS",     "286NOTEexecutive",
+      "286LF",  "286VF",     "386V",  "386LSC", "386M",       "286VX",     "286UX",
+      "386LSX", "286NOTE F", "286VR", "286VG",  "286LSR",     "286BOOK",   "286LP",
+      "286C",   "? - 1",     "386G",  "386S",   "386NOTE A",  "386BOOK L", "386NOTE W",
+      "386GS",  "386GE",     "286VJ", "? - 2",  "? - 3",      "? - 4",     "? - 5",
+      "? - 6",  "486GR/GF",  "? - 7", "? - 8",  "386NOTE AR", "? - 9"};
   return names;
 }
 

@@ -23,14 +23,17 @@ TEST(Sjis, FullWidthHyphenMinusIs817C) {
 
 TEST(Sjis, InvalidBytes) {
   // Stray bytes, a lead byte at the end, a lead byte with a bad second byte.
-  EXPECT_EQ(sjis::toUtf8("a\x80" "b", sjis::Invalid::Screen), "a?b");
+  EXPECT_EQ(sjis::toUtf8("a\x80"
+                         "b",
+                         sjis::Invalid::Screen),
+            "a?b");
   EXPECT_EQ(sjis::toUtf8("\xA0\xFD\xFE\xFF", sjis::Invalid::Screen), "????");
   EXPECT_EQ(sjis::toUtf8("x\x82", sjis::Invalid::Screen), "x?");
   EXPECT_EQ(sjis::toUtf8("\x82\x20", sjis::Invalid::Screen), "? ");
   EXPECT_EQ(sjis::toUtf8("\x82", sjis::Invalid::Replacement), "\xEF\xBF\xBD");
   // A well-formed pair in the user-defined area has no character.
   EXPECT_EQ(sjis::toUtf8("\xF0\x40", sjis::Invalid::Screen), "〓");
-  EXPECT_FALSE(sjis::fromUtf8("\xE2\x82"));    // cut UTF-8
+  EXPECT_FALSE(sjis::fromUtf8("\xE2\x82"));          // cut UTF-8
   EXPECT_FALSE(sjis::fromUtf8("\xF0\x9F\x98\x80"));  // no CP932 code
 }
 
