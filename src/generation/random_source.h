@@ -8,12 +8,15 @@
 
 namespace bestiaron {
 
+// randomUnit is virtual so that tests can script the values dice see.
 class RandomSource {
  public:
   explicit RandomSource(std::uint32_t seed) : engine_(seed) {}
+  virtual ~RandomSource() = default;
 
-  // 0 <= r < 1: the top 24 bits of one engine output, times 2^-24.
-  float randomUnit() { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
+  // 0 <= r < 1: the top 24 bits of one engine output, times 2^-24. Every
+  // such value is exact in a float, so r never rounds up to 1.
+  virtual float randomUnit() { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
 
  private:
   std::mt19937 engine_;

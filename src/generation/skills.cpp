@@ -1,0 +1,83 @@
+// The seven skill category modifiers, the skill bases and values, and the
+// values a weapon line shows.
+#include <algorithm>
+
+#include "generation/generate.h"
+#include "library/numbers.h"
+
+namespace bestiaron {
+
+namespace {
+
+enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
+
+// The category of each skill number 0 to 35; 0 for none. 25 to 34 have no
+// fixed category in the rules: repair, sleight of hand, hiding objects and
+// playing take magic (4), listening, sight, search and tracking take
+// manipulation (5), hiding and sneaking take perception (6). No skill takes
+// stealth (7), which is shown and used nowhere else.
+constexpr int kSkillCategory[36] = {
+    0,                                       // 0
+    1, 1, 1, 1, 1, 1, 1,                     // 1 to 7
+    2, 2, 2, 2, 2,                           // 8 to 12
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,      // 13 to 24
+    4, 4, 4, 4,                              // 25 to 28
+    5, 5, 5, 5,                              // 29 to 32
+    6, 6,                                    // 33 to 34
+    0,                                       // 35
+};
+
+}  // namespace
+
+float characteristicInfluence(float v, bool primary) {
+  if (primary) return v - 10;
+  const float secondary = intFloor(v * 0.5f - 4.5f);
+  return secondary >= 10 ? 10.0f : secondary;
+}
+
+void setSkillValues(const CreatureTemplate& tmpl, GeneratedCreature& creature) {
+  const auto& c = creature.charValue;
+  auto primary = [&](Characteristic k) { return characteristicInfluence(c[k], true); };
+  auto secondary = [&](Characteristic k) { return characteristicInfluence(c[k], false); };
+  auto& m = creature.categoryModifier;
+  m[1] = secondary(kStr) - primary(kSiz) + primary(kDex);
+  m[2] = primary(kInt) + secondary(kPow) + secondary(kApp);
+  m[3] = primary(kInt);
+  m[4] = primary(kInt) + primary(kPow) + secondary(kDex);
+  m[5] = primary(kInt) + primary(kDex) + secondary(kStr);
+  m[6] = primary(kInt) + secondary(kPow) + secondary(kCon);
+  m[7] = primary(kDex) - primary(kSiz) - primary(kPow);
+
+  for (int k = 0; k <= 35; ++k)
+    creature.skillBase[k] = kSkillCategory[k] == 0 ? 0.0f : m[kSkillCategory[k]];
+
+  const int skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
+  for (int i = 0; i < skills; ++i) {
+    const SkillRow& row = tmpl.skills[i];
+    const float number = roundHalfEven(row.skillNumber);
+    // The loader keeps skill numbers within 1 to 35; anything else has no base.
+    const float base = number >= 0 && number <= 35 ? creature.skillBase[static_cast<int>(number)] : 0;
+    creature.skillValue[i] = base + row.skillPercent;
+  }
+}
+
+WeaponLineValues weaponLineValues(const WeaponRow& weapon, const GeneratedCreature& creature) {
+  const float a = weapon.weaponAttack;
+  const float p = weapon.weaponParry;
+  const float r = weapon.weaponArmour;
+  const float s = weapon.weaponStrikeRank;
+  WeaponLineValues v;
+  v.attack = a + creature.categoryModifier[5];
+  v.parry = p + creature.categoryModifier[1];
+  v.armour = r;
+  v.strikeRank = s + creature.baseStrikeRank;
+  if (r == -1) v.armour = 0;
+  if (a == -1) v.attack = 0;
+  if (s == -1) v.strikeRank = creature.dexStrikeRank;
+  if (s == -2) v.strikeRank = 10;
+  if (s == -3) v.strikeRank = 0;
+  if (p == -1) v.parry = 0;
+  return v;
+}
+
+}  // namespace bestiaron
