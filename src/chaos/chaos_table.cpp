@@ -13,13 +13,27 @@ constexpr ChaosDice kNoDice{};
 constexpr ChaosSlot kNoSlot{};
 
 constexpr ChaosRow bonus(int low, int high, int index, int count, const char* text) {
-  return {low, high, E::Bonus, index, 0, 1, {ChaosDice{count, 6, 1}, kNoDice},
-          {text, "", ""}, {kNoSlot, kNoSlot}};
+  return {low,
+          high,
+          E::Bonus,
+          index,
+          0,
+          1,
+          {ChaosDice{count, 6, 1}, kNoDice},
+          {text, "", ""},
+          {kNoSlot, kNoSlot}};
 }
 
 constexpr ChaosRow armour(int low, int high, int raise) {
-  return {low, high, E::Bonus, 0, raise, 0, {kNoDice, kNoDice},
-          {"あり（ＡＰ）", "", ""}, {kNoSlot, kNoSlot}};
+  return {low,
+          high,
+          E::Bonus,
+          0,
+          raise,
+          0,
+          {kNoDice, kNoDice},
+          {"あり（ＡＰ）", "", ""},
+          {kNoSlot, kNoSlot}};
 }
 
 constexpr ChaosRow text(int low, int high, const char* line) {
@@ -29,8 +43,15 @@ constexpr ChaosRow text(int low, int high, const char* line) {
 // A text with one rolled number after `before`.
 constexpr ChaosRow number(int low, int high, ChaosDice dice, int width, const char* before,
                           const char* after) {
-  return {low, high, E::Text, 0, 0, 1, {dice, kNoDice},
-          {before, after, ""}, {ChaosSlot{0, width}, kNoSlot}};
+  return {low,
+          high,
+          E::Text,
+          0,
+          0,
+          1,
+          {dice, kNoDice},
+          {before, after, ""},
+          {ChaosSlot{0, width}, kNoSlot}};
 }
 
 constexpr std::array<ChaosRow, kChaosRows> kTable = {{
@@ -46,8 +67,15 @@ constexpr std::array<ChaosRow, kChaosRows> kTable = {{
     bonus(16, 17, 3, 2, "あり（ＳＩＺ）"),
     bonus(18, 18, 3, 4, "あり（ＳＩＺ）"),
     // T = 1D6 is rolled first, P = 2D10 second; the text shows P before T.
-    {19, 20, E::Text, 0, 0, 2, {ChaosDice{1, 6, 1}, ChaosDice{2, 10, 1}},
-     {"酸（", "ＰＯＴ）を１日", "回、吐ける。"}, {ChaosSlot{1, 2}, ChaosSlot{0, 1}}},
+    {19,
+     20,
+     E::Text,
+     0,
+     0,
+     2,
+     {ChaosDice{1, 6, 1}, ChaosDice{2, 10, 1}},
+     {"酸（", "ＰＯＴ）を１日", "回、吐ける。"},
+     {ChaosSlot{1, 2}, ChaosSlot{0, 1}}},
     // The fire row's 1D6 has a field of 2, so an ideographic space always
     // stands before its digit.
     number(21, 22, {1, 6, 1}, 2, "火（３Ｄ６ダメージ）を１日", "回、吐ける。"),
@@ -76,7 +104,13 @@ constexpr std::array<ChaosRow, kChaosRows> kTable = {{
     text(73, 74, "恐ろしい姿。ＰＯＷの５倍以下を出さないと消沈"),
     text(75, 76, "敵を惑わす。"),
     text(77, 86, "付属器官。"),
-    {87, 88, E::Doubling, 0, 0, 0, {kNoDice, kNoDice},
+    {87,
+     88,
+     E::Doubling,
+     0,
+     0,
+     0,
+     {kNoDice, kNoDice},
      {"混沌の諸相が２倍になる（最初から持っている場合にはそれが２倍）", "", ""},
      {kNoSlot, kNoSlot}},
     text(89, 89, "ランダムに決めた命中部位一か所が一切ダメージを受けなくなる"),

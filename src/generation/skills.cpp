@@ -17,14 +17,14 @@ enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
 // manipulation (5), hiding and sneaking take perception (6). No skill takes
 // stealth (7), which is shown and used nowhere else.
 constexpr int kSkillCategory[36] = {
-    0,                                       // 0
-    1, 1, 1, 1, 1, 1, 1,                     // 1 to 7
-    2, 2, 2, 2, 2,                           // 8 to 12
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,      // 13 to 24
-    4, 4, 4, 4,                              // 25 to 28
-    5, 5, 5, 5,                              // 29 to 32
-    6, 6,                                    // 33 to 34
-    0,                                       // 35
+    0,                                   // 0
+    1, 1, 1, 1, 1, 1, 1,                 // 1 to 7
+    2, 2, 2, 2, 2,                       // 8 to 12
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  // 13 to 24
+    4, 4, 4, 4,                          // 25 to 28
+    5, 5, 5, 5,                          // 29 to 32
+    6, 6,                                // 33 to 34
+    0,                                   // 35
 };
 
 }  // namespace
@@ -56,7 +56,8 @@ void setSkillValues(const CreatureTemplate& tmpl, GeneratedCreature& creature) {
     const SkillRow& row = tmpl.skills[i];
     const float number = roundHalfEven(row.skillNumber);
     // The loader keeps skill numbers within 1 to 35; anything else has no base.
-    const float base = number >= 0 && number <= 35 ? creature.skillBase[static_cast<int>(number)] : 0;
+    const float base =
+        number >= 0 && number <= 35 ? creature.skillBase[static_cast<int>(number)] : 0;
     creature.skillValue[i] = base + row.skillPercent;
   }
 }

@@ -20,7 +20,8 @@ inline float faceValue(int face, int sides) {
 class ScriptedRandom : public RandomSource {
  public:
   ScriptedRandom() : RandomSource(0) {}
-  explicit ScriptedRandom(std::vector<float> values) : RandomSource(0), values_(std::move(values)) {}
+  explicit ScriptedRandom(std::vector<float> values)
+      : RandomSource(0), values_(std::move(values)) {}
 
   // Appends the values that make dice show these faces.
   ScriptedRandom& faces(int sides, std::initializer_list<int> shown) {
