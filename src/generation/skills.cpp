@@ -11,11 +11,11 @@ namespace {
 
 enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
 
-// The category of each skill number 0 to 35; 0 for none. 25 to 34 have no
-// fixed category in the rules: repair, sleight of hand, hiding objects and
-// playing take magic (4), listening, sight, search and tracking take
-// manipulation (5), hiding and sneaking take perception (6). No skill takes
-// stealth (7), which is shown and used nowhere else.
+// The category of each skill number 0 to 35; 0 for none. For 25 to 34 the
+// categories are this program's own choice: repair, sleight of hand, hiding
+// objects and playing take magic (4), listening, sight, search and tracking
+// take manipulation (5), hiding and sneaking take perception (6). No skill
+// takes stealth (7), which is shown and used nowhere else.
 constexpr int kSkillCategory[36] = {
     0,                                   // 0
     1, 1, 1, 1, 1, 1, 1,                 // 1 to 7
