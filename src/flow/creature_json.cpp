@@ -17,6 +17,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr Json::error_handler_t kReplace = Json::error_handler_t::replace;
+
+// How a marker value "\x01<n>\x01" stands in the serialised text.
+constexpr std::string_view kMarkerOpen = "\"\\u0001";
+constexpr std::string_view kMarkerClose = "\\u0001\"";
+
 const char* const kCharNames[kCharacteristics] = {"STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
 
 std::string utf8(const std::string& sjisText) {
@@ -150,6 +156,53 @@ CreatureJsonWriter::CreatureJsonWriter(const CreatureTemplate& tmpl, const Built
   Json& chaosBonus = json_["chaos"]["bonus"];
   chaosBonus_.push_back(&chaosBonus["armour"]);
   for (const char* name : kCharNames) chaosBonus_.push_back(&chaosBonus[name]);
+  splitAtMarkers();
+}
+
+// One serialiser kept for the writer's life, appending to its line: making
+// one per value (as dump() does) costs several times the value itself.
+struct CreatureJsonWriter::ValueWriter {
+  explicit ValueWriter(std::string& line)
+      : serializer(nlohmann::detail::output_adapter<char>(line), ' ', kReplace) {}
+  void write(const Json& value) { serializer.dump(value, false, false, 0); }
+  nlohmann::detail::serializer<Json> serializer;
+};
+
+CreatureJsonWriter::~CreatureJsonWriter() = default;
+
+void CreatureJsonWriter::splitAtMarkers() {
+  // Only a text holding the byte 01 serialises to \u0001; a template with
+  // such a text serialises every line whole.
+  if (json_.dump(-1, ' ', false, kReplace).find("\\u0001") != std::string::npos) return;
+  std::vector<Json*> changing = {index_,         magicPoints_,    fatiguePoints_, hitPoints_,
+                                 dexStrikeRank_, baseStrikeRank_, damageBonus_,   chaosLines_};
+  for (auto* list : {&characteristics_, &locationArmour_, &locationHp_, &categoryModifiers_,
+                     &skillValues_, &chaosBonus_})
+    changing.insert(changing.end(), list->begin(), list->end());
+  for (const WeaponSlots& w : weapons_)
+    changing.insert(changing.end(), {w.strikeRank, w.attack, w.parry, w.armour});
+  for (std::size_t k = 0; k < changing.size(); ++k)
+    *changing[k] = "\x01" + std::to_string(k) + "\x01";
+
+  const std::string text = json_.dump(-1, ' ', false, kReplace);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t open = text.find(kMarkerOpen, from);
+    if (open == std::string::npos) break;
+    const std::size_t number = open + kMarkerOpen.size();
+    const std::size_t close = text.find(kMarkerClose, number);
+    pieces_.push_back(text.substr(from, open - from));
+    values_.push_back(changing.at(std::stoul(text.substr(number, close - number))));
+    from = close + kMarkerClose.size();
+  }
+  pieces_.push_back(text.substr(from));
+  for (Json* value : changing) *value = 0;
+  if (values_.size() != changing.size()) {
+    pieces_.clear();
+    values_.clear();
+    return;
+  }
+  valueWriter_ = std::make_unique<ValueWriter>(line_);
 }
 
 const Json& CreatureJsonWriter::build(int index, const GeneratedCreature& creature,
@@ -193,10 +246,22 @@ const Json& CreatureJsonWriter::build(int index, const GeneratedCreature& creatu
 
 void CreatureJsonWriter::appendLine(std::string& out, int index, const GeneratedCreature& creature,
                                     const ChaosState& chaos) {
+  build(index, creature, chaos);
   // Replacement keeps a text that did not convert cleanly from breaking the
   // line; the codec already turns undecodable bytes into U+FFFD.
-  out += build(index, creature, chaos).dump(-1, ' ', false, Json::error_handler_t::replace);
-  out += '\n';
+  if (!splicesLines()) {
+    out += json_.dump(-1, ' ', false, kReplace);
+    out += '\n';
+    return;
+  }
+  line_.clear();
+  for (std::size_t k = 0; k < values_.size(); ++k) {
+    line_ += pieces_[k];
+    valueWriter_->write(*values_[k]);
+  }
+  line_ += pieces_.back();
+  line_ += '\n';
+  out += line_;
 }
 
 }  // namespace bestiaron

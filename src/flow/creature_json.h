@@ -24,13 +24,17 @@ struct RollSubject {
 
 // Builds the JSON of every individual of one template. The members that do
 // not change between individuals (names, ranges, description) are built
-// once; each individual only overwrites its values in place, so that many
-// individuals cost no more than their numbers and chaos lines. Holds
-// pointers into its own object: neither copied nor moved.
+// once; each individual only overwrites its values in place. For lines, the
+// whole object is serialised once with a marker in every value that changes,
+// and split at the markers; a line is then the constant pieces with the
+// individual's values serialised between them, which gives the same text as
+// serialising the whole object at a fraction of the cost. Holds pointers
+// into its own object: neither copied nor moved.
 class CreatureJsonWriter {
  public:
   CreatureJsonWriter(const CreatureTemplate& tmpl, const BuiltInTables& tables,
                      const RollSubject& subject);
+  ~CreatureJsonWriter();
   CreatureJsonWriter(const CreatureJsonWriter&) = delete;
   CreatureJsonWriter& operator=(const CreatureJsonWriter&) = delete;
 
@@ -42,7 +46,15 @@ class CreatureJsonWriter {
   void appendLine(std::string& out, int index, const GeneratedCreature& creature,
                   const ChaosState& chaos);
 
+  // Whether lines are put together from the split pieces; false when a text
+  // of the template could be mistaken for a marker, and every line is then
+  // serialised whole.
+  bool splicesLines() const { return !pieces_.empty(); }
+
  private:
+  struct ValueWriter;
+  void splitAtMarkers();
+
   struct WeaponSlots {
     nlohmann::ordered_json* strikeRank;
     nlohmann::ordered_json* attack;
@@ -67,6 +79,13 @@ class CreatureJsonWriter {
   std::vector<WeaponSlots> weapons_;
   nlohmann::ordered_json* chaosLines_;
   std::vector<nlohmann::ordered_json*> chaosBonus_;
+
+  // The serialised object between its changing values, and the values in the
+  // order they stand in it: pieces_[0], values_[0], pieces_[1], ... .
+  std::vector<std::string> pieces_;
+  std::vector<nlohmann::ordered_json*> values_;
+  std::string line_;
+  std::unique_ptr<ValueWriter> valueWriter_;  // appends to line_
 };
 
 // A real as JSON: whole values as integers, fractional ones as the shortest

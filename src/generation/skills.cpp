@@ -11,20 +11,18 @@ namespace {
 
 enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
 
-// The category of each skill number 0 to 35; 0 for none. For 25 to 34 the
-// categories are this program's own choice: repair, sleight of hand, hiding
-// objects and playing take magic (4), listening, sight, search and tracking
-// take manipulation (5), hiding and sneaking take perception (6). No skill
-// takes stealth (7), which is shown and used nowhere else.
-constexpr int kSkillCategory[36] = {
-    0,                                   // 0
-    1, 1, 1, 1, 1, 1, 1,                 // 1 to 7
-    2, 2, 2, 2, 2,                       // 8 to 12
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  // 13 to 24
-    4, 4, 4, 4,                          // 25 to 28
-    5, 5, 5, 5,                          // 29 to 32
-    6, 6,                                // 33 to 34
-    0,                                   // 35
+// The skill numbers of each category. For 25 to 34 the categories are this
+// program's own choice: repair, sleight of hand, hiding objects and playing
+// take magic (4), listening, sight, search and tracking take manipulation
+// (5), hiding and sneaking take perception (6). No skill takes stealth (7),
+// which is shown and used nowhere else; 0 and 35 take none.
+struct SkillRange {
+  int first;
+  int last;
+  int category;
+};
+constexpr SkillRange kSkillRanges[] = {
+    {1, 7, 1}, {8, 12, 2}, {13, 24, 3}, {25, 28, 4}, {29, 32, 5}, {33, 34, 6},
 };
 
 }  // namespace
@@ -36,29 +34,36 @@ float characteristicInfluence(float v, bool primary) {
 }
 
 void setSkillValues(const CreatureTemplate& tmpl, GeneratedCreature& creature) {
-  const auto& c = creature.charValue;
-  auto primary = [&](Characteristic k) { return characteristicInfluence(c[k], true); };
-  auto secondary = [&](Characteristic k) { return characteristicInfluence(c[k], false); };
-  auto& m = creature.categoryModifier;
-  m[1] = secondary(kStr) - primary(kSiz) + primary(kDex);
-  m[2] = primary(kInt) + secondary(kPow) + secondary(kApp);
-  m[3] = primary(kInt);
-  m[4] = primary(kInt) + primary(kPow) + secondary(kDex);
-  m[5] = primary(kInt) + primary(kDex) + secondary(kStr);
-  m[6] = primary(kInt) + secondary(kPow) + secondary(kCon);
-  m[7] = primary(kDex) - primary(kSiz) - primary(kPow);
+  // Local copies: the compiler cannot tell the modifiers from the
+  // characteristics (both floats of one struct) and would reload them.
+  std::array<float, kCharacteristics> primary, secondary;
+  for (int k = 0; k < kCharacteristics; ++k) {
+    primary[k] = characteristicInfluence(creature.charValue[k], true);
+    secondary[k] = characteristicInfluence(creature.charValue[k], false);
+  }
+  std::array<float, 8> m{};
+  m[1] = secondary[kStr] - primary[kSiz] + primary[kDex];
+  m[2] = primary[kInt] + secondary[kPow] + secondary[kApp];
+  m[3] = primary[kInt];
+  m[4] = primary[kInt] + primary[kPow] + secondary[kDex];
+  m[5] = primary[kInt] + primary[kDex] + secondary[kStr];
+  m[6] = primary[kInt] + secondary[kPow] + secondary[kCon];
+  m[7] = primary[kDex] - primary[kSiz] - primary[kPow];
+  creature.categoryModifier = m;
 
-  for (int k = 0; k <= 35; ++k)
-    creature.skillBase[k] = kSkillCategory[k] == 0 ? 0.0f : m[kSkillCategory[k]];
+  auto& base = creature.skillBase;
+  base[0] = 0;
+  base[35] = 0;
+  for (const SkillRange& range : kSkillRanges)
+    std::fill(base.begin() + range.first, base.begin() + range.last + 1, m[range.category]);
 
   const int skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
   for (int i = 0; i < skills; ++i) {
     const SkillRow& row = tmpl.skills[i];
     const float number = roundHalfEven(row.skillNumber);
     // The loader keeps skill numbers within 1 to 35; anything else has no base.
-    const float base =
-        number >= 0 && number <= 35 ? creature.skillBase[static_cast<int>(number)] : 0;
-    creature.skillValue[i] = base + row.skillPercent;
+    const float skillBase = number >= 0 && number <= 35 ? base[static_cast<int>(number)] : 0;
+    creature.skillValue[i] = skillBase + row.skillPercent;
   }
 }
 

@@ -134,6 +134,34 @@ TEST_F(CreatureJsonTest, FractionsNoDamageBonusAndEmptySections) {
   EXPECT_NE(line.find("\"APP\":0.3}"), std::string::npos) << line;
 }
 
+// Lines put together from the split pieces read exactly as the whole object
+// serialised, also with a text that looks like the markers (which makes the
+// writer serialise whole) and with every section empty.
+TEST_F(CreatureJsonTest, SplicedLinesEqualTheWholeObject) {
+  auto check = [&](bool splices) {
+    CreatureJsonWriter writer(tmpl, tables, RollSubject{7, 3, 2, lit("獣")});
+    EXPECT_EQ(writer.splicesLines(), splices);
+    RandomSource random(2024);
+    for (int index = 1; index <= 500; ++index) {
+      generateCreature(tmpl, tables, random, chaos, creature);
+      std::string line;
+      writer.appendLine(line, index, creature, chaos);
+      ASSERT_EQ(line, writer.build(index, creature, chaos).dump(-1, ' ', false,
+                                                                Json::error_handler_t::replace) +
+                          "\n");
+    }
+  };
+  for (auto& dice : tmpl.abilityDice) dice = {3, 6, 0.5f, 1};
+  check(true);
+  tmpl.noteLine[0] = "\x01" "0\x01";
+  check(false);
+  tmpl.noteLine[0] = "\\u0001";
+  check(false);
+  tmpl = testing::threeD6Template();
+  tmpl.locationCount = 0;
+  check(true);
+}
+
 TEST(JsonNumber, WholeFractionalAndNotANumber) {
   EXPECT_EQ(jsonNumber(12).dump(), "12");
   EXPECT_EQ(jsonNumber(-0.0f).dump(), "0");

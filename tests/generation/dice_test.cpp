@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "generation/random_source.h"
 #include "support/scripted_random.h"
@@ -88,6 +89,11 @@ TEST(RandomSource, TopTwentyFourBitsOfMt19937) {
   // standard fixes that output, so every machine sees the same value.
   RandomSource random(5489);
   EXPECT_EQ(random.randomUnit(), static_cast<float>(3499211612u >> 8) * 0x1.0p-24f);
+
+  RandomSource same(4000000000u);
+  std::mt19937 reference(4000000000u);
+  for (int k = 0; k < 10000; ++k)
+    ASSERT_EQ(same.randomUnit(), static_cast<float>(reference() >> 8) * 0x1.0p-24f) << k;
 
   RandomSource a(20240101), b(20240101);
   for (int k = 0; k < 1000; ++k) {
