@@ -5,10 +5,17 @@
 // Output: a .cpp defining
 //   bestiaron::sjis::detail::kDoubleByte[60 * 189]  lead 81-9F,E0-FC x trail 40-FC
 //   bestiaron::sjis::detail::kReverse[]              sorted {code point, sjis}
+//   bestiaron::sjis::detail::kAmbiguousWidth[]       one bit per kDoubleByte entry
 // A zero entry in kDoubleByte means "valid pair shape, no Unicode character".
+// A set bit in kAmbiguousWidth means glibc's wcwidth (C.UTF-8) does not call
+// the character two columns wide: these are East Asian ambiguous characters
+// (■ ↑ ○ ※ ...) that terminals draw one or two columns wide depending on how
+// they are set up, so the renderer places them with care.
 #include <iconv.h>
+#include <wchar.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -51,7 +58,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) {
+    std::fprintf(stderr, "gen_cp932: the C.UTF-8 locale is missing\n");
+    return 1;
+  }
+
   std::vector<std::uint16_t> table(60 * kTrailCount, 0);
+  std::vector<std::uint8_t> ambiguous((60 * kTrailCount + 7) / 8, 0);
+  int ambiguousCount = 0;
   std::vector<std::pair<std::uint32_t, std::uint16_t>> reverse;
 
   for (int b = 0xA1; b <= 0xDF; ++b) {
@@ -70,7 +84,12 @@ int main(int argc, char** argv) {
       // The user-defined area maps to the Private Use Area, which no font
       // shows: treat it as having no character.
       if (cp == 0 || cp > 0xFFFF || (cp >= 0xE000 && cp <= 0xF8FF)) continue;
-      table[li * kTrailCount + (trail - 0x40)] = static_cast<std::uint16_t>(cp);
+      const int index = li * kTrailCount + (trail - 0x40);
+      table[index] = static_cast<std::uint16_t>(cp);
+      if (wcwidth(static_cast<wchar_t>(cp)) != 2) {
+        ambiguous[index / 8] |= static_cast<std::uint8_t>(1u << (index % 8));
+        ++ambiguousCount;
+      }
       reverse.emplace_back(cp, static_cast<std::uint16_t>(lead << 8 | trail));
     }
   }
@@ -125,6 +144,14 @@ int main(int argc, char** argv) {
                "const std::uint32_t kReverse[%zu][2] = {\n",
                reverse.size(), reverse.size());
   for (const auto& [cp, code] : reverse) std::fprintf(f, "{%u,%u},\n", cp, code);
-  std::fprintf(f, "};\nconst std::size_t kReverseSize = %zu;\n}\n", reverse.size());
+  std::fprintf(f, "};\nconst std::size_t kReverseSize = %zu;\n", reverse.size());
+  std::fprintf(f,
+               "// %d codes are not plainly two columns wide.\n"
+               "extern const std::uint8_t kAmbiguousWidth[%zu];\n"
+               "const std::uint8_t kAmbiguousWidth[%zu] = {\n",
+               ambiguousCount, ambiguous.size(), ambiguous.size());
+  for (size_t i = 0; i < ambiguous.size(); ++i)
+    std::fprintf(f, "%u,%s", ambiguous[i], i % 16 == 15 ? "\n" : "");
+  std::fprintf(f, "};\n}\n");
   return std::fclose(f) == 0 ? 0 : 1;
 }

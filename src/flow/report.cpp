@@ -1,17 +1,23 @@
 // Creature-file failures as one line of UTF-8 on standard error.
 #include "flow/report.h"
 
-#include "library/sjis.h"
+#include "flow/terminal_text.h"
 
 namespace bestiaron {
 
-void reportCreatureFileError(std::ostream& out, const CreatureFileError& e) {
-  out << e.file();
-  if (e.line() > 0) out << ':' << e.line();
-  out << ": " << sjis::toUtf8(e.systemMessage());
-  if (!e.creature().empty()) out << " [" << sjis::toUtf8(e.creature()) << ']';
-  if (!e.detail().empty()) out << " (" << e.detail() << ')';
+void reportProblem(std::ostream& out, std::string_view file, std::uint32_t line,
+                   std::string_view message, std::string_view creature, std::string_view detail) {
+  out << file;
+  if (line > 0) out << ':' << line;
+  out << ": " << printableUtf8(message);
+  if (!creature.empty()) out << " [" << printableUtf8(creature) << ']';
+  // The detail is English, but it may quote bytes of the file.
+  if (!detail.empty()) out << " (" << printableUtf8(detail) << ')';
   out << '\n';
+}
+
+void reportCreatureFileError(std::ostream& out, const CreatureFileError& e) {
+  reportProblem(out, e.file(), e.line(), e.systemMessage(), e.creature(), e.detail());
 }
 
 }  // namespace bestiaron

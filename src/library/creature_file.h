@@ -2,6 +2,7 @@
 // Both open the file read-only, use it and close it within the one call.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "library/builtin_tables.h"
@@ -18,10 +19,16 @@ std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int
 // record positions of its first 99 creatures. Throws CreatureFileError.
 void scanCreatureHeaders(CreatureList& list, int category, const std::filesystem::path& dataDir);
 
+// The same scan of a file named directly (the `check` command). With
+// `extraNameLine`, the scan reads on after the 99th creature to the next
+// "nam:" line and stores its line number there (0 when there is none).
+void scanCreatureFile(CreatureList& list, const std::filesystem::path& file,
+                      std::uint32_t* extraNameLine = nullptr);
+
 // Reads creature `chosenCreature` (1-based) of the list's file into `out`.
 // The tables are needed to check the body type against its table.
 // Throws CreatureFileError; `out` may then be half written and must not be used.
-void loadCreatureTemplate(const CreatureList& list, int chosenCreature,
-                          const BuiltInTables& tables, CreatureTemplate& out);
+void loadCreatureTemplate(const CreatureList& list, int chosenCreature, const BuiltInTables& tables,
+                          CreatureTemplate& out);
 
 }  // namespace bestiaron

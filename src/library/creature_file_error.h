@@ -19,7 +19,8 @@ class CreatureFileError : public std::runtime_error {
 
   // file: the path; line: 1-based line where it went wrong (0 if none);
   // creature: the creature's name in Shift-JIS (may be empty);
-  // detail: what was expected, in English, for `check` and standard error.
+  // detail: what was expected, in English, for `check` and standard error;
+  // it may quote bytes of the file, so it is Shift-JIS like every text.
   CreatureFileError(Kind kind, std::string file, std::uint32_t line, std::string creature,
                     std::string detail);
 

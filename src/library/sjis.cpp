@@ -10,6 +10,7 @@ namespace detail {
 extern const std::uint16_t kDoubleByte[60 * 189];
 extern const std::uint32_t kReverse[][2];
 extern const std::size_t kReverseSize;
+extern const std::uint8_t kAmbiguousWidth[(60 * 189 + 7) / 8];
 }  // namespace detail
 
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -22,6 +23,12 @@ char32_t decodePair(unsigned char lead, unsigned char trail) {
   if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
   int li = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
   return detail::kDoubleByte[li * 189 + (trail - 0x40)];
+}
+
+bool isAmbiguousWidth(unsigned char lead, unsigned char trail) {
+  if (!isLeadByte(lead) || !isTrailByte(trail)) return false;
+  const int index = (lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31) * 189 + (trail - 0x40);
+  return (detail::kAmbiguousWidth[index / 8] >> (index % 8)) & 1;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

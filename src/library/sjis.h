@@ -20,6 +20,13 @@ bool isHalfWidthKana(unsigned char b);
 // but CP932 gives it no character (user-defined area and gaps).
 char32_t decodePair(unsigned char lead, unsigned char trail);
 
+// True for a two-byte code whose character glibc's wcwidth (read when the
+// program is built) does not call two columns wide: the East Asian ambiguous
+// characters such as ■ ↑ ○ ※, which terminals set to CJK widths draw two
+// columns wide and others one. False for plainly wide characters and for pairs
+// without a character.
+bool isAmbiguousWidth(unsigned char lead, unsigned char trail);
+
 // How bytes that do not decode are shown.
 enum class Invalid {
   Replacement,  // U+FFFD, for JSON and saved files

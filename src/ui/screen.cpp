@@ -2,6 +2,7 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "library/sjis.h"
 
@@ -22,14 +23,28 @@ Screen::Screen()
       palette_(kDefaultPalette) {}
 
 void Screen::locate(int row, int column) {
+  ++version_;
   cursorRow_ = std::clamp(row, 1, kScreenRows);
   cursorColumn_ = std::clamp(column, 1, kScreenColumns);
 }
 
-void Screen::setColour(int colour) { colour_ = colour & 15; }
+void Screen::setColour(int colour) {
+  ++version_;
+  colour_ = colour & 15;
+}
 
 const Cell& Screen::cell(int row, int column) const {
+  // A position off the screen is a caller's mistake; reading past the
+  // vector would show it as garbage instead.
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
+    throw std::out_of_range("screen cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                            ") is off the 80 x 25 screen");
   return cells_[(row - 1) * kScreenColumns + (column - 1)];
+}
+
+void Screen::beep() {
+  ++version_;
+  ++beeps_;
 }
 
 // Writing one half of a two-byte character would leave the other half as a
@@ -77,6 +92,8 @@ void Screen::print(std::string_view sjis, bool newLine) {
   if (newLine) {
     this->newLine();
   } else {
+    // Column 81 after a text that filled column 80: the next text written
+    // there is cut away whole.
     cursorColumn_ = std::min(col, kScreenColumns + 1);
   }
 }
@@ -108,6 +125,7 @@ std::string Screen::repeat(std::string_view character, int n) {
 }
 
 void Screen::setScrollWindow(int top, int bottom) {
+  ++version_;
   windowTop_ = std::clamp(top, 1, kScreenRows);
   windowBottom_ = std::clamp(bottom, windowTop_, kScreenRows);
 }
@@ -144,6 +162,7 @@ void Screen::fillRect(int x1, int y1, int x2, int y2, int paletteEntry) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kDotsWide - 1);
   y2 = std::min(y2, kDotsHigh - 1);
+  if (x1 > x2 || y1 > y2) return;  // wholly off the plane
   for (int y = y1; y <= y2; ++y)
     std::fill(dots_.begin() + y * kDotsWide + x1, dots_.begin() + y * kDotsWide + x2 + 1,
               static_cast<std::uint8_t>(paletteEntry & 15));
@@ -154,12 +173,29 @@ void Screen::setPalette(int entry, int code) {
   palette_[entry & 15] = code & 0xFFF;
 }
 
+// Decoded cell by cell along the trail marks, so that a stray lead byte next
+// to an unrelated byte shows as "?" and not as a character the screen does
+// not hold. Control bytes show as "?" too, to keep one line per row.
+std::string dumpRow(const Screen& screen, int row, int firstColumn, int lastColumn) {
+  std::string out;
+  for (int c = firstColumn; c <= lastColumn; ++c) {
+    const unsigned char b = screen.cell(row, c).byte;
+    if (b < 0x20 || b == 0x7F) {
+      out += '?';
+    } else if (c < lastColumn && screen.cell(row, c + 1).trail) {
+      out += sjis::toUtf8(screen.readCell(row, c), sjis::Invalid::Screen);
+      ++c;
+    } else {
+      out += sjis::toUtf8(std::string(1, static_cast<char>(b)), sjis::Invalid::Screen);
+    }
+  }
+  return out;
+}
+
 std::string dumpText(const Screen& screen) {
   std::string out;
   for (int r = 1; r <= kScreenRows; ++r) {
-    std::string row;
-    for (int c = 1; c <= kScreenColumns; ++c) row += static_cast<char>(screen.cell(r, c).byte);
-    out += sjis::toUtf8(row, sjis::Invalid::Screen);
+    out += dumpRow(screen, r);
     out += '\n';
   }
   return out;

@@ -34,11 +34,14 @@ class Screen {
   void setColour(int colour);
   int colour() const { return colour_; }
   int cursorRow() const { return cursorRow_; }
+  // 1 to 80, or 81 right after a text that filled column 80.
   int cursorColumn() const { return cursorColumn_; }
 
   // Writes at the cursor in the current colour. With newLine the cursor goes
   // to column 1 of the next row, scrolling the window when it passes the
-  // bottom row. Text that would run past column 80 is cut there.
+  // bottom row. Text that would run past column 80 is cut there: it neither
+  // wraps nor scrolls, and a two-byte character is never split. Writing over
+  // one half of a two-byte character blanks the other half.
   void print(std::string_view sjis, bool newLine = true);
   void blanks(int n);  // n blanks at the cursor, cursor after them
   static std::string repeat(std::string_view character, int n);
@@ -51,16 +54,17 @@ class Screen {
 
   // The character shown at (row, column): two bytes when the cell starts a
   // two-byte character, one byte otherwise (a trail cell reads as its byte).
+  // Both throw std::out_of_range for a position off the screen.
   std::string readCell(int row, int column) const;
   const Cell& cell(int row, int column) const;
 
   // Graphics plane: dots hold palette entries 0-15.
   void fillRect(int x1, int y1, int x2, int y2, int paletteEntry);
   void setPalette(int entry, int code);  // code 0x000-0xFFF, red high
-  int palette(int entry) const { return palette_[entry]; }
+  int palette(int entry) const { return palette_[entry & 15]; }
   std::uint8_t dot(int x, int y) const { return dots_[y * kDotsWide + x]; }
 
-  void beep() { ++beeps_; }
+  void beep();
   unsigned beeps() const { return beeps_; }
 
   // Bumped by every change, so a renderer can skip an unchanged frame.
@@ -86,6 +90,9 @@ class Screen {
 // Test views, UTF-8: one line per row, trailing blanks kept; and one line per
 // row of colour digits (0-9, a-f as hexadecimal).
 std::string dumpText(const Screen& screen);
+// Columns firstColumn to lastColumn of one row, as in dumpText.
+std::string dumpRow(const Screen& screen, int row, int firstColumn = 1,
+                    int lastColumn = kScreenColumns);
 std::string dumpColours(const Screen& screen);
 
 }  // namespace bestiaron

@@ -1,0 +1,269 @@
+// Safe saving: temporary file, fsync, then a name that never replaces another
+// file; and readable, safe file names for saved creatures.
+#include "flow/save_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+namespace bestiaron {
+
+namespace {
+
+// Enough for every save of one second; a directory that already holds this
+// many copies of one name gets an error instead of a long search.
+constexpr int kMaxNames = 9999;
+constexpr int kMaxTemporaryTries = 100;
+constexpr std::size_t kMaxNameBytes = 60;
+
+std::string describe(SaveError::Step step, const std::filesystem::path& path) {
+  switch (step) {
+    case SaveError::Step::OpenDirectory:
+      return "cannot open the directory " + path.string();
+    case SaveError::Step::CreateTemporary:
+      return "cannot create a file in " + path.string();
+    case SaveError::Step::Write:
+      return "cannot write a file in " + path.string();
+    case SaveError::Step::Link:
+      return "cannot give the saved file its name " + path.string();
+    case SaveError::Step::NoFreeName:
+      return "no free file name like " + path.string();
+  }
+  return path.string();
+}
+
+[[noreturn]] void fail(SaveError::Step step, const std::filesystem::path& path, int err) {
+  throw SaveError(step, path, std::error_code(err, std::generic_category()));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // close() is where some file systems (NFS) first report a failed write.
+  int close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless the save got as far as naming it.
+class TemporaryFile {
+ public:
+  TemporaryFile(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!name_.empty()) ::unlinkat(dirFd_, name_.c_str(), 0);
+  }
+  const std::string& name() const { return name_; }
+  void renamed() { name_.clear(); }
+
+ private:
+  int dirFd_;
+  std::string name_;
+};
+
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+std::string candidateName(std::string_view stem, std::string_view extension, int n) {
+  std::string name(stem);
+  if (n > 1) name += "-" + std::to_string(n);
+  name += extension;
+  return name;
+}
+
+bool fileSystemLacksNoReplace(int err) {
+  return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+}  // namespace
+
+SaveError::SaveError(Step step, const std::filesystem::path& path, std::error_code code)
+    : std::runtime_error(describe(step, path) + ": " + code.message()),
+      step_(step),
+      path_(path),
+      code_(code) {}
+
+std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
+                                  std::string_view extension, std::string_view bytes) {
+  if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
+      extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
+  const std::filesystem::path where = dir.empty() ? std::filesystem::path(".") : dir;
+
+  FileDescriptor dirFd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.get() < 0) fail(SaveError::Step::OpenDirectory, where, errno);
+
+  // A hidden name, so that a save cut short by a crash leaves nothing that
+  // looks like a saved creature.
+  std::string temporaryName;
+  int fd = -1;
+  for (int attempt = 0; attempt < kMaxTemporaryTries && fd < 0; ++attempt) {
+    temporaryName = "." + std::string(stem) + std::string(extension) + ".tmp" +
+                    std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd =
+        ::openat(dirFd.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) fail(SaveError::Step::CreateTemporary, where, errno);
+  FileDescriptor file(fd);
+  TemporaryFile temporary(dirFd.get(), temporaryName);
+
+  if (const int err = writeAll(file.get(), bytes); err != 0)
+    fail(SaveError::Step::Write, where, err);
+  if (::fsync(file.get()) != 0 || file.close() != 0) fail(SaveError::Step::Write, where, errno);
+
+  // RENAME_NOREPLACE, or link() where the file system lacks it: both refuse
+  // an existing name instead of replacing it, so a file that appears between
+  // our choice of name and the rename is never lost.
+  bool useLink = false;
+  for (int n = 1; n <= kMaxNames; ++n) {
+    const std::string name = candidateName(stem, extension, n);
+    if (!useLink) {
+      if (::renameat2(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(),
+                      RENAME_NOREPLACE) == 0) {
+        temporary.renamed();
+        ::fsync(dirFd.get());  // the new name on disk; the file is whole either way
+        return where / name;
+      }
+      if (errno == EEXIST) continue;
+      if (!fileSystemLacksNoReplace(errno)) fail(SaveError::Step::Link, where / name, errno);
+      useLink = true;
+    }
+    if (::linkat(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(), 0) == 0) {
+      ::fsync(dirFd.get());
+      return where / name;  // the temporary's own name goes with `temporary`
+    }
+    if (errno == EEXIST) continue;
+    fail(SaveError::Step::Link, where / name, errno);
+  }
+  fail(SaveError::Step::NoFreeName, where / candidateName(stem, extension, 1), EEXIST);
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i] and advances i; -1 for malformed input
+// (which then counts as one byte).
+long nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int extra = 0;
+  long cp = 0;
+  long least = 0;
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, cp = b0 & 0x1F, least = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, cp = b0 & 0x0F, least = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    ++i;
+    return -1;
+  }
+  if (i + extra >= s.size()) {
+    ++i;
+    return -1;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += extra + 1;
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  return cp;
+}
+
+// Characters a file name may keep as they are: ASCII letters and digits, a
+// few harmless signs, and the printable characters beyond ASCII except
+// blanks, invisible formatting characters and the replacement character.
+bool keepInName(long cp) {
+  if (cp < 0) return false;
+  if (cp < 0x80) {
+    const char c = static_cast<char>(cp);
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+           c == '_' || c == '.' || c == '+' || c == '(' || c == ')';
+  }
+  if (cp <= 0xA0 || cp == 0xAD || cp == 0x1680 || cp == 0x3000 || cp == 0xFEFF) return false;
+  if ((cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) ||
+      (cp >= 0x205F && cp <= 0x206F))
+    return false;
+  if (cp >= 0xFFF0 && cp <= 0xFFFF) return false;
+  return true;
+}
+
+std::string safeName(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t start = i;
+    const long cp = nextCodePoint(utf8, i);
+    if (keepInName(cp)) {
+      // Cut before a character that would not fit, never inside one.
+      if (out.size() + (i - start) > kMaxNameBytes) break;
+      out.append(utf8.substr(start, i - start));
+    } else if (out.empty() || out.back() != '_') {
+      if (out.size() + 1 > kMaxNameBytes) break;
+      out += '_';
+    }
+  }
+  // No leading dot (a hidden file) or dash (read as an option), no trailing
+  // dots or underscores.
+  const auto first = out.find_first_not_of("._-");
+  if (first == std::string::npos) return "";
+  const auto last = out.find_last_not_of("._");
+  return out.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string saveStem(std::string_view creatureNameUtf8, const std::tm& t) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  const std::string name = safeName(creatureNameUtf8);
+  std::string stem = "bestiaron-";
+  if (!name.empty()) stem += name + "-";
+  return stem + stamp;
+}
+
+std::string saveStem(std::string_view creatureNameUtf8,
+                     std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return saveStem(creatureNameUtf8, local);
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,52 @@
+// Saving a new file without ever replacing one: the bytes go to a temporary
+// file in the target directory first and are linked under a free name only
+// once they are all on disk, so a failed or interrupted save leaves no
+// partial file under a real name.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace bestiaron {
+
+class SaveError : public std::runtime_error {
+ public:
+  enum class Step {
+    OpenDirectory,    // the directory does not exist, is not one, or cannot be read
+    CreateTemporary,  // no file may be created there (permission, read-only, full)
+    Write,            // writing or flushing the bytes failed (disk full, quota, I/O)
+    Link,             // the finished file could not be given its name
+    NoFreeName,       // every name tried already exists
+  };
+
+  SaveError(Step step, const std::filesystem::path& path, std::error_code code);
+  Step step() const { return step_; }
+  // The directory, or the file the step was working on.
+  const std::filesystem::path& path() const { return path_; }
+  std::error_code code() const { return code_; }
+
+ private:
+  Step step_;
+  std::filesystem::path path_;
+  std::error_code code_;
+};
+
+// Writes bytes to dir/stem + extension, or stem-2, stem-3, ... when that name
+// is taken, and returns the path written. extension includes its dot. The
+// file gets mode 0644 less the umask. Throws SaveError; on any failure no
+// file of the save is left behind.
+std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
+                                  std::string_view extension, std::string_view bytes);
+
+// "bestiaron-<creature>-YYYYMMDD-HHMMSS": the creature's name stays readable
+// UTF-8, but separators, control and blank characters and shell-unsafe signs
+// become "_", and a long name is cut on a character boundary.
+std::string saveStem(std::string_view creatureNameUtf8, const std::tm& localTime);
+std::string saveStem(std::string_view creatureNameUtf8, std::chrono::system_clock::time_point when);
+
+}  // namespace bestiaron

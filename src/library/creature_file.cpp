@@ -1,0 +1,219 @@
+// The header scan of a creature file and the loader of one record.
+//
+// Beyond the key lines, the loader rejects as damaged what would break the
+// tables or the generation built on them: a count above its table's size, a
+// body type that is not a whole number from 1 to 27, more hit locations
+// than the body's table has rows, a skill number that is not 1 to 35 once
+// rounded, a number that overflows a float, and more than kMaxDice dice for
+// one characteristic (a roll loop whose counter is a float stops counting
+// at 2^24 and would never end).
+#include "library/creature_file.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "library/creature_reader.h"
+#include "library/numbers.h"
+
+namespace bestiaron {
+
+namespace {
+
+// The most dice one characteristic may roll.
+constexpr float kMaxDice = 10000;
+
+constexpr std::array<const char*, kCharacteristics> kCharNames = {"STR", "CON", "SIZ", "INT",
+                                                                  "POW", "DEX", "APP"};
+constexpr std::array<const char*, 4> kDiceEntryNames = {"number of dice", "sides per die", "addend",
+                                                        "multiplier"};
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+std::string nth(const char* what, int k, int n) {
+  return std::string(what) + " " + std::to_string(k) + " of " + std::to_string(n);
+}
+
+// Reads a line that must be exactly `key`; anything else is a damaged record.
+void expectKeyLine(CreatureReader& in, std::string_view key) {
+  std::uint32_t line = in.line();
+  bool cut = false;
+  std::string found = in.readWholeLine(kMaxKeptText, &cut, "the key line " + quoted(key));
+  std::uint32_t swallowed = in.takeSwallowedKeyLine();
+  if (found == key && !cut) return;
+
+  std::string detail = "expected the key line " + quoted(key) + ", found " + quoteForMessage(found);
+  std::string_view f = found;
+  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  if (f == key)
+    detail += "; a key line holds its four bytes and nothing else, not even blanks";
+  else if (found.find('\n') != std::string::npos)
+    detail += "; the lines end with LF alone, which does not end a line (CR LF does)";
+  if (swallowed != 0)
+    detail += "; the key line at line " + std::to_string(swallowed) +
+              " was read as a value, so a value is missing before it";
+  in.fail(CreatureFileError::Kind::Damaged, line, std::move(detail));
+}
+
+// Reads a count and rejects it when it would overrun its table of `size`.
+float readCount(CreatureReader& in, const char* what, int size) {
+  float count = in.readNumber(what);
+  if (loopCount(count) > size)
+    in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+            std::string(what) + " " + numberForMessage(count) + " is above " +
+                std::to_string(size) + ", the size of its table");
+  return count;
+}
+
+void readAbilities(CreatureReader& in, CreatureTemplate& out) {
+  expectKeyLine(in, "abi:");
+  for (int c = 0; c < kCharacteristics; ++c) {
+    for (int j = 0; j < 4; ++j) {
+      std::string what = std::string(kCharNames[c]) + " " + kDiceEntryNames[j] + " (value " +
+                         std::to_string(c * 4 + j + 1) + " of 28 after \"abi:\")";
+      float v = in.readNumber(what);
+      if (j == 0 && v > kMaxDice)
+        in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+                what + " " + numberForMessage(v) + " is above " + numberForMessage(kMaxDice));
+      out.abilityDice[c][j] = v;
+    }
+  }
+}
+
+void readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate& out) {
+  expectKeyLine(in, "typ:");
+  out.bodyType = in.readNumber("the body type");
+  float t = out.bodyType;
+  if (!(t >= 1 && t <= kBodyTypes && t == std::floor(t)))
+    in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+            "the body type " + numberForMessage(t) + " is not a whole number from 1 to 27");
+  in.readNumber("the second value after \"typ:\"");  // read and dropped
+
+  expectKeyLine(in, "ap1:");
+  out.locationCount = readCount(in, "the number of hit locations", kMaxLocations);
+  int rows = tables.rowCount(static_cast<int>(t));
+  int n = loopCount(out.locationCount);
+  if (n > rows)
+    in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+            "the number of hit locations " + numberForMessage(out.locationCount) +
+                " is above the " + std::to_string(rows) + " rows of body type " +
+                numberForMessage(t));
+
+  expectKeyLine(in, "ap2:");
+  for (int r = 0; r < n; ++r)
+    out.locationArmour[r] = in.readNumber(nth("the armour of location", r + 1, n));
+}
+
+void readWeapons(CreatureReader& in, CreatureTemplate& out) {
+  expectKeyLine(in, "arm:");
+  out.weaponCount = readCount(in, "the number of weapons", kMaxWeapons);
+  expectKeyLine(in, "ar2:");
+  int n = loopCount(out.weaponCount);
+  for (int i = 0; i < n; ++i) {
+    WeaponRow& w = out.weapons[i];
+    std::string row = nth(" of weapon", i + 1, n);
+    w.weaponName = in.readText("the name" + row);
+    w.weaponDamage = in.readText("the damage" + row);
+    w.weaponAttack = in.readNumber("the attack %" + row);
+    w.weaponParry = in.readNumber("the parry %" + row);
+    w.weaponArmour = in.readNumber("the armour points" + row);
+    w.weaponStrikeRank = in.readNumber("the strike-rank term" + row);
+  }
+}
+
+void readSkills(CreatureReader& in, CreatureTemplate& out) {
+  expectKeyLine(in, "skl:");
+  out.skillCount = readCount(in, "the number of skills", kMaxSkills);
+  expectKeyLine(in, "sk%:");
+  int n = loopCount(out.skillCount);
+  for (int i = 0; i < n; ++i) {
+    SkillRow& s = out.skills[i];
+    std::string row = nth(" of skill", i + 1, n);
+    s.skillNumber = in.readNumber("the skill number" + row);
+    float k = roundHalfEven(s.skillNumber);
+    if (!(k >= 1 && k <= 35))
+      in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+              "the skill number" + row + " is " + numberForMessage(s.skillNumber) +
+                  ", not a skill from 1 to 35");
+    s.skillPercent = in.readNumber("the percentage" + row);
+  }
+}
+
+void readNotes(CreatureReader& in, CreatureTemplate& out) {
+  expectKeyLine(in, "dat:");
+  out.noteCount = readCount(in, "the number of description lines", kMaxNotes);
+  int n = loopCount(out.noteCount);
+  for (int i = 0; i < n; ++i)
+    out.noteLine[i] = in.readWholeLine(kMaxKeptText, nullptr, nth("description line", i + 1, n));
+}
+
+}  // namespace
+
+std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category) {
+  std::string digits = std::to_string(category);
+  return dataDir / ("ZX_" + std::string(1, digits.back()) + ".ZXM");
+}
+
+void scanCreatureFile(CreatureList& list, const std::filesystem::path& file,
+                      std::uint32_t* extraNameLine) {
+  // Filled aside and stored only when the whole scan succeeded. Positions
+  // past the last creature keep their older values; nothing reads them.
+  CreatureList scanned = list;
+  scanned.creatureFileName = file.string();
+  for (auto& name : scanned.creatureName) name.clear();
+  scanned.nextNameSlot = 1;
+  if (extraNameLine) *extraNameLine = 0;
+
+  CreatureReader in(scanned.creatureFileName);
+  int found = 0;
+  while (!in.atEnd()) {
+    std::uint32_t line = in.line();
+    bool longer = false;
+    // Only "nam:" matters here: at most its four bytes are kept of a line.
+    std::string text = in.readWholeLine(4, &longer, "a line");
+    if (longer || text != "nam:") continue;
+    if (found == kMaxCreatures) {
+      *extraNameLine = line;  // only read on this far when asked to
+      break;
+    }
+    scanned.creatureName[found] = in.readWholeLine(
+        kMaxKeptText, nullptr,
+        "the creature's name line after \"nam:\" (line " + std::to_string(line) + ")");
+    scanned.creatureOffset[found] = in.offset();
+    scanned.creatureLine[found] = in.line();
+    ++found;
+    scanned.nextNameSlot = static_cast<float>(found + 1);
+    // The list holds 99 creatures; the scan stops after the 99th.
+    if (found == kMaxCreatures && extraNameLine == nullptr) break;
+  }
+  list = std::move(scanned);
+}
+
+void scanCreatureHeaders(CreatureList& list, int category, const std::filesystem::path& dataDir) {
+  scanCreatureFile(list, creatureFilePath(dataDir, category));
+}
+
+void loadCreatureTemplate(const CreatureList& list, int chosenCreature, const BuiltInTables& tables,
+                          CreatureTemplate& out) {
+  if (chosenCreature < 1 || chosenCreature > list.count())
+    throw std::out_of_range("loadCreatureTemplate: no creature " + std::to_string(chosenCreature));
+  const auto i = static_cast<std::size_t>(chosenCreature - 1);
+  CreatureReader in(list.creatureFileName);
+  in.setCreature(list.creatureName[i]);
+  in.seek(list.creatureOffset[i], list.creatureLine[i]);
+
+  readAbilities(in, out);
+  expectKeyLine(in, "mov:");
+  out.moveText[0] = in.readText("movement 1");
+  out.moveText[1] = in.readText("movement 2");
+  readBody(in, tables, out);
+  readWeapons(in, out);
+  readSkills(in, out);
+  readNotes(in, out);
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,395 @@
+// The byte stream of a creature file.
+//
+// Line ends: CR LF, or CR alone; a LF after a CR belongs to that line end,
+// any other LF is an ordinary byte. A byte 1Ah ends the file.
+//
+// The value stream: a comma and a line end both separate values. A blank is
+// the byte 20h; a tab is an ordinary byte.
+// - A number: leading blanks skipped; the token runs to a blank, a comma, a
+//   line end or the end of the file; blanks after it are skipped and then
+//   one comma or one line end is consumed if it comes next. The token reads
+//   as far as it makes a number (optional sign, digits, optional fraction,
+//   no exponent), else 0; an empty token reads 0.
+// - A text: leading blanks skipped; it runs to a comma, a line end or the
+//   end of the file, trailing blanks removed, and the comma or line end is
+//   consumed. A text starting with a double quote runs to the next double
+//   quote and keeps commas and blanks; a quote never spans lines, so an
+//   unclosed quote ends at its line end. Bytes between the closing quote and
+//   the next comma or line end are dropped, so that one quoted value stays
+//   one value.
+// The end of the file before any byte of a value is "the file ends inside
+// a record".
+#include "library/creature_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "library/sjis.h"
+
+namespace bestiaron {
+
+namespace {
+
+constexpr int kEnd = -1;
+constexpr unsigned char kCtrlZ = 0x1A;
+
+constexpr std::array<std::string_view, 11> kKeys = {
+    "nam:", "abi:", "mov:", "typ:", "ap1:", "ap2:", "arm:", "ar2:", "skl:", "sk%:", "dat:"};
+
+bool isKey(std::string_view token) {
+  for (auto k : kKeys)
+    if (token == k) return true;
+  return false;
+}
+
+// Collects the digits of a numeric token and turns them into a float. Only
+// the digits that can matter are kept, so a token of any length costs a
+// bounded amount of memory.
+class NumberText {
+ public:
+  void feed(unsigned char c) {
+    switch (state_) {
+      case State::Start:
+        if (c == '+' || c == '-') {
+          negative_ = c == '-';
+          state_ = State::Sign;
+          return;
+        }
+        [[fallthrough]];
+      case State::Sign:
+      case State::Whole:
+        if (c >= '0' && c <= '9') {
+          state_ = State::Whole;
+          if (c == '0' && whole_.empty()) return;  // leading zeros change nothing
+          if (whole_.size() < kMaxWholeDigits)
+            whole_ += static_cast<char>(c);
+          else
+            tooLarge_ = true;
+        } else if (c == '.') {
+          state_ = State::Fraction;
+        } else {
+          state_ = State::Done;
+        }
+        return;
+      case State::Fraction:
+        if (c >= '0' && c <= '9') {
+          if (fraction_.size() < kMaxFractionDigits) fraction_ += static_cast<char>(c);
+        } else {
+          state_ = State::Done;
+        }
+        return;
+      case State::Done:
+        return;
+    }
+  }
+
+  // The value; false when it overflows a float to infinity.
+  bool value(float& out) const {
+    if (tooLarge_) return false;
+    std::string text;
+    if (negative_) text += '-';
+    text += whole_.empty() ? "0" : whole_;
+    if (!fraction_.empty()) text += '.' + fraction_;
+    float v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range) {
+      if (!whole_.empty()) return false;
+      v = negative_ ? -0.0f : 0.0f;  // too small for a float: underflows to 0
+    }
+    out = v;
+    return true;
+  }
+
+ private:
+  // FLT_MAX has 39 digits; 40 significant whole digits always overflow.
+  static constexpr std::size_t kMaxWholeDigits = 40;
+  // Far more fraction digits than any float can tell apart.
+  static constexpr std::size_t kMaxFractionDigits = 1000;
+  enum class State { Start, Sign, Whole, Fraction, Done };
+  State state_ = State::Start;
+  bool negative_ = false;
+  bool tooLarge_ = false;
+  std::string whole_;
+  std::string fraction_;
+};
+
+// A text cut to a length may end in the first byte of a two-byte
+// character; that byte goes too.
+void dropCutCharacter(std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t w = sjis::isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + w > text.size()) break;
+    i += w;
+  }
+  text.resize(i);
+}
+
+// Appends a byte to a kept text, holding back trailing blanks until a later
+// byte shows they are inside the text: the text is trimmed first, then cut
+// to kMaxKeptText bytes.
+class KeptText {
+ public:
+  explicit KeptText(bool trimTrailing) : trim_(trimTrailing) {}
+  void add(unsigned char c) {
+    if (trim_ && c == ' ') {
+      ++pendingBlanks_;
+      return;
+    }
+    for (; pendingBlanks_ > 0; --pendingBlanks_) put(' ');
+    put(c);
+  }
+  std::string take() {
+    if (cut_) dropCutCharacter(text_);
+    return std::move(text_);
+  }
+
+ private:
+  void put(unsigned char c) {
+    if (text_.size() < kMaxKeptText)
+      text_ += static_cast<char>(c);
+    else
+      cut_ = true;
+  }
+  bool trim_;
+  std::size_t pendingBlanks_ = 0;
+  bool cut_ = false;
+  std::string text_;
+};
+
+}  // namespace
+
+CreatureReader::CreatureReader(std::string file)
+    : file_(std::move(file)), buf_(new unsigned char[kBlock]) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR)
+      throw CreatureFileError(CreatureFileError::Kind::NotFound, file_, 0, {}, "no such file");
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {}, std::strerror(err));
+  }
+  // Only a regular file has an end and a position to jump to: a directory,
+  // a pipe or a device such as /dev/zero is refused before it is read.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {},
+                            S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+  }
+}
+
+CreatureReader::~CreatureReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void CreatureReader::seek(std::uint64_t offset, std::uint32_t line) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    fail(CreatureFileError::Kind::Unreadable, line, std::strerror(errno));
+  blockStart_ = offset;
+  len_ = pos_ = 0;
+  line_ = line;
+  atLineStart_ = true;
+  ended_ = false;
+}
+
+bool CreatureReader::fill() {
+  if (ended_) return false;
+  blockStart_ += len_;
+  len_ = pos_ = 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.get(), kBlock);
+    if (n > 0) {
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      ended_ = true;
+      return false;
+    }
+    if (errno != EINTR) fail(CreatureFileError::Kind::Unreadable, line_, std::strerror(errno));
+  }
+}
+
+int CreatureReader::peek() {
+  if (pos_ == len_ && !fill()) return kEnd;
+  unsigned char c = buf_[pos_];
+  if (c == kCtrlZ) {
+    // Nothing after it is read: drop the rest of the block, read no more.
+    ended_ = true;
+    len_ = pos_;
+    return kEnd;
+  }
+  return c;
+}
+
+bool CreatureReader::atEnd() { return peek() == kEnd; }
+
+void CreatureReader::consumeLineEnd() {
+  advance();  // the CR
+  if (peek() == '\n') advance();
+  if (line_ != UINT32_MAX) ++line_;
+  atLineStart_ = true;
+}
+
+void CreatureReader::skipBlanks() {
+  while (peek() == ' ') {
+    advance();
+    atLineStart_ = false;
+  }
+}
+
+void CreatureReader::endValue() {
+  skipBlanks();
+  int c = peek();
+  if (c == ',') {
+    advance();
+    atLineStart_ = false;
+  } else if (c == '\r') {
+    consumeLineEnd();
+  }
+}
+
+std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::string_view what) {
+  if (peek() == kEnd) failEndOfFile(what);
+  atLineStart_ = false;  // until its line end is met
+  std::string text;
+  bool longer = false;
+  for (;;) {
+    if (pos_ == len_ && !fill()) break;
+    const unsigned char* start = buf_.get() + pos_;
+    const unsigned char* end = buf_.get() + len_;
+    const unsigned char* p = start;
+    while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
+    std::size_t n = static_cast<std::size_t>(p - start);
+    std::size_t room = keep - std::min(keep, text.size());
+    text.append(reinterpret_cast<const char*>(start), std::min(room, n));
+    if (n > room) longer = true;
+    pos_ += n;
+    if (p < end) {
+      if (*p == '\r')
+        consumeLineEnd();
+      else
+        peek();  // the 1Ah: ends the file
+      break;
+    }
+  }
+  if (longer) dropCutCharacter(text);
+  if (cut) *cut = longer;
+  return text;
+}
+
+float CreatureReader::readNumber(std::string_view what) {
+  bool fromLineStart = atLineStart_;
+  skipBlanks();
+  if (peek() == kEnd) failEndOfFile(what);
+  valueLine_ = line_;
+  NumberText number;
+  std::string head;  // the first bytes of the token, to tell a swallowed key line
+  for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
+    number.feed(static_cast<unsigned char>(c));
+    if (head.size() < 5) head += static_cast<char>(c);
+    advance();
+  }
+  atLineStart_ = false;
+  endValue();
+  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+    swallowedKeyLine_ = valueLine_;
+  float v = 0;
+  if (!number.value(v))
+    fail(CreatureFileError::Kind::Damaged, valueLine_,
+         std::string(what) + " is a number too large to hold");
+  return v;
+}
+
+std::string CreatureReader::readText(std::string_view what) {
+  bool fromLineStart = atLineStart_;
+  skipBlanks();
+  if (peek() == kEnd) failEndOfFile(what);
+  valueLine_ = line_;
+  atLineStart_ = false;
+  if (peek() == '"') {
+    advance();
+    KeptText text(false);
+    int c;
+    for (c = peek(); c != kEnd && c != '"' && c != '\r'; c = peek()) {
+      text.add(static_cast<unsigned char>(c));
+      advance();
+    }
+    if (c == '"') {
+      advance();
+      for (c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) advance();
+    }
+    endValue();
+    return text.take();
+  }
+  KeptText text(true);
+  std::string head;
+  for (int c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) {
+    text.add(static_cast<unsigned char>(c));
+    if (head.size() < 5) head += static_cast<char>(c);
+    advance();
+  }
+  endValue();
+  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+    swallowedKeyLine_ = valueLine_;
+  return text.take();
+}
+
+std::uint32_t CreatureReader::takeSwallowedKeyLine() {
+  std::uint32_t l = swallowedKeyLine_;
+  swallowedKeyLine_ = 0;
+  return l;
+}
+
+void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail) {
+  throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
+}
+
+void CreatureReader::failEndOfFile(std::string_view what) {
+  // Name the last line of the file, not the empty line after its line end.
+  std::uint32_t line = atLineStart_ && line_ > 1 ? line_ - 1 : line_;
+  fail(CreatureFileError::Kind::EndOfFile, line,
+       "the file ends where " + std::string(what) + " was expected");
+}
+
+std::string quoteForMessage(std::string_view bytes) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < bytes.size() && i < kShown) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (sjis::isLeadByte(c) && i + 1 < bytes.size()) {
+      out += bytes.substr(i, 2);
+      i += 2;
+    } else if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  out += '"';
+  if (i < bytes.size()) out += "...";
+  return out;
+}
+
+std::string numberForMessage(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+}  // namespace bestiaron

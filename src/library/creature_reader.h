@@ -1,0 +1,98 @@
+// The byte stream of one creature file: whole lines and the value stream of
+// numbers and texts, read in blocks so that memory stays bounded whatever
+// the size of the file. Used by the header scan and the record loader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "library/creature_file_error.h"
+
+namespace bestiaron {
+
+// The most bytes kept of one name line, description line or text value; the
+// rest of it is read and dropped. A record's texts are shown on an 80-column
+// screen, and 255 bytes is also the longest string the old system could hold.
+inline constexpr std::size_t kMaxKeptText = 255;
+
+class CreatureReader {
+ public:
+  // Opens `file` read-only. Throws CreatureFileError: NotFound when there is
+  // no such file, Unreadable for a directory or a file that may not be read.
+  explicit CreatureReader(std::string file);
+  ~CreatureReader();
+  CreatureReader(const CreatureReader&) = delete;
+  CreatureReader& operator=(const CreatureReader&) = delete;
+
+  const std::string& file() const { return file_; }
+  // The creature named in the errors raised from here on (Shift-JIS).
+  void setCreature(std::string name) { creature_ = std::move(name); }
+
+  // Moves to byte `offset` (from 0), which starts line `line`.
+  void seek(std::uint64_t offset, std::uint32_t line);
+
+  // True when no byte is left: the end of the file or a byte 1Ah.
+  bool atEnd();
+  std::uint64_t offset() const { return blockStart_ + pos_; }
+  std::uint32_t line() const { return line_; }
+
+  // Every byte up to the line end (CR, CR LF) or the end of the file, of
+  // which at most `keep` bytes are kept; `cut` tells whether more came.
+  // Throws EndOfFile when no byte is left; `what` names what was expected.
+  std::string readWholeLine(std::size_t keep, bool* cut, std::string_view what);
+
+  // One numeric value of the value stream (see the file-format notes in
+  // creature_reader.cpp). Throws EndOfFile when the stream ends before it,
+  // Damaged when its digits overflow a float.
+  float readNumber(std::string_view what);
+
+  // One text value of the value stream, at most kMaxKeptText bytes kept.
+  std::string readText(std::string_view what);
+
+  // The line where the value read last began, for the checks of the loader.
+  std::uint32_t valueLine() const { return valueLine_; }
+
+  // When a value read since the last call was a whole line holding exactly
+  // one key (a key line swallowed because a value was missing), its line;
+  // else 0. Lets a message say where the stream went out of step.
+  std::uint32_t takeSwallowedKeyLine();
+
+  [[noreturn]] void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
+
+ private:
+  int peek();
+  void advance() { ++pos_; }
+  bool fill();
+  void skipBlanks();
+  // Consumes a comma or a line end if one comes next.
+  void endValue();
+  void consumeLineEnd();
+  [[noreturn]] void failEndOfFile(std::string_view what);
+
+  std::string file_;
+  std::string creature_;
+  int fd_ = -1;
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::unique_ptr<unsigned char[]> buf_;
+  std::size_t len_ = 0;  // bytes in the buffer
+  std::size_t pos_ = 0;  // next byte in the buffer
+  std::uint64_t blockStart_ = 0;
+  std::uint32_t line_ = 1;
+  bool atLineStart_ = true;
+  bool ended_ = false;  // end of file or 1Ah met: nothing more is read
+  std::uint32_t valueLine_ = 0;
+  std::uint32_t swallowedKeyLine_ = 0;
+};
+
+// `bytes` for a message: in double quotes, control bytes as \xNN, at most
+// 40 bytes and then "...", never cutting a two-byte character. Shift-JIS.
+std::string quoteForMessage(std::string_view bytes);
+
+// A number for a message: "%g".
+std::string numberForMessage(float v);
+
+}  // namespace bestiaron

@@ -1,0 +1,96 @@
+// What `check` finds in a creature file: the loader's verdict on each
+// record, and the mistakes of files written in a modern editor.
+#include "library/creature_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "library/sjis.h"
+#include "support/creature_fixture.h"
+
+namespace bestiaron {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::joined;
+using testing::sampleRecord;
+using testing::setValues;
+using testing::sjisLines;
+using ::testing::StartsWith;
+
+class CreatureCheckTest : public ::testing::Test {
+ protected:
+  std::vector<CheckFinding> check(const std::string& bytes) {
+    testing::writeBytes(dir_.file("f.zxm"), bytes);
+    return checkCreatureFile(dir_.file("f.zxm"), tables_);
+  }
+  testing::TempDir dir_;
+  BuiltInTables tables_ = loadBuiltInTables();
+};
+
+TEST_F(CreatureCheckTest, ACleanFileHasNoFinding) {
+  EXPECT_TRUE(check(sjisLines(joined({sampleRecord("一"), sampleRecord("二")}))).empty());
+}
+
+TEST_F(CreatureCheckTest, EachDamagedRecordIsReportedOnceInFileOrder) {
+  auto bad1 = sampleRecord("壊れ一");
+  *std::find(bad1.begin(), bad1.end(), "mov:") = "mov: ";
+  auto bad2 = sampleRecord("壊れ二");
+  setValues(bad2, "typ:", {"30,0"});
+  auto f = check(sjisLines(joined({sampleRecord("a"), bad1, sampleRecord("b"), bad2})));
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].line, 32u + 11);
+  EXPECT_EQ(f[0].creature, sjis::lit("壊れ一"));
+  EXPECT_EQ(f[0].message, sjis::lit("このクリーチャーファイルは異常です。"));
+  EXPECT_THAT(f[0].detail, HasSubstr("expected the key line \"mov:\", found \"mov: \""));
+  EXPECT_EQ(f[1].line, 96u + 14);
+  EXPECT_EQ(f[1].creature, sjis::lit("壊れ二"));
+  EXPECT_EQ(f[0].file, dir_.file("f.zxm").string());
+}
+
+TEST_F(CreatureCheckTest, LfOnlyLineEnds) {
+  auto f = check(sjisLines(sampleRecord("x"), "\n"));
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].line, 1u);
+  EXPECT_THAT(f[0].message, StartsWith("warning: 32 line(s) end with LF alone"));
+  EXPECT_THAT(f[1].message, HasSubstr("no \"nam:\" line"));
+  // One stray LF in a CR LF file is named at its line.
+  auto record = sampleRecord("x");
+  record[30] += "\n";
+  f = check(sjisLines(record));
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].line, 31u);
+}
+
+TEST_F(CreatureCheckTest, Utf8InsteadOfShiftJis) {
+  std::string utf8;
+  for (const auto& l : sampleRecord("ゴブリン")) utf8 += l + "\r\n";
+  auto f = check(utf8);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].line, 2u);
+  EXPECT_THAT(f[0].message, HasSubstr("encoded in UTF-8"));
+  // With a byte-order mark, the first "nam:" is lost as well.
+  f = check("\xEF\xBB\xBF" + utf8);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_THAT(f[0].message, HasSubstr("byte-order mark"));
+  EXPECT_THAT(f[1].message, HasSubstr("no \"nam:\" line"));
+}
+
+TEST_F(CreatureCheckTest, MoreThan99Creatures) {
+  std::vector<std::vector<std::string>> records;
+  for (int i = 0; i < 100; ++i) records.push_back(sampleRecord("c"));
+  auto f = check(sjisLines(joined(records)));
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].line, 99u * 32 + 1);
+  EXPECT_THAT(f[0].message, HasSubstr("more than 99 creatures"));
+}
+
+TEST_F(CreatureCheckTest, AMissingFileIsOneFinding) {
+  auto f = checkCreatureFile(dir_.file("none"), tables_);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].message, sjis::lit("ファイルが見つかりません(ERR=53)"));
+  EXPECT_TRUE(check("").size() == 1u);  // empty: no creature
+}
+
+}  // namespace
+}  // namespace bestiaron

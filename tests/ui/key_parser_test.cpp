@@ -1,0 +1,102 @@
+// The keyboard decoder: byte sequences to key texts, the ESC time-out, and
+// sequences split between reads.
+#include "ui/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/keys.h"
+
+namespace bestiaron {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string code(int c) { return std::string{'\0', static_cast<char>(c)}; }
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  Keys keys;
+};
+
+TEST(KeyParser, DecodesWholeSequences) {
+  const std::vector<Case> cases = {
+      {"CR", "\r", {keys::kReturn}},
+      {"LF", "\n", {keys::kReturn}},
+      {"CR LF are two", "\r\n", {keys::kReturn, keys::kReturn}},
+      {"letters", "aZ9 ", {"a", "Z", "9", " "}},
+      {"up CSI", "\x1b[A", {keys::kUp}},
+      {"down CSI", "\x1b[B", {keys::kDown}},
+      {"up SS3", "\x1bOA", {keys::kUp}},
+      {"down SS3", "\x1bOB", {keys::kDown}},
+      {"ctrl-up is up", "\x1b[1;5A", {keys::kUp}},
+      {"PageDown is ROLL UP", "\x1b[6~", {keys::kRollUp}},
+      {"PageUp is ROLL DOWN", "\x1b[5~", {keys::kRollDown}},
+      {"left right", "\x1b[D\x1b[C", {keys::kLeft, keys::kRight}},
+      {"insert delete", "\x1b[2~\x1b[3~", {keys::kInsert, keys::kDelete}},
+      {"home forms",
+       "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+       {keys::kHome, keys::kHome, keys::kHome, keys::kHome}},
+      {"end is HELP", "\x1b[F\x1b[4~", {keys::kHelp, keys::kHelp}},
+      {"F1 F4 SS3", "\x1bOP\x1bOS", {code(59), code(62)}},
+      {"F5 F10", "\x1b[15~\x1b[21~", {code(63), code(68)}},
+      {"shift F1 F10", "\x1b[1;2P\x1b[21;2~", {code(84), code(93)}},
+      {"linux console F1 F5", "\x1b[[A\x1b[[E", {code(59), code(63)}},
+      {"keypad enter", "\x1bOM", {keys::kReturn}},
+      {"F11 has no code", "\x1b[23~", {}},
+      {"unknown CSI ignored whole", "\x1b[12;34;56zq", {"q"}},
+      {"private CSI ignored", "\x1b[?1;2c\x1b[<0;3;4M", {}},
+      {"intermediate CSI ignored", "\x1b[1 q", {}},
+      {"ESC ESC then a sequence", "\x1b\x1b[A", {keys::kEscape, keys::kUp}},
+      {"alt-letter ignored", "\x1bxy", {"y"}},
+      {"control bytes ignored", std::string("\t\b\x7f\x01\0", 5), {}},
+      {"UTF-8 ignored",
+       "\xe6\x97\xa5"
+       "a",
+       {"a"}},
+      {"CR cuts a sequence", "\x1b[1\r", {keys::kReturn}},
+      {"overlong sequence ignored", "\x1b[" + std::string(100, '1') + "A", {}},
+  };
+  for (const Case& c : cases) {
+    KeyParser p;
+    EXPECT_EQ(p.feed(c.bytes), c.keys) << c.name;
+    EXPECT_FALSE(p.pending()) << c.name;
+  }
+}
+
+TEST(KeyParser, LoneEscapeNeedsTheTimeout) {
+  KeyParser p;
+  EXPECT_EQ(p.feed("\x1b"), Keys{});
+  EXPECT_TRUE(p.pending());
+  EXPECT_EQ(p.timeout(), Keys{keys::kEscape});
+  EXPECT_FALSE(p.pending());
+  EXPECT_EQ(p.timeout(), Keys{});
+
+  // ESC ESC: the first is settled at once, the second waits.
+  EXPECT_EQ(p.feed("\x1b\x1b"), Keys{keys::kEscape});
+  EXPECT_EQ(p.timeout(), Keys{keys::kEscape});
+
+  // An unfinished sequence is dropped, and what follows is read afresh.
+  EXPECT_EQ(p.feed("\x1b["), Keys{});
+  EXPECT_EQ(p.timeout(), Keys{});
+  EXPECT_EQ(p.feed("A"), Keys{"A"});
+}
+
+TEST(KeyParser, SequencesSplitBetweenReads) {
+  const std::string all = "\x1b[6~\x1bOB\r\x1b[1;2P";
+  const Keys expected = {keys::kRollUp, keys::kDown, keys::kReturn, code(84)};
+  for (std::size_t cut = 0; cut <= all.size(); ++cut) {
+    KeyParser p;
+    Keys got = p.feed(all.substr(0, cut));
+    for (auto& k : p.feed(all.substr(cut))) got.push_back(k);
+    EXPECT_EQ(got, expected) << "cut at " << cut;
+  }
+  KeyParser bytewise;
+  Keys got;
+  for (char c : all)
+    for (auto& k : bytewise.feed(std::string(1, c))) got.push_back(k);
+  EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace bestiaron

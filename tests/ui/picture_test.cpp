@@ -1,0 +1,90 @@
+// Formatted fields: every picture the screens use, rounding, overflow, and
+// text fields cut at a two-byte character.
+#include "ui/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "library/sjis.h"
+
+namespace bestiaron {
+namespace {
+
+struct Case {
+  const char* picture;
+  std::vector<PictureItem> items;  // texts as UTF-8, converted below
+  const char* shown;               // UTF-8
+};
+
+std::vector<PictureItem> toSjis(std::vector<PictureItem> items) {
+  for (auto& item : items)
+    if (auto* text = std::get_if<std::string>(&item)) *text = sjis::lit(*text);
+  return items;
+}
+
+TEST(Picture, FormatsEveryPictureOfTheScreens) {
+  using S = std::string;
+  const Case cases[] = {
+      // Numbers: right-aligned, halves away from zero, the sign in the field.
+      {"###", {12.0}, " 12"},
+      {"###", {2.5}, "  3"},
+      {"###", {-2.5}, " -3"},
+      {"###", {2.49}, "  2"},
+      {"###", {-0.4}, "  0"},
+      {"###", {999.0}, "999"},
+      {"###", {-99.0}, "-99"},
+      // A number that does not fit is written whole after "%".
+      {"###", {1000.0}, "%1000"},
+      {"###", {999.5}, "%1000"},
+      {"###", {-100.0}, "%-100"},
+      {"###%", {75.0}, " 75%"},
+      {"###%", {1234.0}, "%1234%"},
+      {"##/##", {3.0, 12.0}, " 3/12"},
+      {"##/##", {-1.0, 100.0}, "-1/%100"},
+      {"ID. ## :", {8.0}, "ID.  8 :"},
+      {"ID. ## :", {99.0}, "ID. 99 :"},
+      // Texts: padded, or cut at the field's width.
+      {"& &", {S("10")}, "10 "},
+      {"& &", {S("")}, "   "},
+      {"&  &", {S("+1D4")}, "+1D4"},
+      {"&  &", {S("+2D10")}, "+2D1"},
+      {"& &", {S("ＡＢ")}, "Ａ "},
+      {"&  &", {S("ＡＢＣ")}, "ＡＢ"},
+      {"&  &", {S("aＢＣ")}, "aＢ "},
+      {"&  &", {S("ｱｲｳｴｵ")}, "ｱｲｳｴ"},
+      {"&    & &   & &   &", {S("右後脚"), S("01-03"), S("01-02")}, "右後脚 01-03 01-02"},
+      {"&    & &   & &   &", {S("頭"), S("19-20"), S("")}, "頭     19-20      "},
+      {"##SR ### ### ### &     &", {3.0, 45.0, 30.0, 12.0, S("1D8+1")}, " 3SR  45  30  12 1D8+1  "},
+      {"&  &:###%", {S("知覚"), -5.0}, "知覚: -5%"},
+      {"&  &:###%", {S("隠密行動"), 10.0}, "隠密: 10%"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = sjis::toUtf8(formatPicture(c.picture, toSjis(c.items)));
+    EXPECT_EQ(shown, c.shown) << "picture \"" << c.picture << "\"";
+  }
+}
+
+TEST(Picture, WidthsOfThePicturesInBytes) {
+  EXPECT_EQ(
+      formatPicture("&    & &   & &   &", {std::string(), std::string(), std::string()}).size(),
+      18u);
+  EXPECT_EQ(formatPicture("##SR ### ### ### &     &", {0.0, 0.0, 0.0, 0.0, std::string()}).size(),
+            24u);
+  EXPECT_EQ(formatPicture("&  &:###%", {std::string(), 0.0}).size(), 9u);
+  // A cut two-byte character leaves the field its full width.
+  EXPECT_EQ(formatPicture("& &", {sjis::lit("ＡＢ")}).size(), 3u);
+}
+
+TEST(Picture, ItemsMustMatchTheFields) {
+  EXPECT_THROW(formatPicture("###", {}), std::invalid_argument);
+  EXPECT_THROW(formatPicture("###", {1.0, 2.0}), std::invalid_argument);
+  EXPECT_THROW(formatPicture("###", {std::string("1")}), std::invalid_argument);
+  EXPECT_THROW(formatPicture("& &", {1.0}), std::invalid_argument);
+  // A lone "&" is no field, and Shift-JIS literals pass through whole.
+  EXPECT_EQ(formatPicture("& x", {}), "& x");
+  EXPECT_EQ(sjis::toUtf8(formatPicture(sjis::lit("解説：##"), {5.0})), "解説： 5");
+}
+
+}  // namespace
+}  // namespace bestiaron
