@@ -22,9 +22,9 @@ class RandomSource {
   // std::mt19937's parameters on 32-bit words: the same sequence as
   // std::mt19937 (whose words are uint_fast32_t, 64 bits on x86-64) at about
   // twice the speed.
-  using Engine = std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfU, 11,
-                                              0xffffffffU, 7, 0x9d2c5680U, 15, 0xefc60000U, 18,
-                                              1812433253U>;
+  using Engine =
+      std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfU, 11, 0xffffffffU, 7,
+                                   0x9d2c5680U, 15, 0xefc60000U, 18, 1812433253U>;
   Engine engine_;
 };
 

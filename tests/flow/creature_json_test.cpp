@@ -146,14 +146,16 @@ TEST_F(CreatureJsonTest, SplicedLinesEqualTheWholeObject) {
       generateCreature(tmpl, tables, random, chaos, creature);
       std::string line;
       writer.appendLine(line, index, creature, chaos);
-      ASSERT_EQ(line, writer.build(index, creature, chaos).dump(-1, ' ', false,
-                                                                Json::error_handler_t::replace) +
+      ASSERT_EQ(line, writer.build(index, creature, chaos)
+                              .dump(-1, ' ', false, Json::error_handler_t::replace) +
                           "\n");
     }
   };
   for (auto& dice : tmpl.abilityDice) dice = {3, 6, 0.5f, 1};
   check(true);
-  tmpl.noteLine[0] = "\x01" "0\x01";
+  tmpl.noteLine[0] =
+      "\x01"
+      "0\x01";
   check(false);
   tmpl.noteLine[0] = "\\u0001";
   check(false);
