@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/sjis.h"
-#include "support/temp_dir.h"
+#include "support/creature_fixture.h"
 
 namespace bestiaron::testing {
 
