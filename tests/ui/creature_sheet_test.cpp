@@ -99,15 +99,20 @@ TEST_F(CreatureSheetTest, DescriptionPages) {
     EXPECT_TRUE(keys.exhausted()) << c.lines;
     ASSERT_EQ(keys.shown().size(), c.prompts) << c.lines;
     EXPECT_EQ(notePageLine, 0);
-    for (int r = 20; r <= 24; ++r) EXPECT_EQ(dumpRow(s, r, 1, 79), std::string(79, ' '));
+    for (int r = 20; r <= 24; ++r) {
+      EXPECT_EQ(dumpRow(s, r, 1, 79), std::string(79, ' '));
+    }
     // Page p starts at row 20 with line 5p + 1; after a full last page the
     // final prompt stands over an empty message area.
     const std::size_t pages = static_cast<std::size_t>((c.lines + 4) / 5);
-    for (std::size_t p = 0; p < pages; ++p)
+    for (std::size_t p = 0; p < pages; ++p) {
       EXPECT_NE(keys.shown()[p].find("        line " + std::to_string(5 * p + 1)),
                 std::string::npos)
           << c.lines << " page " << p;
-    if (c.lines % 5 == 0) EXPECT_EQ(keys.shown().back().find("line"), std::string::npos) << c.lines;
+    }
+    if (c.lines % 5 == 0) {
+      EXPECT_EQ(keys.shown().back().find("line"), std::string::npos) << c.lines;
+    }
   }
 }
 
