@@ -69,8 +69,4 @@ struct ProgramExit {
   int status = 0;
 };
 
-// The rows of the screen that hold anything, in UTF-8 with trailing blanks
-// trimmed: what stays readable on the normal screen once the program ends.
-std::vector<std::string> finalScreenLines(const Screen& screen);
-
 }  // namespace bestiaron

@@ -16,6 +16,7 @@
 #include "support/screen_dump.h"
 #include "ui/keys.h"
 #include "ui/machine_banner.h"
+#include "ui/renderer.h"
 
 namespace bestiaron {
 namespace {
@@ -123,7 +124,7 @@ TEST(Session, EscapeInTheFirstMenuLeavesOnlyTheFarewell) {
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 0);
   expectGolden("flow/farewell", goldenDump(p.screen));
-  EXPECT_EQ(finalScreenLines(p.screen), std::vector<std::string>{"御苦労様でした(^_^)v"});
+  EXPECT_EQ(nonBlankRows(p.screen), std::vector<std::string>{"御苦労様でした(^_^)v"});
   EXPECT_EQ(p.screen.dot(0, 0), 0);  // the graphics plane is cleared too
 }
 
@@ -290,7 +291,7 @@ TEST(Session, DamagedRecordEndsWithItsMessageAndStatusZero) {
   EXPECT_EQ(runProgram(p), 0);
   EXPECT_TRUE(keys.exhausted());
   expectGolden("flow/damaged_file", goldenDump(p.screen));
-  EXPECT_EQ(finalScreenLines(p.screen),
+  EXPECT_EQ(nonBlankRows(p.screen),
             std::vector<std::string>{"このクリーチャーファイルは異常です。"});
   EXPECT_EQ(p.screen.beeps(), keys.shown.back().beeps + 1);
   EXPECT_EQ(p.screen.dot(0, 0), 0);
@@ -301,7 +302,7 @@ TEST(Session, MissingFileEndsWithTheFatalFileError) {
   SessionKeys keys({kDown, kDown, kEnter});
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 1);
-  const auto lines = finalScreenLines(p.screen);
+  const auto lines = nonBlankRows(p.screen);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "ファイルが見つかりません(ERR=53)");
   EXPECT_NE(lines[1].find("ZX_3.ZXM"), std::string::npos);
@@ -316,7 +317,7 @@ TEST(Session, FileEndingInsideARecordEndsWithTheFatalFileError) {
   SessionKeys keys({kEnter, kEnter});
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 1);
-  const auto lines = finalScreenLines(p.screen);
+  const auto lines = nonBlankRows(p.screen);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "ファイルの終わりに達しました(ERR=62)");
 }
