@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes as a creature file. Each input is
-// scanned, every record the scan finds is loaded, and what loads is drawn on
-// the screen model and rendered as a terminal would be sent it; `check` reads
-// the same bytes too. A creature-file error is an answer; anything else (a
-// crash, a sanitizer report, another exception, a hang) is a fault.
+// scanned; every record the scan found is picked in the creature list and
+// loaded, an individual is rolled from what loads and its sheet is shown,
+// description pages and result menu included, on the screen model, which is
+// rendered as a terminal would be sent it; `check` reads the same bytes too.
+// A creature-file error is an answer; anything else (a crash, a sanitizer
+// report, another exception, a hang) is a fault.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,13 +13,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "chaos/chaos_state.h"
+#include "generation/generate.h"
+#include "generation/generated_creature.h"
+#include "generation/random_source.h"
 #include "library/builtin_tables.h"
 #include "library/creature_check.h"
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
 #include "library/creature_list.h"
+#include "library/creature_selection_screens.h"
 #include "library/creature_template.h"
+#include "ui/creature_sheet.h"
+#include "ui/key_source.h"
+#include "ui/keys.h"
 #include "ui/renderer.h"
 #include "ui/screen.h"
 
@@ -61,30 +72,14 @@ const BuiltInTables& tables() {
   return t;
 }
 
-// Draws the names of the list on the screen model and renders it, as the
-// creature list would show them.
-void showNames(const CreatureList& list, Screen& screen, Renderer& renderer) {
-  screen.clearWindow();
-  for (int i = 0; i < list.count(); ++i) {
-    screen.locate(2 + i % 17, 10);
-    screen.print(list.creatureName[static_cast<std::size_t>(i)]);
-  }
-  renderer.render(screen);
-}
-
-void showTemplate(const CreatureTemplate& t, Screen& screen, Renderer& renderer) {
-  screen.clearWindow();
-  screen.locate(2, 1);
-  screen.print(t.moveText[0], false);
-  screen.print(t.moveText[1]);
-  for (int i = 0; i < kMaxWeapons; ++i) {
-    screen.print(t.weapons[static_cast<std::size_t>(i)].weaponName, false);
-    screen.print(t.weapons[static_cast<std::size_t>(i)].weaponDamage);
-  }
-  for (int i = 0; i < kMaxNotes && screen.cursorRow() < kScreenRows; ++i)
-    screen.print(t.noteLine[static_cast<std::size_t>(i)]);
-  renderer.render(screen);
-  nonBlankRows(screen);
+// The keys that pick creature n (from 1) in the creature list: ROLL UP to
+// its page, cursor down to its row, RETURN.
+std::vector<std::string> keysToPick(int n) {
+  std::vector<std::string> k;
+  for (int i = 0; i < (n - 1) / 7; ++i) k.push_back(keys::kRollUp);
+  for (int i = 0; i < (n - 1) % 7; ++i) k.push_back(keys::kDown);
+  k.push_back(keys::kReturn);
+  return k;
 }
 
 }  // namespace
@@ -94,30 +89,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.write(data, size);
 
   // One screen for the process, its text cleared for each input: a new one
-  // would cost a fresh 256 KB graphics plane each time, which nothing here
-  // draws on.
+  // would cost a fresh 256 KB graphics plane each time.
   static Screen screen;
   screen.setScrollWindow(1, kScreenRows);
   screen.clearWindow();
-  // 24-bit colour: the nearest-colour search of the other modes costs
-  // much and sees nothing of the file.
+  screen.setScrollWindow(2, kScreenRows);
+  // 24-bit colour: the nearest-colour search of the other modes costs much
+  // and sees nothing of the file.
   Renderer renderer(ColourMode::TrueColour);
+
   CreatureList list;
   try {
     scanCreatureFile(list, file.path());
   } catch (const CreatureFileError&) {
     return 0;
   }
-  showNames(list, screen, renderer);
-  for (int i = 1; i <= list.count(); ++i) {
-    CreatureTemplate t;
+  const std::filesystem::path dataDir = file.path().parent_path();
+  CreatureTemplate tmpl;
+  int flowState = 0, loadedCategory = 1, chosenCreature = 0;
+  RandomSource random(12345);
+  ChaosState chaos;
+  GeneratedCreature creature;
+  for (int n = 1; n <= list.count(); ++n) {
+    ScriptedKeys listKeys(keysToPick(n));
+    SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
+                         dataDir, flowState, loadedCategory, chosenCreature};
     try {
-      loadCreatureTemplate(list, i, tables(), t);
+      chooseCreature(ctx);
     } catch (const CreatureFileError&) {
-      continue;
+      continue;  // this record does not load
+    } catch (const TerminalClosed&) {
+      continue;  // not reachable in the list: an empty name cut its page short
     }
-    showTemplate(t, screen, renderer);
+    renderer.render(screen);
+    // A creature after an empty name on its page cannot be reached: RETURN
+    // then picks one before it, which is shown instead.
+    if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
+
+    drawSheetFrame(screen, tables());
+    generateCreature(tmpl, tables(), random, chaos, creature);
+    // RETURN through every description page, then "ダイス振り直し".
+    ScriptedKeys sheetKeys(std::vector<std::string>(8, keys::kReturn));
+    int notePageLine = 0, resultChoice = -1;
+    showCreatureSheet(screen, sheetKeys,
+                      SheetData{list.creatureName[static_cast<std::size_t>(chosenCreature - 1)],
+                                tmpl, tables(), creature, chaos},
+                      notePageLine, resultChoice, {});
+    if (resultChoice != 0) std::abort();
+    renderer.render(screen);
   }
+  nonBlankRows(screen);
   checkCreatureFile(file.path(), tables());
   return 0;
 }
