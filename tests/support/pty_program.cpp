@@ -1,0 +1,278 @@
+// The executable on a pseudo-terminal, seen through libvterm.
+#include "support/pty_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "library/sjis.h"
+
+namespace bestiaron::testing {
+
+namespace {
+
+void writeAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// The stand-in for a shell: runs the program as a foreground job and reports
+// on `reports` its pid ("P<pid>"), each stop ("S") and its end ("X<status>").
+[[noreturn]] void runAsJob(char* const* argv, int reports) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::close(reports);
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);  // tcsetpgrp from a background group
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::setpgid(program, program);
+  char line[32];
+  int n = std::snprintf(line, sizeof line, "P%d\n", static_cast<int>(program));
+  writeAll(reports, line, static_cast<std::size_t>(n));
+  for (;;) {
+    int status = 0;
+    if (::waitpid(program, &status, WUNTRACED) != program) {
+      if (errno == EINTR) continue;
+      ::_exit(93);
+    }
+    if (WIFSTOPPED(status)) {
+      writeAll(reports, "S\n", 2);
+      continue;
+    }
+    n = std::snprintf(line, sizeof line, "X%d\n", status);
+    writeAll(reports, line, static_cast<std::size_t>(n));
+    ::_exit(0);
+  }
+}
+
+}  // namespace
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
+    : options_(options), vt_(vterm_new(options.rows, options.columns), vterm_free) {
+  vterm_set_utf8(vt_.get(), 1);
+  screen_ = vterm_obtain_screen(vt_.get());
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> argv = {BESTIARON_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  winsize ws{options.rows, options.columns, 0, 0};
+  int slave = -1;
+  if (::openpty(&master_, &slave, nullptr, nullptr, &ws) != 0)
+    throw std::runtime_error("openpty failed");
+  ::tcgetattr(slave, &original_);
+  int pipeFds[2] = {-1, -1};
+  if (options.start == PtyOptions::Start::ShellJob && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  ::setenv("TERM", "xterm-256color", 1);
+  std::fflush(nullptr);
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    ::close(master_);
+    switch (options.start) {
+      case PtyOptions::Start::SessionLeader:
+        if (::login_tty(slave) != 0) ::_exit(90);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+      case PtyOptions::Start::NoControllingTerminal:
+        ::setsid();  // a session without a controlling terminal
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+        ::close(slave);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+      case PtyOptions::Start::ShellJob:
+        ::close(pipeFds[0]);
+        if (::login_tty(slave) != 0) ::_exit(90);
+        runAsJob(cargv.data(), pipeFds[1]);
+    }
+    ::_exit(91);
+  }
+  ::close(slave);
+  ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  program_ = child_;
+  if (options.start == PtyOptions::Start::ShellJob) {
+    ::close(pipeFds[1]);
+    reports_ = pipeFds[0];
+    ::fcntl(reports_, F_SETFL, O_NONBLOCK);
+    program_ = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (program_ < 0 && std::chrono::steady_clock::now() < deadline) pump(20);
+    if (program_ < 0) throw std::runtime_error("the program did not start");
+  }
+}
+
+PtyProgram::~PtyProgram() {
+  if (!exited_ && program_ > 0) ::kill(program_, SIGKILL);
+  if (child_ > 0) {
+    if (child_ != program_) ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (reports_ >= 0) ::close(reports_);
+}
+
+void PtyProgram::readReports() {
+  char buf[256];
+  ssize_t n;
+  while ((n = ::read(reports_, buf, sizeof buf)) > 0)
+    reportBuffer_.append(buf, static_cast<std::size_t>(n));
+  for (std::size_t end; (end = reportBuffer_.find('\n')) != std::string::npos;) {
+    const std::string line = reportBuffer_.substr(0, end);
+    reportBuffer_.erase(0, end + 1);
+    if (line[0] == 'P') program_ = std::stoi(line.substr(1));
+    if (line[0] == 'S') stopped_ = true;
+    if (line[0] == 'X') {
+      status_ = std::stoi(line.substr(1));
+      exited_ = true;
+    }
+  }
+}
+
+void PtyProgram::pump(int timeoutMs) {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}};
+  if (::poll(fds, 2, timeoutMs) <= 0) return;
+  if (master_ >= 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(master_, buf, sizeof buf)) > 0) {
+      output_.append(buf, static_cast<std::size_t>(n));
+      vterm_input_write(vt_.get(), buf, static_cast<std::size_t>(n));
+    }
+    vterm_screen_flush_damage(screen_);
+  }
+  if (reports_ >= 0) readReports();
+}
+
+void PtyProgram::drainFor(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) pump(10);
+}
+
+std::string PtyProgram::screenText() const {
+  int rows = 0, columns = 0;
+  vterm_get_size(vt_.get(), &rows, &columns);
+  std::string out;
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int c = 0; c < columns;) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+      if (cell.chars[0] == 0)
+        line += ' ';
+      else
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
+          sjis::appendUtf8(line, cell.chars[k]);
+      c += std::max(1, static_cast<int>(cell.width));
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
+  return out;
+}
+
+bool PtyProgram::waitForOutput(const std::function<bool(const std::string&)>& done,
+                               std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done(output_)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pump(20);
+  }
+  return true;
+}
+
+bool PtyProgram::waitForScreen(const std::string& text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (screenText().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pump(20);
+  }
+  return true;
+}
+
+void PtyProgram::send(const std::string& bytes) {
+  if (master_ >= 0) writeAll(master_, bytes.data(), bytes.size());
+}
+
+void PtyProgram::resize(unsigned short rows, unsigned short columns) {
+  winsize ws{rows, columns, 0, 0};
+  ::ioctl(master_, TIOCSWINSZ, &ws);
+  vterm_set_size(vt_.get(), rows, columns);
+}
+
+void PtyProgram::signal(int sig) { ::kill(program_, sig); }
+
+void PtyProgram::closeTerminal() {
+  ::close(master_);
+  master_ = -1;
+}
+
+termios PtyProgram::modes() const {
+  termios t{};
+  ::tcgetattr(master_, &t);
+  return t;
+}
+
+std::optional<int> PtyProgram::waitExit(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (options_.start == PtyOptions::Start::ShellJob) {
+      if (exited_) return status_;
+    } else {
+      int status = 0;
+      if (::waitpid(child_, &status, WNOHANG) == child_) {
+        exited_ = true;
+        child_ = -1;
+        pump(0);
+        return status;
+      }
+    }
+    pump(10);
+  }
+  return std::nullopt;
+}
+
+bool PtyProgram::waitStopped(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!stopped_) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pump(20);
+  }
+  stopped_ = false;
+  return true;
+}
+
+}  // namespace bestiaron::testing
