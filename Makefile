@@ -30,6 +30,7 @@ sanitize-test: deps
 # FUZZ_SECONDS on a copy of the committed seed corpus, so that the repository
 # is never written. Any crash, sanitizer report, time-out or memory blow-up
 # fails it; the input that did it is left in build-fuzz/artifacts/.
+# FUZZ_JOBS above 1 runs that many processes (libFuzzer's -fork).
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
 fuzz: deps
@@ -42,7 +43,7 @@ fuzz: deps
 	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
 	  -dict=fuzz/creature_file.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
-	  build-fuzz/corpus
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
 
 deps:
 	@tools/ensure-deps

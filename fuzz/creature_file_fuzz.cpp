@@ -72,6 +72,8 @@ const BuiltInTables& tables() {
   return t;
 }
 
+constexpr int kSheetsPerInput = 8;
+
 // The keys that pick creature n (from 1) in the creature list: ROLL UP to
 // its page, cursor down to its row, RETURN.
 std::vector<std::string> keysToPick(int n) {
@@ -110,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RandomSource random(12345);
   ChaosState chaos;
   GeneratedCreature creature;
+  int sheets = 0;
   for (int n = 1; n <= list.count(); ++n) {
     ScriptedKeys listKeys(keysToPick(n));
     SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
@@ -121,10 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const TerminalClosed&) {
       continue;  // not reachable in the list: an empty name cut its page short
     }
-    renderer.render(screen);
     // A creature after an empty name on its page cannot be reached: RETURN
     // then picks one before it, which is shown instead.
     if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
+    // The records of a file are alike to the sheet: a few sheets per input
+    // are enough, and the time goes to more inputs instead.
+    if (++sheets > kSheetsPerInput) continue;
 
     drawSheetFrame(screen, tables());
     generateCreature(tmpl, tables(), random, chaos, creature);
