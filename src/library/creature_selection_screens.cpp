@@ -79,6 +79,7 @@ const std::string& categoryMenuText(int category) {
 
 std::string creatureListEntry(const std::string& name) {
   std::string out;
+  bool danglingLead = false;  // the last byte kept is a lead byte without its second byte
   for (std::size_t i = 0; i < name.size();) {
     const bool pair = sjis::isLeadByte(static_cast<unsigned char>(name[i])) &&
                       i + 1 < name.size() &&
@@ -88,8 +89,12 @@ std::string creatureListEntry(const std::string& name) {
     // blank below takes its place so the entry keeps its width.
     if (out.size() + width > kEntryBytes) break;
     out.append(name, i, width);
+    danglingLead = !pair && sjis::isLeadByte(static_cast<unsigned char>(name[i]));
     i += width;
   }
+  // Such a lead byte would pair with the first byte of the padding and show a
+  // character the name does not hold: the odd blank goes right after it.
+  if (danglingLead && out.size() < kEntryBytes) out += ' ';
   static const std::string ideographicSpace = sjis::lit("　");
   while (out.size() + 2 <= kEntryBytes) out += ideographicSpace;
   if (out.size() < kEntryBytes) out += ' ';

@@ -204,6 +204,17 @@ std::string PtyProgram::screenText() const {
   return out;
 }
 
+PtyProgram::ShownCell PtyProgram::cellAt(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  ShownCell shown{"", cell.width};
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return {"", 0};  // second half
+  if (cell.chars[0] == 0) return {" ", 1};
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
+    sjis::appendUtf8(shown.text, cell.chars[k]);
+  return shown;
+}
+
 bool PtyProgram::waitForOutput(const std::function<bool(const std::string&)>& done,
                                std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -49,6 +49,13 @@ class PtyProgram {
 
   // The emulator's screen, one UTF-8 line per row, trailing blanks removed.
   std::string screenText() const;
+  // What one cell (from 1) shows: its character in UTF-8 ("" for the second
+  // column of a wide one, " " for an empty cell) and how many columns it takes.
+  struct ShownCell {
+    std::string text;
+    int width = 1;
+  };
+  ShownCell cellAt(int row, int column) const;
   // Reads output until the screen holds `text`, or the deadline passes.
   bool waitForScreen(const std::string& text, std::chrono::milliseconds limit = kWait);
   // Reads output until `done` holds for it (all of it so far), or the deadline passes.
