@@ -26,6 +26,12 @@ constexpr char kLeave[] = "\x1b[?1049l";
 constexpr char kDown[] = "\x1b[B";
 constexpr char kMenu[] = "クリーチャーデータを選んで";
 
+PtyOptions startedAs(PtyOptions::Start start) {
+  PtyOptions o;
+  o.start = start;
+  return o;
+}
+
 // The places where the program waits for a key, and how to get there.
 struct Wait {
   const char* name;
@@ -107,7 +113,7 @@ TEST_F(TerminalFaults, SignalsAndCtrlCAtEveryWaitRestoreTheModesExactly) {
 // Ctrl-Z gives the terminal back as it was; going on takes it again and
 // draws the whole screen anew. Twice, so that the second stop works too.
 TEST_F(TerminalFaults, CtrlZAndGoingOnRedrawTheScreen) {
-  PtyProgram p(args(), PtyOptions{.start = PtyOptions::Start::ShellJob});
+  PtyProgram p(args(), startedAs(PtyOptions::Start::ShellJob));
   goTo(p, waits()[1]);
   ASSERT_FALSE(HasFatalFailure());
   for (int round = 1; round <= 2; ++round) {
@@ -183,7 +189,7 @@ TEST_F(TerminalFaults, TheTerminalClosingEndsTheProgram) {
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
     }
     {
-      PtyProgram p(args(), PtyOptions{.start = PtyOptions::Start::NoControllingTerminal});
+      PtyProgram p(args(), startedAs(PtyOptions::Start::NoControllingTerminal));
       goTo(p, w);
       ASSERT_FALSE(HasFatalFailure());
       p.closeTerminal();

@@ -103,6 +103,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
     ::close(master_);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(89);
     switch (options.start) {
       case PtyOptions::Start::SessionLeader:
         if (::login_tty(slave) != 0) ::_exit(90);
@@ -225,13 +226,19 @@ bool PtyProgram::waitForOutput(const std::function<bool(const std::string&)>& do
   return true;
 }
 
-bool PtyProgram::waitForScreen(const std::string& text, std::chrono::milliseconds limit) {
+bool PtyProgram::waitForScreenWhere(const std::function<bool(const std::string&)>& done,
+                                    std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (screenText().find(text) == std::string::npos) {
+  while (!done(screenText())) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     pump(20);
   }
   return true;
+}
+
+bool PtyProgram::waitForScreen(const std::string& text, std::chrono::milliseconds limit) {
+  return waitForScreenWhere([&](const std::string& s) { return s.find(text) != std::string::npos; },
+                            limit);
 }
 
 void PtyProgram::send(const std::string& bytes) {

@@ -37,6 +37,7 @@ struct PtyOptions {
     NoControllingTerminal,
   };
   Start start = Start::SessionLeader;
+  std::string cwd;  // the program's working directory; empty: the test's own
 };
 
 class PtyProgram {
@@ -58,6 +59,9 @@ class PtyProgram {
   ShownCell cellAt(int row, int column) const;
   // Reads output until the screen holds `text`, or the deadline passes.
   bool waitForScreen(const std::string& text, std::chrono::milliseconds limit = kWait);
+  // Reads output until `done` holds for the screen text, or the deadline passes.
+  bool waitForScreenWhere(const std::function<bool(const std::string&)>& done,
+                          std::chrono::milliseconds limit = kWait);
   // Reads output until `done` holds for it (all of it so far), or the deadline passes.
   bool waitForOutput(const std::function<bool(const std::string&)>& done,
                      std::chrono::milliseconds limit = kWait);

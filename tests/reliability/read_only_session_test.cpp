@@ -1,0 +1,141 @@
+// A whole interactive session over creature files that may not be written,
+// in a directory that may not be written, with that directory as the
+// program's working directory. The tests run as root, for whom permissions
+// do not stop a write, so what counts is that nothing was written: every
+// file's bytes, modification and change times, and the directory's entries.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/creature_fixtures.h"
+#include "library/creature_file.h"
+#include "support/creature_fixture.h"
+#include "support/pty_program.h"
+
+namespace bestiaron {
+namespace {
+
+using testing::FixtureCreature;
+using testing::PtyOptions;
+using testing::PtyProgram;
+
+struct FileState {
+  std::string bytes;
+  timespec mtime{}, ctime{};
+  bool operator==(const FileState& o) const {
+    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+// Every entry of `dir` (the directory itself as ".") with its state.
+std::map<std::string, FileState> snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, FileState> out;
+  auto add = [&](const std::string& key, const std::filesystem::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    FileState f{"", st.st_mtim, st.st_ctim};
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(p, std::ios::binary);
+      f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    out[key] = f;
+  };
+  add(".", dir);
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    add(e.path().filename().string(), e.path());
+  return out;
+}
+
+bool has(const std::string& s, const std::string& t) { return s.find(t) != std::string::npos; }
+
+TEST(ReadOnlySession, AWholeSessionWritesNothing) {
+  testing::TempDir dir;
+  testing::writeCreatureFile(creatureFilePath(dir.path(), 1), testing::fifteenCreatures());
+  testing::writeCreatureFile(
+      creatureFilePath(dir.path(), 2),
+      {FixtureCreature{"二の一", {"解説その一。"}}, FixtureCreature{"二の二", {"解説その二。"}}});
+  testing::writeCreatureFile(creatureFilePath(dir.path(), 3),
+                             {FixtureCreature{"三の一", {"解説その三。"}}});
+  for (int c = 1; c <= 3; ++c)
+    std::filesystem::permissions(creatureFilePath(dir.path(), c),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                      std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const auto before = snapshot(dir.path());
+
+  PtyOptions options;
+  options.cwd = dir.path().string();
+  PtyProgram p({"--seed", "3", "--color", "256"}, options);  // the files of the current folder
+  const std::string down = "\x1b[B", pageDown = "\x1b[6~";
+  struct Step {
+    std::string keys;
+    std::function<bool(const std::string&)> shows;
+  };
+  auto text = [](std::string t) { return [t](const std::string& s) { return has(s, t); }; };
+  auto resultMenu = text("ダイス振り直し");
+  auto sheetOf = [](std::string note) {
+    return [note](const std::string& s) { return has(s, note) && !has(s, "ダイス振り直し"); };
+  };
+  const std::vector<Step> steps = {
+      {"", text("クリーチャーデータを選んで")},
+      {"\r", text("ID.  7 :")},
+      {pageDown, text("ID. 14 :")},
+      {"\r", sheetOf("短い解説。")},  // creature 8
+      {"\r", text("混沌の諸相：")},
+      {"\r", resultMenu},
+      {"\r", sheetOf("短い解説。")},  // rolled again
+      {"\r", text("混沌の諸相：")},
+      {"\r", resultMenu},
+      {down + down + "\r", text("クリーチャーデータを選んで")},  // another creature
+      {down + "\r", text("二の二")},
+      {down + "\r", sheetOf("解説その二。")},
+      {"\r", text("混沌の諸相：")},
+      {"\r", resultMenu},
+      {down + down + "\r", text("クリーチャーデータを選んで")},
+      {down + down + "\r", text("三の一")},
+      {"\r", sheetOf("解説その三。")},
+      {"\r", text("混沌の諸相：")},
+      {"\r", resultMenu},
+      {down + down + "\r", text("クリーチャーデータを選んで")},
+      {"\r", text("ID.  7 :")},  // category 1 again, from memory
+      {"\x1b", [](const std::string& s) { return !has(s, "ID."); }},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    p.send(steps[i].keys);
+    ASSERT_TRUE(p.waitForScreenWhere(steps[i].shows)) << p.screenText();
+  }
+  p.send("\x1b");
+  const auto status = p.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(has(p.screenText(), "御苦労様でした")) << p.screenText();
+
+  const auto after = snapshot(dir.path());
+  std::set<std::string> names, namesAfter;
+  for (const auto& [name, state] : before) names.insert(name);
+  for (const auto& [name, state] : after) namesAfter.insert(name);
+  EXPECT_EQ(namesAfter, names);
+  for (const auto& [name, state] : before) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(after.count(name));
+    EXPECT_TRUE(after.at(name) == state);
+  }
+}
+
+}  // namespace
+}  // namespace bestiaron
