@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as a creature file. Each input is
-// scanned; every record the scan found is picked in the creature list and
-// loaded, an individual is rolled from what loads and its sheet is shown,
-// description pages and result menu included, on the screen model, which is
-// rendered as a terminal would be sent it; `check` reads the same bytes too.
+// scanned; every record the scan found is loaded, the first ones and the
+// first of every page picked in the creature list; an individual is rolled
+// from each that loads and its sheet written on the screen model, for the
+// first ones with its description pages and result menu, and rendered as a
+// terminal would be sent it; `check` reads the same bytes too.
 // A creature-file error is an answer; anything else (a crash, a sanitizer
 // report, another exception, a hang) is a fault.
 #include <sys/mman.h>
@@ -72,7 +73,7 @@ const BuiltInTables& tables() {
   return t;
 }
 
-constexpr int kSheetsPerInput = 8;
+constexpr int kShownPerInput = 8;
 
 // The keys that pick creature n (from 1) in the creature list: ROLL UP to
 // its page, cursor down to its row, RETURN.
@@ -112,34 +113,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RandomSource random(12345);
   ChaosState chaos;
   GeneratedCreature creature;
-  int sheets = 0;
+  int shown = 0;
   for (int n = 1; n <= list.count(); ++n) {
-    ScriptedKeys listKeys(keysToPick(n));
-    SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
-                         dataDir, flowState, loadedCategory, chosenCreature};
-    try {
-      chooseCreature(ctx);
-    } catch (const CreatureFileError&) {
-      continue;  // this record does not load
-    } catch (const TerminalClosed&) {
-      continue;  // not reachable in the list: an empty name cut its page short
+    // Through the creature list for the first records and the first of
+    // each page, so that every page is drawn; the others are loaded directly.
+    if (n <= kShownPerInput || (n - 1) % 7 == 0) {
+      ScriptedKeys listKeys(keysToPick(n));
+      SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
+                           dataDir, flowState, loadedCategory, chosenCreature};
+      try {
+        chooseCreature(ctx);
+      } catch (const CreatureFileError&) {
+        continue;  // this record does not load
+      } catch (const TerminalClosed&) {
+        continue;  // not reachable in the list: an empty name cut its page short
+      }
+      // A creature after an empty name on its page cannot be reached: RETURN
+      // then picks one before it, which is shown instead.
+      if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
+    } else {
+      try {
+        loadCreatureTemplate(list, n, tables(), tmpl);
+      } catch (const CreatureFileError&) {
+        continue;
+      }
+      chosenCreature = n;
     }
-    // A creature after an empty name on its page cannot be reached: RETURN
-    // then picks one before it, which is shown instead.
-    if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
-    // The records of a file are alike to the sheet: a few sheets per input
-    // are enough, and the time goes to more inputs instead.
-    if (++sheets > kSheetsPerInput) continue;
-
-    drawSheetFrame(screen, tables());
     generateCreature(tmpl, tables(), random, chaos, creature);
+    const SheetData sheet{list.creatureName[static_cast<std::size_t>(chosenCreature - 1)], tmpl,
+                          tables(), creature, chaos};
+    drawSheetFrame(screen, tables());
+    // The records of a file are alike to the sheet's paging and to the
+    // terminal: a few of them go through it all, the rest only get their
+    // values written, and the time goes to more inputs instead.
+    if (++shown > kShownPerInput) {
+      writeSheetValues(screen, sheet);
+      writeSheetSummary(screen, sheet);
+      continue;
+    }
     // RETURN through every description page, then "ダイス振り直し".
     ScriptedKeys sheetKeys(std::vector<std::string>(8, keys::kReturn));
     int notePageLine = 0, resultChoice = -1;
-    showCreatureSheet(screen, sheetKeys,
-                      SheetData{list.creatureName[static_cast<std::size_t>(chosenCreature - 1)],
-                                tmpl, tables(), creature, chaos},
-                      notePageLine, resultChoice, {});
+    showCreatureSheet(screen, sheetKeys, sheet, notePageLine, resultChoice, {});
     if (resultChoice != 0) std::abort();
     renderer.render(screen);
   }

@@ -35,7 +35,7 @@ using testing::sjisLines;
 // The sanitizer build keeps shadow memory and a quarantine of freed blocks,
 // which a plain build does not; the bound is for the plain build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kMaxRssKb = 512 * 1024;
+constexpr long kMaxRssKb = 128 * 1024;
 #else
 constexpr long kMaxRssKb = 64 * 1024;
 #endif
