@@ -1,8 +1,9 @@
-// A whole interactive session over creature files that may not be written,
-// in a directory that may not be written, with that directory as the
-// program's working directory. The tests run as root, for whom permissions
-// do not stop a write, so what counts is that nothing was written: every
-// file's bytes, modification and change times, and the directory's entries.
+// Interactive sessions and the creature files under them. A whole session
+// over files that may not be written, in a directory that may not be written,
+// with that directory as the program's working directory: the tests run as
+// root, for whom permissions do not stop a write, so what counts is that
+// nothing was written (every file's bytes, modification and change times, and
+// the directory's entries). And a file changed under a session.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +135,55 @@ TEST(ReadOnlySession, AWholeSessionWritesNothing) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(after.count(name));
     EXPECT_TRUE(after.at(name) == state);
+  }
+}
+
+// The creature file changes between the scan (choosing the category) and
+// the load (choosing the creature): the program ends with the message for
+// what it then finds, the terminal as it was.
+TEST(ChangedFileSession, EndsWithTheMessageForWhatItFinds) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    const char* message;
+    int status;
+  };
+  const Case cases[] = {
+      {"cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 200); },
+       "ファイルの終わりに達しました(ERR=62)", 1},
+      {"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); },
+       "ファイルが見つかりません(ERR=53)", 1},
+      {"replaced by a directory",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f);
+         std::filesystem::create_directory(f);
+       },
+       "ファイルが見つかりません(ERR=53)", 1},
+      {"shifted by ten bytes",
+       [](const std::filesystem::path& f) {
+         std::ifstream in(f, std::ios::binary);
+         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+         in.close();
+         testing::writeBytes(f, bytes.substr(10));
+       },
+       "このクリーチャーファイルは異常です。", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const auto file = creatureFilePath(dir.path(), 1);
+    testing::writeCreatureFile(file, testing::fifteenCreatures());
+    PtyProgram p({"--data-dir", dir.path().string(), "--seed", "3"});
+    ASSERT_TRUE(p.waitForScreen("クリーチャーデータを選んで")) << p.screenText();
+    p.send("\r");
+    ASSERT_TRUE(p.waitForScreen("ID.  7 :")) << p.screenText();
+    c.change(file);
+    p.send("\x1b[B\x1b[B\r");  // creature 3
+    const auto status = p.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.status) << *status;
+    EXPECT_TRUE(testing::sameModes(p.modes(), p.original()));
+    EXPECT_TRUE(has(p.screenText(), c.message)) << p.screenText();
   }
 }
 
