@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "flow/main_loop.h"
+#include "library/creature_selection_screens.h"
 #include "library/numbers.h"
 #include "library/sjis.h"
+#include "ui/machine_banner.h"
 
 namespace bestiaron {
 
@@ -19,12 +22,27 @@ std::string utf8Line(const std::string& sjisText) {
 
 }  // namespace
 
-std::string sheetText(const SheetData& sheet) {
-  Screen screen;
-  screen.setScrollWindow(2, kScreenRows);
+void drawSheetWithSummary(Screen& screen, const SheetData& sheet) {
   drawSheetFrame(screen, sheet.tables);
   writeSheetValues(screen, sheet);
   writeSheetSummary(screen, sheet);
+}
+
+Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& romBytes) {
+  Screen screen;
+  drawStartScreen(screen);
+  showMachineBanner(screen, romBytes);
+  // The category menu paints the background; every later screen, the
+  // sheet's included, only clears text over it.
+  paintBackground(screen);
+  drawSheetWithSummary(screen, sheet);
+  return screen;
+}
+
+std::string sheetText(const SheetData& sheet) {
+  Screen screen;
+  screen.setScrollWindow(2, kScreenRows);
+  drawSheetWithSummary(screen, sheet);
 
   std::string out;
   for (int r = 2; r <= kScreenRows; ++r) {
