@@ -194,8 +194,12 @@ termios rawModes(const termios& original) {
   // No echo, bytes as they come rather than lines, no Ctrl-V quoting. ISIG
   // stays on: Ctrl-C, Ctrl-Z and Ctrl-\ are signals, handled above.
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  // A read returns as soon as one byte is there; the loop polls first.
-  t.c_cc[VMIN] = 1;
+  // A read never waits: it returns what is there, or nothing. The loop polls
+  // first, but the bytes poll saw can be gone by the read (Ctrl-C and Ctrl-Z
+  // discard the typed-ahead input), and a waiting read, restarted after the
+  // signal's handler, would hold the loop until the next key: Ctrl-C would
+  // not end the program, nor would going on after Ctrl-Z redraw it.
+  t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   return t;
 }

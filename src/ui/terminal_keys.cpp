@@ -75,10 +75,14 @@ void TerminalKeySource::show(const Screen& screen) {
   if (!frame.empty()) terminal_.write(frame);
 }
 
-void TerminalKeySource::readInput() {
+void TerminalKeySource::readInput(bool hungUp) {
   char buf[1024];
   const ssize_t n = read(terminal_.inputFd(), buf, sizeof buf);
-  if (n == 0) throw TerminalClosed();
+  if (n == 0) {
+    // Nothing: the input was discarded since poll, or the terminal is gone.
+    if (hungUp) throw TerminalClosed();
+    return;
+  }
   if (n < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
     throw TerminalClosed();  // EIO: the terminal has hung up
@@ -113,7 +117,7 @@ std::string TerminalKeySource::waitForKey(const Screen& screen) {
       continue;
     }
     if (fds[0].revents & POLLIN) {
-      readInput();
+      readInput((fds[0].revents & POLLHUP) != 0);
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       throw TerminalClosed();
     }

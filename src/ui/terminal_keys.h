@@ -35,7 +35,7 @@ class TerminalKeySource : public KeySource {
  private:
   void takeEvents();
   void show(const Screen& screen);
-  void readInput();
+  void readInput(bool hungUp);
 
   Terminal& terminal_;
   Renderer renderer_;

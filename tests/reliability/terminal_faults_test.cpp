@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -136,7 +137,8 @@ TEST_F(TerminalFaults, CtrlZAndGoingOnRedrawTheScreen) {
   // Keys still work: the second creature's sheet.
   p.send(kDown);
   p.send("\r");
-  ASSERT_TRUE(p.waitForScreen("沼地の大蛙")) << p.screenText();
+  ASSERT_TRUE(p.waitForScreen("[ret]")) << p.screenText();
+  EXPECT_NE(p.screenText().find("解説：沼地の大蛙"), std::string::npos) << p.screenText();
   p.send("\x03");
   const auto status = p.waitExit();
   ASSERT_TRUE(status);
@@ -198,6 +200,29 @@ TEST_F(TerminalFaults, TheTerminalClosingEndsTheProgram) {
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     }
   }
+}
+
+// Ctrl-C discards what was typed before it. Typed right after a key, it may
+// come between the wait seeing that key and reading it: the program must
+// end all the same, not wait for another key. The gap is short, so the test
+// tries it many times, with the Ctrl-C a little later each time.
+TEST_F(TerminalFaults, CtrlCRightAfterAKeyEndsTheProgram) {
+  int ended = 0;
+  for (int i = 0; i < 100; ++i) {
+    SCOPED_TRACE(i);
+    PtyProgram p(args());
+    goTo(p, waits()[1]);
+    ASSERT_FALSE(HasFatalFailure());
+    p.send(kDown);
+    ::usleep(static_cast<useconds_t>(i % 20 * 15));
+    p.send("\x03");
+    const auto status = p.waitExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << *status;
+    EXPECT_TRUE(sameModes(p.modes(), p.original()));
+    ++ended;
+  }
+  RecordProperty("ctrl_c_after_a_key", ended);
 }
 
 }  // namespace

@@ -361,6 +361,27 @@ TEST(TerminalPty, CtrlZSuspendsAndResumeRedraws) {
   EXPECT_TRUE(sameModes(child.modes(), child.original));
 }
 
+// Ctrl-C and Ctrl-Z discard the typed-ahead input. When that happens after
+// poll has seen a key and before it is read, the read must come back at
+// once: a read that waited would hold the program until the next key.
+TEST(TerminalPty, AReadOfDiscardedInputReturnsAtOnce) {
+  PtyChild child([] {
+    Terminal terminal;
+    [[maybe_unused]] ssize_t w = write(STDOUT_FILENO, "READY", 5);
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, kWaitMs) != 1) return 3;
+    tcflush(STDIN_FILENO, TCIFLUSH);  // what Ctrl-C does to the input
+    alarm(2);                         // a read that waits dies here
+    char b;
+    return read(STDIN_FILENO, &b, 1) == 0 ? 0 : 4;
+  });
+  ASSERT_TRUE(child.waitFor("READY"));
+  child.send("x");
+  const auto status = child.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
 TEST(TerminalPty, NotATerminal) {
   std::fflush(nullptr);
   const pid_t pid = fork();
