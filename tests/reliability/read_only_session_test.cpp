@@ -3,7 +3,8 @@
 // with that directory as the program's working directory: the tests run as
 // root, for whom permissions do not stop a write, so what counts is that
 // nothing was written (every file's bytes, modification and change times, and
-// the directory's entries). And a file changed under a session.
+// the directory's entries), and print/save is sent to a folder where even
+// root cannot write. And a file changed under a session.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,7 +60,11 @@ std::map<std::string, FileState> snapshot(const std::filesystem::path& dir) {
 
 bool has(const std::string& s, const std::string& t) { return s.find(t) != std::string::npos; }
 
-TEST(ReadOnlySession, AWholeSessionWritesNothing) {
+// Print/save goes to a folder that fails even for root: one under a regular
+// file, or /proc. It says so, and the session goes on.
+class ReadOnlySession : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadOnlySession, AWholeSessionWritesNothing) {
   testing::TempDir dir;
   testing::writeCreatureFile(creatureFilePath(dir.path(), 1), testing::fifteenCreatures());
   testing::writeCreatureFile(
@@ -80,7 +85,11 @@ TEST(ReadOnlySession, AWholeSessionWritesNothing) {
 
   PtyOptions options;
   options.cwd = dir.path().string();
-  PtyProgram p({"--seed", "3", "--color", "256"}, options);  // the files of the current folder
+  const std::string saveDir = std::string(GetParam()) == "under a file"
+                                  ? creatureFilePath(dir.path(), 1).string() + "/saved"
+                                  : "/proc";
+  // The creature files of the current folder.
+  PtyProgram p({"--seed", "3", "--color", "256", "--save-dir", saveDir}, options);
   const std::string down = "\x1b[B", pageDown = "\x1b[6~";
   struct Step {
     std::string keys;
@@ -98,7 +107,9 @@ TEST(ReadOnlySession, AWholeSessionWritesNothing) {
       {"\r", sheetOf("短い解説。")},  // creature 8
       {"\r", text("混沌の諸相：")},
       {"\r", resultMenu},
-      {"\r", sheetOf("短い解説。")},  // rolled again
+      {down + "\r", text("保存できませんでした")},  // print/save
+      {"\r", resultMenu},
+      {"\x1b[A\r", sheetOf("短い解説。")},  // rolled again
       {"\r", text("混沌の諸相：")},
       {"\r", resultMenu},
       {down + down + "\r", text("クリーチャーデータを選んで")},  // another creature
@@ -137,6 +148,11 @@ TEST(ReadOnlySession, AWholeSessionWritesNothing) {
     EXPECT_TRUE(after.at(name) == state);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveDirs, ReadOnlySession, ::testing::Values("under a file", "/proc"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "/proc" ? "Proc" : "UnderAFile";
+                         });
 
 // The creature file changes between the scan (choosing the category) and
 // the load (choosing the creature): the program ends with the message for
