@@ -3,13 +3,17 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps sanitize-test clean
+.PHONY: run test build data deps sanitize-test clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Rewrites the bundled creature files data/ZX_n.ZXM from their sources data/src/ZX_n.txt.
+data: build
+	cmake --build $(BUILD) --target bundled_data
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
