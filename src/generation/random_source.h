@@ -8,15 +8,24 @@
 
 namespace bestiaron {
 
+// randomUnit is virtual so that tests can script the values dice see.
 class RandomSource {
  public:
   explicit RandomSource(std::uint32_t seed) : engine_(seed) {}
+  virtual ~RandomSource() = default;
 
-  // 0 <= r < 1: the top 24 bits of one engine output, times 2^-24.
-  float randomUnit() { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
+  // 0 <= r < 1: the top 24 bits of one engine output, times 2^-24. Every
+  // such value is exact in a float, so r never rounds up to 1.
+  virtual float randomUnit() { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
 
  private:
-  std::mt19937 engine_;
+  // std::mt19937's parameters on 32-bit words: the same sequence as
+  // std::mt19937 (whose words are uint_fast32_t, 64 bits on x86-64) at about
+  // twice the speed.
+  using Engine =
+      std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfU, 11, 0xffffffffU, 7,
+                                   0x9d2c5680U, 15, 0xefc60000U, 18, 1812433253U>;
+  Engine engine_;
 };
 
 // addend + the sum of `count` dice of `sides`: one randomUnit per die, none
