@@ -1,5 +1,6 @@
 // The `roll` command: K individuals of one creature from one continuing
-// random sequence, one JSON object per line on standard output.
+// random sequence, on standard output as creature sheets (the screen's sheet
+// as text, one page each) or as one JSON object per line.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "chaos/chaos_state.h"
 #include "flow/commands.h"
 #include "flow/creature_json.h"
+#include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
@@ -27,7 +29,7 @@ struct RollOptions {
   std::int64_t seed = 0;
   bool seedGiven = false;
   std::int64_t count = 1;
-  std::string format = "json";
+  std::string format = "sheet";
 };
 
 // Output goes out in blocks of this size, so that memory stays flat however
@@ -58,7 +60,13 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   buffer.reserve(kFlushBytes * 2);
   for (std::int64_t index = 1; index <= options.count; ++index) {
     generateCreature(tmpl, tables, random, chaos, creature);
-    writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
+    if (options.format == "json") {
+      writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
+    } else {
+      if (index > 1) buffer += kSheetSeparator;
+      buffer +=
+          sheetText(SheetData{list.creatureName[options.id - 1], tmpl, tables, creature, chaos});
+    }
     if (buffer.size() >= kFlushBytes) {
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       buffer.clear();
@@ -79,7 +87,8 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
 void addRollCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RollOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "roll", "Roll individuals of one creature and print them as JSON, one per line");
+      "roll",
+      "Roll individuals of one creature and print their creature sheets (or JSON, one per line)");
   cmd->add_option("CATEGORY", options->category, "Creature category, 1 to 3")
       ->required()
       ->check(CLI::Range(1, 3));
@@ -94,10 +103,13 @@ void addRollCommand(CLI::App& app, CommandContext& ctx) {
               CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::uint32_t>::max()}));
   cmd->add_option("--count", options->count, "How many individuals to roll (default 1)")
       ->check(CLI::Range(std::int64_t{1}, std::int64_t{std::numeric_limits<int>::max()}));
-  cmd->add_option("--format", options->format, "Output format (default json)")
-      ->check(CLI::IsMember({"json"}));
+  cmd->add_option("--format", options->format,
+                  "sheet (default): the creature sheet as the screen shows it, then the whole "
+                  "description; json: one JSON object per line")
+      ->check(CLI::IsMember({"sheet", "json"}));
   cmd->footer(
-      "Each line is one JSON object in UTF-8; all K individuals come from one random sequence.\n"
+      "Output is UTF-8; all K individuals come from one random sequence. Sheets are separated by\n"
+      "a line holding only a form feed; in JSON each line is one object.\n"
       "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
       "error.");
   cmd->callback([options, seed, &ctx] {

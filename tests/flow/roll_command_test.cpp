@@ -38,7 +38,7 @@ class RollCommandTest : public ::testing::Test {
 };
 
 TEST_F(RollCommandTest, LinesOfOneSequence) {
-  const auto r = roll({"1", "2", "--seed", "4294967295", "--count", "300"});
+  const auto r = roll({"1", "2", "--seed", "4294967295", "--count", "300", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<Json> all = lines(r.out);
@@ -71,14 +71,15 @@ TEST_F(RollCommandTest, LinesOfOneSequence) {
     EXPECT_EQ(j["description"][1], "  二行目, 読点も  空白も残る ");
   }
   // The same seed gives the same lines; the first of many is the single one.
-  EXPECT_EQ(roll({"1", "2", "--seed", "4294967295", "--count", "300"}).out, r.out);
+  EXPECT_EQ(roll({"1", "2", "--seed", "4294967295", "--count", "300", "--format", "json"}).out,
+            r.out);
   const auto one = roll({"1", "2", "--seed", "4294967295", "--format", "json"});
   EXPECT_EQ(one.out, r.out.substr(0, r.out.find('\n') + 1));
-  EXPECT_NE(roll({"1", "2", "--seed", "0", "--count", "300"}).out, r.out);
+  EXPECT_NE(roll({"1", "2", "--seed", "0", "--count", "300", "--format", "json"}).out, r.out);
 }
 
 TEST_F(RollCommandTest, SeedFromTheTimeOfDay) {
-  const auto r = roll({"1", "1"});
+  const auto r = roll({"1", "1", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<Json> all = lines(r.out);
   ASSERT_EQ(all.size(), 1u);
@@ -94,7 +95,7 @@ TEST_F(RollCommandTest, TextsThatDoNotDecode) {
   bytes.replace(bytes.find("bad"), 3, "b\x82\x01");
   bytes.replace(bytes.find("end"), 3, "e\xFD");
   testing::writeBytes(dir_.file("ZX_3.ZXM"), bytes);
-  const auto r = roll({"3", "1", "--seed", "1"});
+  const auto r = roll({"3", "1", "--seed", "1", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json j = Json::parse(r.out);
   EXPECT_EQ(j["name"].get<std::string>().find("\xEF\xBF\xBD"), 1u) << j["name"];

@@ -1,0 +1,24 @@
+// The program object and the views of it that the screens take.
+#include "flow/program.h"
+
+#include <utility>
+
+namespace bestiaron {
+
+Program::Program(KeySource& keySource, ProgramOptions programOptions)
+    : options(std::move(programOptions)), keys(keySource) {}
+
+SelectionContext Program::selection() {
+  return SelectionContext{
+      screen,          keys,      tables,         creatureList,  creatureTemplate,
+      options.dataDir, flowState, loadedCategory, chosenCreature};
+}
+
+SheetData Program::sheet() const {
+  static const std::string kNoName;
+  const bool picked = chosenCreature >= 1 && chosenCreature <= kMaxCreatures;
+  return SheetData{picked ? creatureList.creatureName[chosenCreature - 1] : kNoName,
+                   creatureTemplate, tables, creature, chaos};
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,46 @@
+// The creature sheet: the frame drawn once per loaded template, and the
+// values of each rolled individual written into it. The steps are split so
+// that the text form of the sheet draws exactly what the screen shows.
+#pragma once
+
+#include <string>
+
+#include "chaos/chaos_state.h"
+#include "generation/generated_creature.h"
+#include "library/builtin_tables.h"
+#include "library/creature_template.h"
+#include "ui/key_source.h"
+#include "ui/result_menu.h"
+#include "ui/screen.h"
+
+namespace bestiaron {
+
+// What the sheet reads; it changes none of it.
+struct SheetData {
+  const std::string& creatureName;  // the picked entry of the creature list
+  const CreatureTemplate& creatureTemplate;
+  const BuiltInTables& tables;
+  const GeneratedCreature& creature;
+  const ChaosState& chaos;
+};
+
+// Clears rows 2-25 and writes the headings and row labels. Leaves colour 7.
+void drawSheetFrame(Screen& screen, const BuiltInTables& tables);
+
+// Name, characteristics, movement, derived values, hit locations, skills,
+// damage bonus and weapon lines, each at its place in the frame.
+void writeSheetValues(Screen& screen, const SheetData& sheet);
+
+// The description five lines to a page in the message area, a key prompt
+// after each full page and once more at the end; leaves the area clear.
+void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl,
+                          int& notePageLine);
+
+// The chaos lines (rows 23, 24) and the seven category modifiers (row 21).
+void writeSheetSummary(Screen& screen, const SheetData& sheet);
+
+// The whole showing of one individual, ending with the result menu.
+void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet, int& notePageLine,
+                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet);
+
+}  // namespace bestiaron

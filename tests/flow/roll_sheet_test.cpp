@@ -1,0 +1,54 @@
+// `bestiaron roll --format sheet`, the default: the sheets the executable
+// prints are the text sheets of the same individuals, page-broken by form
+// feeds.
+#include <gtest/gtest.h>
+
+#include "flow/sheet_text.h"
+#include "generation/generate.h"
+#include "library/creature_file.h"
+#include "support/creature_fixture.h"
+
+namespace bestiaron {
+namespace {
+
+TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
+  testing::TempDir dir;
+  testing::writeBytes(dir.file("ZX_2.ZXM"), testing::sjisLines(testing::sampleRecord("岩の巨人")));
+  const std::vector<std::string> args = {
+      "roll", "2", "1", "--data-dir", dir.path().string(), "--seed", "77", "--count", "3"};
+  const auto r = testing::runBestiaron(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  scanCreatureHeaders(list, 2, dir.path());
+  CreatureTemplate tmpl;
+  loadCreatureTemplate(list, 1, tables, tmpl);
+  RandomSource random(77);
+  ChaosState chaos;
+  GeneratedCreature creature;
+  std::string expected;
+  for (int k = 0; k < 3; ++k) {
+    generateCreature(tmpl, tables, random, chaos, creature);
+    if (k > 0) expected += "\f\n";
+    expected += sheetText(SheetData{list.creatureName[0], tmpl, tables, creature, chaos});
+  }
+  EXPECT_EQ(r.out, expected);
+
+  // One sheet: the frame's rows, the name under 解説：, the description last.
+  std::vector<std::string> lines;
+  const std::string first = r.out.substr(0, r.out.find('\f'));
+  for (std::size_t start = 0, nl; (nl = first.find('\n', start)) != std::string::npos;
+       start = nl + 1)
+    lines.push_back(first.substr(start, nl - start));
+  ASSERT_EQ(lines.size(), 24u + 2u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1].rfind("能力値", 0), 0u);
+  EXPECT_EQ(lines[17], "  解説：岩の巨人");
+  EXPECT_EQ(lines[19].rfind("  運動:", 0), 0u);
+  EXPECT_EQ(lines[21].rfind("  混沌の諸相：", 0), 0u);
+  for (const auto& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+}
+
+}  // namespace
+}  // namespace bestiaron
