@@ -28,10 +28,10 @@ import fcntl
 import json
 import os
 import select
+import shutil
 import signal
 import statistics
 import struct
-import subprocess
 import sys
 import termios
 import time
@@ -55,18 +55,23 @@ class Session:
         self.output = bytearray()
         self.app_cursor = False
         self.start = time.perf_counter()
-        # A session of its own with the pty as its controlling terminal, as a
-        # terminal emulator starts a shell.
-        self.proc = subprocess.Popen(
+        # A session of its own whose first terminal opened, the pty, becomes
+        # its controlling terminal, as a terminal emulator starts a shell.
+        # posix_spawn (vfork and exec) adds the least of our own time to the
+        # start-up measured.
+        self.pid = os.posix_spawn(
+            argv[0] if os.path.isabs(argv[0]) else shutil.which(argv[0], path=env["PATH"]),
             argv,
-            stdin=slave,
-            stdout=slave,
-            stderr=slave,
-            env=env,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
+            env,
+            setsid=True,
+            file_actions=[
+                (os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                (os.POSIX_SPAWN_DUP2, 0, 1),
+                (os.POSIX_SPAWN_DUP2, 0, 2),
+            ],
         )
         os.close(slave)
+        self.returncode = None
         self.rusage = None
 
     def read_until_quiet(self, quiet_s, deadline_s=15.0):
@@ -109,20 +114,27 @@ class Session:
 
     def cpu_ns(self):
         try:
-            with open(f"/proc/{self.proc.pid}/schedstat") as f:
+            with open(f"/proc/{self.pid}/schedstat") as f:
                 return int(f.read().split()[0])
         except (OSError, ValueError, IndexError):
-            with open(f"/proc/{self.proc.pid}/stat") as f:
+            with open(f"/proc/{self.pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             ticks = int(fields[11]) + int(fields[12])  # utime + stime
             return ticks * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 
     def wakeups(self):
-        with open(f"/proc/{self.proc.pid}/status") as f:
+        with open(f"/proc/{self.pid}/status") as f:
             for line in f:
                 if line.startswith("voluntary_ctxt_switches:"):
                     return int(line.split()[1])
         return 0
+
+    def _reap(self, flags):
+        pid, status, rusage = os.wait4(self.pid, flags)
+        if pid:
+            self.returncode = os.waitstatus_to_exitcode(status)
+            self.rusage = rusage
+        return pid != 0
 
     def finish(self, quit_keys, quiet_s, timeout_s=5.0):
         """Sends the quit keys and waits for the end; kills the program when
@@ -131,27 +143,25 @@ class Session:
             self.send(k)
             self.read_until_quiet(quiet_s)
         limit = time.perf_counter() + timeout_s
-        while time.perf_counter() < limit:
-            pid, status, rusage = os.wait4(self.proc.pid, os.WNOHANG)
-            if pid:
-                self.proc.returncode = os.waitstatus_to_exitcode(status)
-                self.rusage = rusage
+        while not self._reap(os.WNOHANG):
+            if time.perf_counter() > limit:
+                os.kill(self.pid, signal.SIGKILL)
+                self._reap(0)
                 break
             self.read_until_quiet(0.05, deadline_s=1.0)
-        else:
-            self.proc.kill()
-            self.proc.wait()
         os.close(self.master)
-        return self.proc.returncode
+        return self.returncode
 
     def kill(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(timeout=2)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        if self.returncode is None and not self._reap(os.WNOHANG):
+            os.kill(self.pid, signal.SIGTERM)
+            limit = time.perf_counter() + 2.0
+            while not self._reap(os.WNOHANG):
+                if time.perf_counter() > limit:
+                    os.kill(self.pid, signal.SIGKILL)
+                    self._reap(0)
+                    break
+                time.sleep(0.01)
         os.close(self.master)
 
 

@@ -13,6 +13,7 @@
 #include "bench_fixture.h"
 #include "flow/main_loop.h"
 #include "flow/program.h"
+#include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/sjis.h"
@@ -107,6 +108,31 @@ void BM_DrawCreatureSheet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);
+
+// One sheet of `roll --format sheet`: drawn on the model screen the command
+// keeps for all its sheets, and read off as UTF-8 lines.
+void BM_SheetText(benchmark::State& state) {
+  const bench::BenchDataDir dir;
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  scanCreatureHeaders(list, 1, dir.path());
+  CreatureTemplate tmpl;
+  loadCreatureTemplate(list, 1, tables, tmpl);
+  RandomSource random(1);
+  ChaosState chaos;
+  GeneratedCreature creature;
+  generateCreature(tmpl, tables, random, chaos, creature);
+  const SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  Screen screen;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = sheetText(sheet, screen);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SheetText)->Unit(benchmark::kMicrosecond);
 
 // The sheet with the result menu, sent whole (after a resize or Ctrl-Z).
 void BM_SheetFullFrame(benchmark::State& state) {
