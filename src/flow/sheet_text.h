@@ -12,6 +12,12 @@ namespace bestiaron {
 // line each, then every description line; every line ends with "\n".
 std::string sheetText(const SheetData& sheet);
 
+// The same, drawn on `screen`, which a caller writing many sheets keeps from
+// one to the next: a Screen holds the 256 KB graphics plane, and making one
+// costs more than drawing the sheet. Rows 2 to 25 are cleared first, so what
+// the screen held before never shows.
+std::string sheetText(const SheetData& sheet, Screen& screen);
+
 // The line between two sheets: a form feed alone, the page break a printer
 // honours.
 inline constexpr const char* kSheetSeparator = "\f\n";
