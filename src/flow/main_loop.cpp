@@ -22,8 +22,7 @@ std::string fileNameForScreen(const std::string& name) {
 
 }  // namespace
 
-void startUp(Program& p) {
-  Screen& s = p.screen;
+void drawStartScreen(Screen& s) {
   s.setScrollWindow(1, kScreenRows);
   s.clearAll();
   s.setColour(7);
@@ -33,7 +32,12 @@ void startUp(Program& p) {
   s.print(sjis::lit("Ｂｅｓｔｉａｒｏｎ ") + "ver.2,3");
   // Row 1 keeps the title (and the banner) from here on.
   s.setScrollWindow(2, kScreenRows);
-  p.random = RandomSource(p.options.seed ? *p.options.seed : timeOfDaySeed());
+}
+
+void startUp(Program& p) {
+  drawStartScreen(p.screen);
+  p.seed = p.options.seed ? *p.options.seed : timeOfDaySeed();
+  p.random = RandomSource(p.seed);
 }
 
 void mainLoop(Program& p) {
@@ -50,9 +54,10 @@ void mainLoop(Program& p) {
       if (p.flowState == 2) break;  // Escape in the creature list
       drawSheetFrame(p.screen, p.tables);
       do {
+        p.drawnBeforeCreature = p.random.drawn();
         generateCreature(p.creatureTemplate, p.tables, p.random, p.chaos, p.creature);
         showCreatureSheet(p.screen, p.keys, p.sheet(), p.notePageLine, p.resultChoice,
-                          p.printOrSaveSheet);
+                          p.printOrSaveSheet, [&p](const Screen& s) { p.sheetSnapshot = s; });
       } while (p.resultChoice != resultOtherCreature);
       // "他クリーチャー" goes back to the category menu without resetting
       // flowState: the menu sets it itself.

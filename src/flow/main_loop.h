@@ -7,7 +7,11 @@
 
 namespace bestiaron {
 
-// Screen, palette 8 and 9, the title row, scroll window 2-25, and the seed.
+// The start screen: everything cleared, palette 8 and 9, the title row,
+// scroll window 2-25, colour 7.
+void drawStartScreen(Screen& s);
+
+// drawStartScreen, and the seed.
 void startUp(Program& p);
 
 // Runs the generator until exitProgram or a creature-file failure throws.

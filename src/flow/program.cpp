@@ -3,10 +3,14 @@
 
 #include <utility>
 
+#include "flow/print_save.h"
+
 namespace bestiaron {
 
 Program::Program(KeySource& keySource, ProgramOptions programOptions)
-    : options(std::move(programOptions)), keys(keySource) {}
+    : options(std::move(programOptions)), keys(keySource) {
+  printOrSaveSheet = [this] { bestiaron::printOrSaveSheet(*this); };
+}
 
 SelectionContext Program::selection() {
   return SelectionContext{

@@ -23,6 +23,7 @@
 #include "ui/key_source.h"
 #include "ui/result_menu.h"
 #include "ui/screen.h"
+#include "ui/unifont.h"
 
 namespace bestiaron {
 
@@ -32,15 +33,21 @@ struct ProgramOptions {
   // A fixed seed replaces the time of day, so that a session can be repeated.
   std::optional<std::uint32_t> seed;
   std::array<std::uint8_t, 3> romBytes{};
+  // The font of the saved picture of the screen.
+  std::filesystem::path fontFile = kUnifontJpPath;
 };
 
 struct Program {
   Program(KeySource& keySource, ProgramOptions programOptions);
+  // printOrSaveSheet refers to this object.
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   ProgramOptions options;
   KeySource& keys;
   Screen screen;
   RandomSource random{0};  // seeded by startUp
+  std::uint32_t seed = 0;  // the seed startUp took
 
   BuiltInTables tables;
   CreatureList creatureList;
@@ -54,7 +61,16 @@ struct Program {
   int chosenCreature = 0;
   int notePageLine = 0;
 
-  // The print/save entry of the result menu; empty until it is available.
+  // Where the individual on the screen begins in the random sequence: the
+  // values drawn before its generation. With the seed it rolls it again.
+  std::uint64_t drawnBeforeCreature = 0;
+  // The screen as it stood with the sheet's summary up, just before the
+  // result menu's key prompt cleared the message area: what print/save
+  // pictures.
+  std::optional<Screen> sheetSnapshot;
+
+  // The print/save entry of the result menu: saves the sheet as text and as
+  // a picture of the screen (flow/print_save.h).
   PrintOrSaveSheet printOrSaveSheet;
 
   // What the category menu and the creature list work on.

@@ -110,8 +110,12 @@ SaveError::SaveError(Step step, const std::filesystem::path& path, std::error_co
       path_(path),
       code_(code) {}
 
-std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
-                                  std::string_view extension, std::string_view bytes) {
+namespace {
+
+// saveNewFile with at most maxNames names tried.
+std::filesystem::path saveUnderFreeName(const std::filesystem::path& dir, std::string_view stem,
+                                        std::string_view extension, std::string_view bytes,
+                                        int maxNames) {
   if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
       extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
@@ -143,7 +147,7 @@ std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_
   // an existing name instead of replacing it, so a file that appears between
   // our choice of name and the rename is never lost.
   bool useLink = false;
-  for (int n = 1; n <= kMaxNames; ++n) {
+  for (int n = 1; n <= maxNames; ++n) {
     const std::string name = candidateName(stem, extension, n);
     if (!useLink) {
       if (::renameat2(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(),
@@ -163,7 +167,39 @@ std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_
     if (errno == EEXIST) continue;
     fail(SaveError::Step::Link, where / name, errno);
   }
+  if (maxNames == 1) fail(SaveError::Step::Link, where / candidateName(stem, extension, 1), EEXIST);
   fail(SaveError::Step::NoFreeName, where / candidateName(stem, extension, 1), EEXIST);
+}
+
+}  // namespace
+
+std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
+                                  std::string_view extension, std::string_view bytes) {
+  return saveUnderFreeName(dir, stem, extension, bytes, kMaxNames);
+}
+
+void saveFileAs(const std::filesystem::path& file, std::string_view bytes) {
+  const std::string name = file.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    throw std::invalid_argument("not a file name: " + file.string());
+  saveUnderFreeName(file.parent_path(), name, "", bytes, 1);
+}
+
+std::string freeStem(const std::filesystem::path& dir, std::string_view stem,
+                     std::initializer_list<std::string_view> extensions) {
+  const std::filesystem::path where = dir.empty() ? std::filesystem::path(".") : dir;
+  for (int n = 1; n <= kMaxNames; ++n) {
+    const std::string candidate = candidateName(stem, "", n);
+    bool taken = false;
+    for (const std::string_view extension : extensions) {
+      struct stat st {};
+      // lstat: a dangling symbolic link is a taken name too.
+      const std::string name = candidate + std::string(extension);
+      if (::lstat((where / name).c_str(), &st) == 0) taken = true;
+    }
+    if (!taken) return candidate;
+  }
+  return std::string(stem);  // saveNewFile reports that every name is taken
 }
 
 namespace {

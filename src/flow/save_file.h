@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ class SaveError : public std::runtime_error {
 // file of the save is left behind.
 std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
                                   std::string_view extension, std::string_view bytes);
+
+// Writes bytes to exactly `file`, through a temporary file beside it; an
+// existing file of that name is left alone and the save fails (Step::Link
+// with EEXIST). Throws SaveError like saveNewFile.
+void saveFileAs(const std::filesystem::path& file, std::string_view bytes);
+
+// The first of stem, stem-2, stem-3, ... under which no file with any of
+// the extensions exists in dir, so that files saved together share one name.
+// A name that cannot be looked at counts as free: the save itself then
+// reports why the directory cannot be used.
+std::string freeStem(const std::filesystem::path& dir, std::string_view stem,
+                     std::initializer_list<std::string_view> extensions);
 
 // "bestiaron-<creature>-YYYYMMDD-HHMMSS": the creature's name stays readable
 // UTF-8, but separators, control and blank characters and shell-unsafe signs

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "flow/main_loop.h"
+#include "library/creature_selection_screens.h"
 #include "library/numbers.h"
 #include "library/sjis.h"
+#include "ui/machine_banner.h"
 
 namespace bestiaron {
 
@@ -19,6 +22,23 @@ void appendUtf8Line(std::string& out, std::string_view sjisText) {
 
 }  // namespace
 
+void drawSheetWithSummary(Screen& screen, const SheetData& sheet) {
+  drawSheetFrame(screen, sheet.tables);
+  writeSheetValues(screen, sheet);
+  writeSheetSummary(screen, sheet);
+}
+
+Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& romBytes) {
+  Screen screen;
+  drawStartScreen(screen);
+  showMachineBanner(screen, romBytes);
+  // The category menu paints the background; every later screen, the
+  // sheet's included, only clears text over it.
+  paintBackground(screen);
+  drawSheetWithSummary(screen, sheet);
+  return screen;
+}
+
 std::string sheetText(const SheetData& sheet) {
   Screen screen;
   return sheetText(sheet, screen);
@@ -26,9 +46,7 @@ std::string sheetText(const SheetData& sheet) {
 
 std::string sheetText(const SheetData& sheet, Screen& screen) {
   screen.setScrollWindow(2, kScreenRows);
-  drawSheetFrame(screen, sheet.tables);
-  writeSheetValues(screen, sheet);
-  writeSheetSummary(screen, sheet);
+  drawSheetWithSummary(screen, sheet);
 
   std::string out;
   out.reserve(4096);

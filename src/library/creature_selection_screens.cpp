@@ -20,10 +20,18 @@ constexpr int kEntryBytes = 70;
 constexpr int kBackgroundEntry = 8;
 constexpr int kPanelEntry = 9;
 
-void drawCategoryMenu(Screen& screen) {
+}  // namespace
+
+void paintBackground(Screen& screen) {
   screen.fillRect(0, 0, kDotsWide - 1, kDotsHigh - 1, kBackgroundEntry);
   // The lower panel starts halfway down row 18 and lies behind rows 19 to 25.
   screen.fillRect(8, 280, 632, 391, kPanelEntry);
+}
+
+namespace {
+
+void drawCategoryMenu(Screen& screen) {
+  paintBackground(screen);
   screen.clearWindow();
 
   static const std::string square = sjis::lit("■");

@@ -27,6 +27,10 @@ struct SelectionContext {
   int& chosenCreature;  // 1-based index into the creature list
 };
 
+// The background every screen after the first category menu stands on:
+// the whole plane in palette entry 8, the lower panel in entry 9.
+void paintBackground(Screen& screen);
+
 // The menu texts of categories 1 to 3, Shift-JIS.
 const std::string& categoryMenuText(int category);
 

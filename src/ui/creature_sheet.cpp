@@ -149,10 +149,12 @@ void writeSheetSummary(Screen& screen, const SheetData& sheet) {
 }
 
 void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet, int& notePageLine,
-                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet) {
+                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet,
+                       const SheetSummaryShown& summaryShown) {
   writeSheetValues(screen, sheet);
   pageSheetDescription(screen, keys, sheet.creatureTemplate, notePageLine);
   writeSheetSummary(screen, sheet);
+  if (summaryShown) summaryShown(screen);
   showResultMenu(screen, keys, notePageLine, resultChoice, printOrSaveSheet);
 }
 

@@ -3,6 +3,7 @@
 // that the text form of the sheet draws exactly what the screen shows.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "chaos/chaos_state.h"
@@ -39,8 +40,13 @@ void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplat
 // The chaos lines (rows 23, 24) and the seven category modifiers (row 21).
 void writeSheetSummary(Screen& screen, const SheetData& sheet);
 
+// Told the screen once the summary stands on it, before the result menu's
+// key prompt: the moment print/save pictures.
+using SheetSummaryShown = std::function<void(const Screen&)>;
+
 // The whole showing of one individual, ending with the result menu.
 void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet, int& notePageLine,
-                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet);
+                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet,
+                       const SheetSummaryShown& summaryShown = {});
 
 }  // namespace bestiaron

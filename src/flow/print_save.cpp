@@ -1,0 +1,82 @@
+// Print/save: the files, then the message and the key prompt.
+#include "flow/print_save.h"
+
+#include <chrono>
+
+#include "flow/save_file.h"
+#include "library/sjis.h"
+#include "ui/key_prompt.h"
+
+namespace bestiaron {
+
+namespace {
+
+constexpr int kFirstMessageRow = 20;
+constexpr int kMessageRows = 5;
+// Column 80 of the message area is never cleared by the key prompt, so a
+// message stops at column 79 and leaves nothing behind.
+constexpr std::size_t kMessageBytes = 79;
+
+// The text cut to `width` bytes, never inside a two-byte character.
+std::string cutTo(const std::string& sjisText, std::size_t width) {
+  std::size_t end = 0;
+  while (end < sjisText.size()) {
+    const bool pair =
+        sjis::isLeadByte(static_cast<unsigned char>(sjisText[end])) && end + 1 < sjisText.size();
+    const std::size_t next = end + (pair ? 2 : 1);
+    if (next > width) break;
+    end = next;
+  }
+  return sjisText.substr(0, end);
+}
+
+std::string shownPath(const std::filesystem::path& path, bool showDirectories) {
+  return screenTextOf(showDirectories ? path.string() : path.filename().string());
+}
+
+}  // namespace
+
+std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool showDirectories) {
+  std::vector<std::string> lines;
+  if (!result.written.empty()) {
+    lines.push_back(sjis::lit("保存しました："));
+    for (const auto& file : result.written)
+      lines.push_back("  " + shownPath(file, showDirectories));
+  }
+  if (!result.ok()) {
+    lines.push_back(sjis::lit("保存できませんでした：") + result.failure);
+    // The directory or file it was about, whole: that is where to look.
+    if (!result.failedAt.empty()) lines.push_back("  " + screenTextOf(result.failedAt.string()));
+  }
+  if (lines.size() > kMessageRows) lines.resize(kMessageRows);
+  for (auto& line : lines) line = cutTo(line, kMessageBytes);
+  return lines;
+}
+
+void printOrSaveSheet(Program& p) {
+  // The screen with the summary, as it stood before the menu's key prompt;
+  // the screen as it is now when there is none (no sheet was shown).
+  const Screen& picture = p.sheetSnapshot ? *p.sheetSnapshot : p.screen;
+  const SheetData sheet = p.sheet();
+  const SheetOrigin origin{p.loadedCategory, p.chosenCreature, p.seed, p.drawnBeforeCreature,
+                           p.options.dataDir};
+  const std::string stem =
+      saveStem(sjis::toUtf8(sheet.creatureName), std::chrono::system_clock::now());
+  const SheetSaveResult result = saveSheetFiles(
+      p.options.saveDir, stem, savedSheetText(sheet, origin), picture, p.options.fontFile);
+
+  Screen& s = p.screen;
+  s.setColour(7);
+  clearMessageArea(s);
+  const bool showDirectories = !p.options.saveDir.empty() && p.options.saveDir != ".";
+  int row = kFirstMessageRow;
+  for (const auto& line : saveMessageLines(result, showDirectories)) {
+    s.locate(row++, 1);
+    s.print(line, false);
+  }
+  waitForReturnKey(s, p.keys, p.notePageLine);
+  s.setColour(7);
+  s.setScrollWindow(2, kScreenRows);
+}
+
+}  // namespace bestiaron

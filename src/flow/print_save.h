@@ -1,0 +1,24 @@
+// "印　刷／保　存" of the result menu: the creature on the screen saved as a
+// text file and as a picture of the screen, and what happened told in the
+// message area.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flow/program.h"
+#include "flow/sheet_save.h"
+
+namespace bestiaron {
+
+// The lines (Shift-JIS, at most five, each at most 79 bytes) that tell the
+// user what was written and, when the save stopped, what failed and why.
+// With showDirectories the files are named by their whole paths.
+std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool showDirectories);
+
+// Saves the individual on the screen into the save directory, shows the
+// outcome in rows 20-24 until RETURN, and returns with colour 7 and the
+// scroll window at rows 2-25. A failed save is shown, never thrown.
+void printOrSaveSheet(Program& p);
+
+}  // namespace bestiaron

@@ -1,0 +1,150 @@
+// The saved sheet: its text with the roll-again header, its picture, and
+// the two written under one free name.
+#include "flow/sheet_save.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "flow/save_file.h"
+#include "flow/sheet_text.h"
+#include "library/creature_selection_screens.h"
+#include "library/sjis.h"
+#include "ui/screen_picture.h"
+#include "ui/unifont.h"
+
+namespace bestiaron {
+
+namespace {
+
+// A word the shell takes as it is, or the word in single quotes.
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_./-+,:=@%") == std::string::npos;
+  if (plain) return word;
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string categoryName(int category) {
+  if (category < 1 || category > 3) return "";
+  return sjis::toUtf8(categoryMenuText(category));
+}
+
+}  // namespace
+
+std::string rollAgainCommand(const SheetOrigin& origin) {
+  std::string command =
+      "bestiaron roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
+  if (!origin.dataDir.empty() && origin.dataDir != ".")
+    command += " --data-dir " + shellWord(origin.dataDir.string());
+  command += " --seed " + std::to_string(origin.seed);
+  command += " --skip " + std::to_string(origin.skip);
+  return command + " --format sheet";
+}
+
+std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {
+  std::string out = "Bestiaron ver.2,3\n";
+  out += "クリーチャー：" + sjis::toUtf8(sheet.creatureName) + "\n";
+  out +=
+      "カテゴリー：" + std::to_string(origin.category) + " " + categoryName(origin.category) + "\n";
+  out += "ID：" + std::to_string(origin.id) + "\n";
+  out += "シード：" + std::to_string(origin.seed) + "\n";
+  out += "この個体の前に引いた乱数：" + std::to_string(origin.skip) + "\n";
+  out += "もう一度振るには：" + rollAgainCommand(origin) + "\n";
+  out += "\n";
+  return out + sheetText(sheet);
+}
+
+std::string screenPng(const Screen& screen, const std::filesystem::path& fontFile) {
+  return encodePng(renderScreenImage(screen, sharedFont(fontFile)));
+}
+
+std::string saveFailureCause(int errorNumber) {
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return sjis::lit("書き込みが許可されていません");
+    case ENOSPC:
+      return sjis::lit("ディスクがいっぱいです");
+    case EROFS:
+      return sjis::lit("読み出し専用です");
+    case ENOENT:
+    case ENOTDIR:
+      return sjis::lit("保存先がありません");
+    default:
+      return screenTextOf(std::generic_category().message(errorNumber));
+  }
+}
+
+// How each character of a UTF-8 text reaches the screen:
+//
+//   character                          | shown as
+//   -----------------------------------+---------------------------------
+//   printable ASCII                    | itself
+//   one CP932 has (kana, kanji, ...)   | its Shift-JIS code, one or two bytes
+//   control characters (C0, DEL, C1)  | "?", one column
+//   one CP932 lacks, broken UTF-8      | "?", one column per character
+std::string screenTextOf(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = b < 0x80         ? 1
+                         : (b >> 5) == 6  ? 2
+                         : (b >> 4) == 14 ? 3
+                         : (b >> 3) == 30 ? 4
+                                          : 1;
+    // A broken sequence counts one byte, so that what follows it is read.
+    if (i + length > utf8.size()) length = 1;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) length = 1;
+    const std::string_view piece = utf8.substr(i, length);
+    const bool control =
+        b < 0x20 || b == 0x7F ||
+        (b == 0xC2 && length == 2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0);
+    const auto converted = control ? std::nullopt : sjis::fromUtf8(piece);
+    out += converted && !converted->empty() ? *converted : std::string("?");
+    i += length;
+  }
+  return out;
+}
+
+SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
+                               std::string_view text, const Screen& screen,
+                               const std::filesystem::path& fontFile) {
+  SheetSaveResult result;
+  const std::string name = freeStem(dir, stem, {".txt", ".png"});
+  // Each step reports its own failure; what was written before it stays.
+  auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
+    result.failure = std::move(cause);
+    result.failedAt = at;
+  };
+  try {
+    result.written.push_back(saveNewFile(dir, name, ".txt", text));
+    // The picture goes under the text's own name, should that have moved on
+    // to a later suffix because another file appeared meanwhile.
+    const std::string pictureStem = result.written.back().stem().string();
+    const std::string png = screenPng(screen, fontFile);
+    result.written.push_back(saveNewFile(dir, pictureStem, ".png", png));
+  } catch (const SaveError& e) {
+    failWith(saveFailureCause(e.code().value()), e.path());
+  } catch (const FontError& e) {
+    std::error_code ec;
+    if (!std::filesystem::exists(e.file(), ec))
+      failWith(sjis::lit("フォントが見つかりません (unifont)"), e.file());
+    else
+      failWith(screenTextOf(e.what()), e.file());
+  } catch (const std::exception& e) {
+    // Out of memory, or the encoder failing: the save is lost, the session
+    // is not.
+    failWith(screenTextOf(e.what()), dir);
+  }
+  return result;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,65 @@
+// What print/save writes for one individual: the sheet as a UTF-8 text file
+// headed by where the individual comes from (enough to roll it again), and
+// a PNG picture of the screen. Both share one name and never replace a file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/creature_sheet.h"
+#include "ui/screen.h"
+
+namespace bestiaron {
+
+// Where an individual comes from.
+struct SheetOrigin {
+  int category = 0;
+  int id = 0;
+  std::uint32_t seed = 0;
+  std::uint64_t skip = 0;  // random values drawn before its generation
+  std::filesystem::path dataDir = ".";
+};
+
+// The command that prints the same sheet again, e.g.
+// "bestiaron roll 1 3 --seed 1234 --skip 87 --format sheet"; --data-dir
+// only when the creature files were not in the current directory.
+std::string rollAgainCommand(const SheetOrigin& origin);
+
+// A header of non-empty lines (creature, category, ID, seed, skip and the
+// command above), one empty line, then exactly the text of
+// `bestiaron roll --format sheet` for this individual. UTF-8.
+std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin);
+
+// How one save went: the files written, in order, and, when it stopped
+// early, why (Shift-JIS, for the screen) and the path the failure concerns.
+struct SheetSaveResult {
+  std::vector<std::filesystem::path> written;
+  std::string failure;
+  std::filesystem::path failedAt;
+  bool ok() const { return failure.empty(); }
+};
+
+// Saves `text` as <stem>.txt and the picture of `screen` as <stem>.png in
+// dir, taking the first stem-N free for both. The text comes first; when the
+// picture cannot be made or written the text stays. Never throws for a
+// failure of the file system or of the font: it is in the result.
+SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
+                               std::string_view text, const Screen& screen,
+                               const std::filesystem::path& fontFile);
+
+// The PNG of the screen, drawn with the font of fontFile. Throws FontError
+// or PngError.
+std::string screenPng(const Screen& screen, const std::filesystem::path& fontFile);
+
+// The cause of a failed save in the user's words (Shift-JIS): Japanese for
+// the errors a user can act on, the system's English text otherwise.
+std::string saveFailureCause(int errorNumber);
+
+// A UTF-8 text (a file name, a system message) for the screen: Shift-JIS,
+// every character CP932 lacks, and every control character, as "?".
+std::string screenTextOf(std::string_view utf8);
+
+}  // namespace bestiaron

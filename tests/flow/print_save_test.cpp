@@ -1,0 +1,398 @@
+// Print/save: the text file is the `roll --format sheet` text of the same
+// individual, the picture is the screen with the summary up, nothing is
+// ever overwritten, and a failed save is told in the message area and the
+// menu comes back.
+#include "flow/print_save.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "flow/creature_fixtures.h"
+#include "flow/main_loop.h"
+#include "flow/save_file.h"
+#include "flow/sheet_text.h"
+#include "library/creature_file.h"
+#include "library/sjis.h"
+#include "support/png_reader.h"
+#include "support/recording_keys.h"
+#include "support/screen_dump.h"
+#include "ui/keys.h"
+#include "ui/screen_picture.h"
+#include "ui/unifont.h"
+
+namespace bestiaron {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RecordingKeys;
+using test_support::rowColours;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+const std::string kEnter = keys::kReturn;
+const std::string kEsc = keys::kEscape;
+const std::string kDown = keys::kDown;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string row(const Screen& s, int r) {
+  std::string text = dumpRow(s, r);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Category 1, creature 2 (one description line), the description's key
+// prompt, the menu's key prompt, then "印　刷／保　存" and RETURN at its
+// message; then "他クリーチャー" and Escape, which ends the session.
+const std::vector<std::string> kSaveOnce = {kEnter, kDown,  kEnter, kEnter, kEnter, kDown,
+                                            kEnter, kEnter, kDown,  kDown,  kEnter, kEsc};
+constexpr std::size_t kMenuPrompt = 4;  // the summary under the "[ret]" of the menu
+constexpr std::size_t kMessage = 7;     // the key prompt under the save's message
+constexpr std::size_t kMenuAgain = 8;   // the menu after the save
+
+class PrintSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::writeCreatureFile(creatureFilePath(data_.path(), 1), testing::fifteenCreatures());
+  }
+  ProgramOptions options(const fs::path& saveDir) const {
+    ProgramOptions o;
+    o.dataDir = data_.path();
+    o.saveDir = saveDir;
+    o.seed = 31337;
+    return o;
+  }
+  TempDir data_;
+  TempDir save_;
+};
+
+// Which glyph dots a cell of the picture must show: the strokes in one
+// colour, every other dot in another.
+void expectCell(const Image& image, int row, int column, const Glyph& glyph, int glyphX,
+                Rgb strokes, Rgb rest) {
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const Rgb want = glyph.dot(glyphX + x, y) ? strokes : rest;
+      if (!(image.at((column - 1) * 8 + x, (row - 1) * 16 + y) == want)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0) << "cell (" << row << ", " << column << ")";
+}
+
+const Rgb kBackground{0x00, 0x55, 0x00};  // palette 8, code 050
+const Rgb kPanel{0x33, 0x33, 0x33};       // palette 9, code 333
+const Rgb kWhite{0xFF, 0xFF, 0xFF};
+const Rgb kYellow{0xFF, 0xFF, 0x00};
+
+TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
+  RecordingKeys keys(kSaveOnce);
+  Program p(keys, options(save_.path()));
+  ASSERT_EQ(runProgram(p), 0);
+  ASSERT_TRUE(keys.exhausted());
+
+  // Two files of one name.
+  const auto names = namesIn(save_.path());
+  ASSERT_EQ(names.size(), 2u);
+  const std::string stem = fs::path(names[0]).stem().string();
+  EXPECT_EQ(names[0], stem + ".png");
+  EXPECT_EQ(names[1], stem + ".txt");
+  EXPECT_EQ(stem.rfind("bestiaron-沼地の大蛙-", 0), 0u) << stem;
+
+  // The message names them, under the key prompt, in colour 7.
+  const Screen& message = keys.seen()[kMessage];
+  EXPECT_EQ(row(message, 19).substr(row(message, 19).size() - 5), "[ret]");
+  EXPECT_EQ(row(message, 20), "保存しました：");
+  EXPECT_EQ(row(message, 21), "  " + save_.file(names[1]).string());
+  EXPECT_EQ(row(message, 22), "  " + save_.file(names[0]).string());
+  EXPECT_EQ(row(message, 23), "");
+  EXPECT_EQ(rowColours(message, 20, 1, 14), std::string(14, '7'));
+
+  // Then the menu again, the bar on its first entry, the message gone.
+  const Screen& menu = keys.seen()[kMenuAgain];
+  EXPECT_EQ(row(menu, 20), std::string(32, ' ') + "ダイス振り直し");
+  EXPECT_EQ(row(menu, 21), "");
+  EXPECT_EQ(row(menu, 22), std::string(32, ' ') + "印　刷／保　存");
+  EXPECT_EQ(rowColours(menu, 20, 33, 46), std::string(14, 'e'));
+  EXPECT_EQ(rowColours(menu, 22, 33, 46), std::string(14, '7'));
+  EXPECT_EQ(menu.windowTop(), 2);
+  EXPECT_EQ(menu.windowBottom(), 25);
+
+  // The text: a header that says how to roll the individual again, then the
+  // very text that command prints.
+  const std::string text = readFile(save_.file(names[1]));
+  const std::size_t headerEnd = text.find("\n\n");
+  ASSERT_NE(headerEnd, std::string::npos);
+  const std::string header = text.substr(0, headerEnd + 1);
+  EXPECT_THAT(header, HasSubstr("クリーチャー：沼地の大蛙\n"));
+  EXPECT_THAT(header, HasSubstr("カテゴリー：1 ＺＸ基本ルールクリーチャー\n"));
+  EXPECT_THAT(header, HasSubstr("ID：2\n"));
+  EXPECT_THAT(header, HasSubstr("シード：31337\n"));
+  const std::string marker = "もう一度振るには：";
+  const std::size_t at = header.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  auto command =
+      words(header.substr(at + marker.size(), header.find('\n', at) - at - marker.size()));
+  ASSERT_GE(command.size(), 2u);
+  EXPECT_EQ(command[0], "bestiaron");
+  command.erase(command.begin());
+  const auto again = testing::runBestiaron(command);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(text.substr(headerEnd + 2), again.out);
+  // The sheet text of the individual on the screen, not of another one.
+  EXPECT_EQ(text.substr(headerEnd + 2), sheetText(p.sheet()));
+
+  // The picture: the screen as it stood with the summary up.
+  const Image image = testing::readPng(readFile(save_.file(names[0])));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 400);
+  const Font& font = sharedFont();
+  const Glyph* no = font.find(U'能');
+  ASSERT_NE(no, nullptr);
+  expectCell(image, 3, 1, *no, 0, kYellow, kBackground);  // "能力値", colour 6
+  expectCell(image, 3, 2, *no, 8, kYellow, kBackground);
+  ASSERT_TRUE(p.sheetSnapshot);
+  const unsigned char digit = p.sheetSnapshot->cell(4, 13).byte;  // last digit of ＳＴＲ
+  ASSERT_TRUE(digit >= '0' && digit <= '9');
+  expectCell(image, 4, 13, *font.find(digit), 0, kWhite, kBackground);
+  // The banner is reversed: filled with yellow, its strokes left open.
+  EXPECT_EQ(dumpRow(*p.sheetSnapshot, 1, 67, 79), "[NEC Machine]");
+  expectCell(image, 1, 67, *font.find(U'['), 0, kBackground, kYellow);
+  // A blank over the lower panel; and where the menu's first entry would
+  // stand there is only the panel: the picture is not of the menu.
+  const Glyph blank;
+  expectCell(image, 22, 40, blank, 0, kPanel, kPanel);
+  for (int c = 33; c <= 46; ++c) expectCell(image, 20, c, blank, 0, kPanel, kPanel);
+  // The summary is in it: the first chaos line.
+  expectCell(image, 23, 3, *font.find(U'混'), 0, kWhite, kPanel);
+  // It is the screen the user had in front of them at the menu's prompt,
+  // less the prompt itself.
+  Screen seen = keys.seen()[kMenuPrompt];
+  seen.locate(19, 73);
+  seen.blanks(5);
+  EXPECT_EQ(image.rgb, renderScreenImage(seen, font).rgb);
+
+  // `roll --png` draws the same screen for the same individual.
+  const fs::path rolled = save_.file("rolled.png");
+  command.insert(command.end(), {"--png", rolled.string()});
+  const auto withPicture = testing::runBestiaron(command);
+  ASSERT_EQ(withPicture.status, 0) << withPicture.err;
+  EXPECT_EQ(testing::readPng(readFile(rolled)).rgb, image.rgb);
+}
+
+// The individual saved after a re-roll and a second creature is found
+// again by its header's command: the count of values drawn before it.
+TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
+  const std::vector<std::string> script = {
+      kEnter, kEnter, kEnter, kEnter, kEnter, kEnter,  // creature 1: seven lines, menu prompt
+      kEnter, kEnter, kEnter,                          // ダイス振り直し: pages, menu prompt
+      kDown,  kDown,  kEnter,                          // 他クリーチャー
+      kEnter, kDown,  kDown,  kEnter, kEnter, kEnter,  // creature 3
+      kDown,  kEnter, kEnter,                          // 印　刷／保　存
+      kDown,  kDown,  kEnter, kEsc};
+  RecordingKeys keys(script);
+  Program p(keys, options(save_.path()));
+  ASSERT_EQ(runProgram(p), 0);
+  ASSERT_TRUE(keys.exhausted());
+  const auto names = namesIn(save_.path());
+  ASSERT_EQ(names.size(), 2u);
+  const std::string text = readFile(save_.file(names[1]));
+  EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
+  const std::string marker = "もう一度振るには：bestiaron ";
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + marker.size();
+  const auto command = words(text.substr(from, text.find('\n', from) - from));
+  EXPECT_THAT(command, ::testing::Contains("--skip"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("--skip 0 ")));
+  const auto again = testing::runBestiaron(command);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
+}
+
+// Nothing is ever replaced: a name taken by either file moves both on.
+TEST(SaveSheetFiles, NeverOverwritesAndKeepsBothFilesUnderOneName) {
+  TempDir dir;
+  std::ofstream(dir.file("s.png")) << "old picture";
+  std::ofstream(dir.file("s-2.txt")) << "old text";
+  const Screen screen;
+  const auto first = saveSheetFiles(dir.path(), "s", "one", screen, kUnifontJpPath);
+  ASSERT_TRUE(first.ok()) << sjis::toUtf8(first.failure);
+  EXPECT_EQ(first.written, (std::vector<fs::path>{dir.file("s-3.txt"), dir.file("s-3.png")}));
+  const auto second = saveSheetFiles(dir.path(), "s", "two", screen, kUnifontJpPath);
+  EXPECT_EQ(second.written, (std::vector<fs::path>{dir.file("s-4.txt"), dir.file("s-4.png")}));
+  EXPECT_EQ(readFile(dir.file("s.png")), "old picture");
+  EXPECT_EQ(readFile(dir.file("s-2.txt")), "old text");
+  EXPECT_EQ(readFile(dir.file("s-3.txt")), "one");
+  EXPECT_EQ(readFile(dir.file("s-4.txt")), "two");
+  EXPECT_EQ(namesIn(dir.path()).size(), 6u);
+}
+
+// Without the font the text is still saved, and the message says both.
+TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
+  RecordingKeys keys(kSaveOnce);
+  ProgramOptions o = options(save_.path());
+  o.fontFile = data_.file("no-such-font.hex");
+  Program p(keys, o);
+  ASSERT_EQ(runProgram(p), 0);
+  const auto names = namesIn(save_.path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+  const Screen& message = keys.seen()[kMessage];
+  EXPECT_EQ(row(message, 20), "保存しました：");
+  EXPECT_EQ(row(message, 21), "  " + save_.file(names[0]).string());
+  EXPECT_EQ(row(message, 22), "保存できませんでした：フォントが見つかりません (unifont)");
+  EXPECT_EQ(row(message, 23), "  " + o.fontFile.string());
+  EXPECT_EQ(rowColours(keys.seen()[kMenuAgain], 20, 33, 46), std::string(14, 'e'));
+}
+
+// Save directories no file can be created in, root or not: the session goes
+// on, the message says why, and no file (nor a temporary) is left.
+TEST_F(PrintSave, AFailedSaveIsToldAndTheSessionGoesOn) {
+  std::ofstream(save_.file("plain-file")) << "not a directory";
+  struct Case {
+    fs::path dir;
+    std::vector<std::string> causes;  // any of them
+  };
+  std::vector<Case> cases = {
+      {save_.file("plain-file"), {"保存先がありません"}},
+      {save_.file("missing"), {"保存先がありません"}},
+  };
+  // sysfs takes no new files even from root.
+  struct stat st {};
+  if (::stat("/sys/kernel", &st) == 0)
+    cases.push_back({"/sys/kernel", {"書き込みが許可されていません", "読み出し専用です"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir.string());
+    RecordingKeys keys(kSaveOnce);
+    Program p(keys, options(c.dir));
+    ASSERT_EQ(runProgram(p), 0);
+    ASSERT_TRUE(keys.exhausted());
+    const Screen& message = keys.seen()[kMessage];
+    const std::string line = row(message, 20);
+    EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(), [&](const std::string& cause) {
+      return line == "保存できませんでした：" + cause;
+    })) << line;
+    EXPECT_EQ(row(message, 21), "  " + c.dir.string());
+    EXPECT_EQ(rowColours(keys.seen()[kMenuAgain], 20, 33, 46), std::string(14, 'e'));
+  }
+  EXPECT_EQ(namesIn(save_.path()), std::vector<std::string>{"plain-file"});
+  EXPECT_EQ(readFile(save_.file("plain-file")), "not a directory");
+}
+
+// A directory the user may read but not write, as an ordinary user would
+// meet it; run as "nobody" in a child process.
+TEST(SaveSheetFiles, ADirectoryWithoutWritePermission) {
+  TempDir dir;
+  const fs::path locked = dir.file("locked");
+  fs::create_directory(locked);
+  fs::permissions(dir.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // No test macros in the child: its exit status is the answer.
+    if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(77);
+    if (root || ::access(locked.c_str(), W_OK) != 0) {
+      const Screen screen;
+      const auto r = saveSheetFiles(locked, "s", "x", screen, kUnifontJpPath);
+      const bool told = r.written.empty() &&
+                        r.failure == sjis::lit("書き込みが許可されていません") &&
+                        r.failedAt == locked;
+      ::_exit(told ? 0 : 1);
+    }
+    ::_exit(77);  // a user whom permissions do not bind
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(namesIn(locked).empty());
+}
+
+TEST(SaveFailureCause, KnownErrorsInJapaneseOthersAsTheSystemSaysThem) {
+  const std::pair<int, const char*> cases[] = {
+      {EACCES, "書き込みが許可されていません"},
+      {EPERM, "書き込みが許可されていません"},
+      {ENOSPC, "ディスクがいっぱいです"},
+      {EROFS, "読み出し専用です"},
+      {ENOENT, "保存先がありません"},
+      {ENOTDIR, "保存先がありません"},
+      {EIO, "Input/output error"},
+  };
+  for (const auto& [err, text] : cases) EXPECT_EQ(sjis::toUtf8(saveFailureCause(err)), text) << err;
+}
+
+TEST(ScreenTextOf, ShiftJisWhereItCanAQuestionMarkPerCharacterElsewhere) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bestiaron-x.txt", "bestiaron-x.txt"},
+      {"灰色狼ｶﾅ.png", "灰色狼ｶﾅ.png"},
+      {"a\xF0\x9F\x90\xBA"
+       "b",
+       "a?b"},               // a wolf emoji: one character, one "?"
+      {"a\nb\x7F", "a?b?"},  // control characters
+      {"\xE7\x81"
+       "x",
+       "??x"},            // a broken sequence, byte by byte
+      {"\xC2\x85", "?"},  // a C1 control
+  };
+  for (const auto& [utf8, shown] : cases)
+    EXPECT_EQ(sjis::toUtf8(screenTextOf(utf8), sjis::Invalid::Screen), shown) << utf8;
+}
+
+// n times "あ", UTF-8.
+std::string manyA(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "あ";
+  return s;
+}
+
+TEST(SaveMessageLines, CutTo79ColumnsNeverInsideACharacter) {
+  SheetSaveResult r;
+  r.written = {fs::path("/d") / (std::string(200, 'a') + ".txt"), fs::path("/d") / manyA(60)};
+  r.failure = sjis::lit("ディスクがいっぱいです");
+  r.failedAt = "/d";
+  const auto lines = saveMessageLines(r, true);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], sjis::lit("保存しました："));
+  EXPECT_EQ(lines[1], "  /d/" + std::string(74, 'a'));
+  EXPECT_EQ(lines[2], "  /d/" + sjis::lit(manyA(37)));  // 79 bytes
+  EXPECT_EQ(sjis::toUtf8(lines[3]), "保存できませんでした：ディスクがいっぱいです");
+  EXPECT_EQ(lines[4], "  /d");
+  // 2 blanks and 38 characters: the 39th would reach column 80.
+  EXPECT_EQ(saveMessageLines(r, false)[2], "  " + sjis::lit(manyA(38)));
+}
+
+}  // namespace
+}  // namespace bestiaron
