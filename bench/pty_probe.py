@@ -179,6 +179,8 @@ def main():
     ap.add_argument("--expect", default="",
                     help="UTF-8 text the first frame must hold (a check that it is the frame meant)")
     ap.add_argument("--dump", default="", help="folder for the raw bytes of each step")
+    ap.add_argument("--startup-only", action="store_true",
+                    help="only the start-up runs: to interleave them with another program's")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
     argv = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -210,6 +212,11 @@ def main():
             startups.append(first_frame(s)[1])
         finally:
             s.kill()
+
+    if args.startup_only:
+        json.dump({"command": argv, "startup_ms_all": [round(x, 3) for x in startups]}, sys.stdout)
+        print()
+        return
 
     s = Session(argv, args.rows, args.cols, env)
     try:
