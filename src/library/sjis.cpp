@@ -92,47 +92,47 @@ std::string toUtf8(std::string_view sjis, Invalid invalid) {
   return out;
 }
 
-namespace {
-
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i,
-// or returns -1 on malformed input.
-long nextCodePoint(std::string_view s, std::size_t& i) {
-  auto b0 = static_cast<unsigned char>(s[i]);
+long decodeUtf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
   int extra = 0;
-  char32_t cp = 0;
+  long cp = 0;
+  long least = 0;
   if (b0 < 0x80) {
     ++i;
     return b0;
   } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
+    extra = 1, cp = b0 & 0x1F, least = 0x80;
   } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
+    extra = 2, cp = b0 & 0x0F, least = 0x800;
   } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
+    extra = 3, cp = b0 & 0x07, least = 0x10000;
   } else {
+    ++i;
     return -1;
   }
-  if (i + extra >= s.size()) return -1;
+  if (i + extra >= s.size()) {
+    ++i;
+    return -1;
+  }
   for (int k = 1; k <= extra; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return -1;
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
     cp = (cp << 6) | (b & 0x3F);
   }
   i += extra + 1;
-  return static_cast<long>(cp);
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  return cp;
 }
-
-}  // namespace
 
 std::optional<std::string> fromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    long cp = nextCodePoint(utf8, i);
+    long cp = decodeUtf8(utf8, i);
     if (cp < 0) return std::nullopt;
     if (cp < 0x80) {
       out += static_cast<char>(cp);
