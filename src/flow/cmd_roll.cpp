@@ -91,14 +91,15 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   GeneratedCreature creature;
   std::string buffer;
   buffer.reserve(kFlushBytes * 2);
+  Screen screen;  // the text sheets' drawing surface, one for them all
   for (std::int64_t index = 1; index <= options.count; ++index) {
     generateCreature(tmpl, tables, random, chaos, creature);
     if (options.format == "json") {
       writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
     } else {
       if (index > 1) buffer += kSheetSeparator;
-      buffer +=
-          sheetText(SheetData{list.creatureName[options.id - 1], tmpl, tables, creature, chaos});
+      buffer += sheetText(
+          SheetData{list.creatureName[options.id - 1], tmpl, tables, creature, chaos}, screen);
     }
     if (buffer.size() >= kFlushBytes) {
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -2,25 +2,13 @@
 #include "flow/main_loop.h"
 
 #include "flow/commands.h"
+#include "flow/sheet_save.h"
 #include "generation/generate.h"
 #include "library/sjis.h"
 #include "ui/creature_sheet.h"
 #include "ui/machine_banner.h"
 
 namespace bestiaron {
-
-namespace {
-
-// A file name for the screen: its bytes as Shift-JIS when it converts, else
-// with every byte outside printable ASCII shown as "?".
-std::string fileNameForScreen(const std::string& name) {
-  if (auto sjisName = sjis::fromUtf8(name)) return *sjisName;
-  std::string out;
-  for (unsigned char b : name) out += (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '?';
-  return out;
-}
-
-}  // namespace
 
 void drawStartScreen(Screen& s) {
   s.setScrollWindow(1, kScreenRows);
@@ -90,7 +78,7 @@ int showCreatureFileFailure(Program& p, const CreatureFileError& e) {
   s.locate(2, 1);
   s.print(e.systemMessage());
   s.locate(3, 1);
-  s.print(fileNameForScreen(e.file()));
+  s.print(screenTextOf(e.file()));
   s.beep();
   return kExitBadFile;
 }

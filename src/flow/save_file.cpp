@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "library/sjis.h"
+
 namespace bestiaron {
 
 namespace {
@@ -204,43 +206,6 @@ std::string freeStem(const std::filesystem::path& dir, std::string_view stem,
 
 namespace {
 
-// Decodes one UTF-8 sequence at s[i] and advances i; -1 for malformed input
-// (which then counts as one byte).
-long nextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  long cp = 0;
-  long least = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F, least = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F, least = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07, least = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += extra + 1;
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
-}
-
 // Characters a file name may keep as they are: ASCII letters and digits, a
 // few harmless signs, and the printable characters beyond ASCII except
 // blanks, invisible formatting characters and the replacement character.
@@ -264,7 +229,7 @@ std::string safeName(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
-    const long cp = nextCodePoint(utf8, i);
+    const long cp = sjis::decodeUtf8(utf8, i);
     if (keepInName(cp)) {
       // Cut before a character that would not fit, never inside one.
       if (out.size() + (i - start) > kMaxNameBytes) break;

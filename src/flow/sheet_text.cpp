@@ -13,11 +13,11 @@ namespace bestiaron {
 
 namespace {
 
-std::string utf8Line(const std::string& sjisText) {
-  std::string text = sjisText;
-  const auto end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return sjis::toUtf8(text, sjis::Invalid::Screen) + "\n";
+void appendUtf8Line(std::string& out, std::string_view sjisText) {
+  const auto end = sjisText.find_last_not_of(' ');
+  out += sjis::toUtf8(sjisText.substr(0, end == std::string_view::npos ? 0 : end + 1),
+                      sjis::Invalid::Screen);
+  out += '\n';
 }
 
 }  // namespace
@@ -41,17 +41,23 @@ Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& ro
 
 std::string sheetText(const SheetData& sheet) {
   Screen screen;
+  return sheetText(sheet, screen);
+}
+
+std::string sheetText(const SheetData& sheet, Screen& screen) {
   screen.setScrollWindow(2, kScreenRows);
   drawSheetWithSummary(screen, sheet);
 
   std::string out;
+  out.reserve(4096);
+  std::string row(kScreenColumns, ' ');
   for (int r = 2; r <= kScreenRows; ++r) {
-    std::string row;
-    for (int c = 1; c <= kScreenColumns; ++c) row += static_cast<char>(screen.cell(r, c).byte);
-    out += utf8Line(row);
+    for (int c = 1; c <= kScreenColumns; ++c)
+      row[static_cast<std::size_t>(c - 1)] = static_cast<char>(screen.cell(r, c).byte);
+    appendUtf8Line(out, row);
   }
   const int notes = std::min(loopCount(sheet.creatureTemplate.noteCount), kMaxNotes);
-  for (int i = 0; i < notes; ++i) out += utf8Line(sheet.creatureTemplate.noteLine[i]);
+  for (int i = 0; i < notes; ++i) appendUtf8Line(out, sheet.creatureTemplate.noteLine[i]);
   return out;
 }
 

@@ -25,6 +25,12 @@ Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& ro
 // line each, then every description line; every line ends with "\n".
 std::string sheetText(const SheetData& sheet);
 
+// The same, drawn on `screen`, which a caller writing many sheets keeps from
+// one to the next: a Screen holds the 256 KB graphics plane, and making one
+// costs more than drawing the sheet. Rows 2 to 25 are cleared first, so what
+// the screen held before never shows.
+std::string sheetText(const SheetData& sheet, Screen& screen);
+
 // The line between two sheets: a form feed alone, the page break a printer
 // honours.
 inline constexpr const char* kSheetSeparator = "\f\n";

@@ -2,6 +2,7 @@
 // UTF-8 at the edges (terminal, JSON, saved files, UTF-8 sources).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,11 @@ std::optional<std::string> fromUtf8(std::string_view utf8);
 
 // fromUtf8 for texts built into the program, which are known to convert.
 std::string lit(std::string_view utf8);
+
+// Decodes the UTF-8 character at s[i] and moves i past it. Malformed input
+// (a bad or cut sequence, an overlong form, a surrogate) gives -1 and moves i
+// one byte on.
+long decodeUtf8(std::string_view s, std::size_t& i);
 
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t cp);

@@ -2,6 +2,8 @@
 // field; everything else in a picture is written as it stands.
 #include "ui/picture.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,10 +28,18 @@ std::size_t charLength(std::string_view text, std::size_t pos) {
 std::string numberField(double value, std::size_t width) {
   double shown = roundHalfAway(value);
   if (shown == 0) shown = 0;  // -0.4 rounds to -0, which shows as 0
-  // Up to 309 digits and a sign for the largest double.
+  // Up to 309 digits and a sign for the largest double. Whole values that
+  // fit a 64-bit integer, which is every value a sheet shows, skip printf,
+  // which costs more than the rest of a field; they print the same digits.
   char digits[400];
-  std::snprintf(digits, sizeof digits, "%.0f", shown);
-  const std::string text = digits;
+  std::size_t length;
+  if (std::fabs(shown) < 1e18) {
+    length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(shown)).ptr - digits);
+  } else {
+    length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.0f", shown));
+  }
+  const std::string text(digits, length);
   if (text.size() > width) return "%" + text;
   return std::string(width - text.size(), ' ') + text;
 }

@@ -22,7 +22,10 @@ struct Glyph {
   bool ambiguous = false;
 };
 
-Glyph glyphAt(const Screen& screen, int row, int column) {
+// Inline: called for every cell of every frame, and a call returns the Glyph
+// through the stack, where its bool, stored as a byte and loaded back with its
+// neighbours, stalls the load (a store-forwarding stall: half the frame's time).
+inline Glyph glyphAt(const Screen& screen, int row, int column) {
   const Cell& cell = screen.cell(row, column);
   const unsigned char b = cell.byte;
   if (!cell.trail && column < kScreenColumns && screen.cell(row, column + 1).trail &&

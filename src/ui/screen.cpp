@@ -33,13 +33,11 @@ void Screen::setColour(int colour) {
   colour_ = colour & 15;
 }
 
-const Cell& Screen::cell(int row, int column) const {
-  // A position off the screen is a caller's mistake; reading past the
-  // vector would show it as garbage instead.
-  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
-    throw std::out_of_range("screen cell (" + std::to_string(row) + ", " + std::to_string(column) +
-                            ") is off the 80 x 25 screen");
-  return cells_[(row - 1) * kScreenColumns + (column - 1)];
+// A position off the screen is a caller's mistake; reading past the vector
+// would show it as garbage instead.
+void Screen::offScreen(int row, int column) {
+  throw std::out_of_range("screen cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                          ") is off the 80 x 25 screen");
 }
 
 void Screen::beep() {

@@ -56,7 +56,12 @@ class Screen {
   // two-byte character, one byte otherwise (a trail cell reads as its byte).
   // Both throw std::out_of_range for a position off the screen.
   std::string readCell(int row, int column) const;
-  const Cell& cell(int row, int column) const;
+  // Inline: the renderer and the text sheet read every cell of every frame.
+  const Cell& cell(int row, int column) const {
+    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
+      offScreen(row, column);
+    return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  }
 
   // Graphics plane: dots hold palette entries 0-15.
   void fillRect(int x1, int y1, int x2, int y2, int paletteEntry);
@@ -71,6 +76,7 @@ class Screen {
   std::uint64_t version() const { return version_; }
 
  private:
+  [[noreturn]] static void offScreen(int row, int column);
   void putByte(int row, int column, unsigned char b, bool trail);
   void newLine();
   void scrollUp();

@@ -1,0 +1,168 @@
+// The cost of the program's own screens: drawing a whole creature sheet on
+// the screen model, sending it to the terminal as a full frame, and the frame
+// after one move of the creature list's bar. The screens come from a real
+// session of the program (category menu, list, sheet) on a file of 99 heavy
+// records, recorded at every wait for a key.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_fixture.h"
+#include "flow/main_loop.h"
+#include "flow/program.h"
+#include "flow/sheet_text.h"
+#include "generation/generate.h"
+#include "library/creature_file.h"
+#include "library/sjis.h"
+#include "ui/creature_sheet.h"
+#include "ui/keys.h"
+#include "ui/renderer.h"
+
+namespace bestiaron {
+namespace {
+
+// Keys from a list; keeps a copy of every screen shown at a wait.
+class RecordingKeys : public KeySource {
+ public:
+  explicit RecordingKeys(std::vector<std::string> keys) : keys_(keys.begin(), keys.end()) {}
+  std::string waitForKey(const Screen& screen) override {
+    shown.push_back(screen);
+    if (keys_.empty()) throw TerminalClosed();
+    std::string k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  std::vector<Screen> shown;
+
+ private:
+  std::deque<std::string> keys_;
+};
+
+bool rowsHold(const Screen& s, const std::string& sjisText) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= kScreenColumns; ++c) row += static_cast<char>(s.cell(r, c).byte);
+    if (row.find(sjisText) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The screens of one session: category 1, the bar moved down once, the
+// second creature picked, its description paged, the result menu reached.
+struct Session {
+  Screen listBarOnFirst, listBarOnSecond, resultMenu;
+
+  Session() {
+    const bench::BenchDataDir dir;
+    std::vector<std::string> keys = {keys::kReturn, keys::kDown, keys::kReturn};
+    for (int i = 0; i < 4; ++i) keys.push_back(keys::kReturn);  // description pages
+    RecordingKeys recording(keys);
+    ProgramOptions options;
+    options.dataDir = dir.path();
+    options.seed = 1;
+    Program program(recording, options);
+    try {
+      runProgram(program);
+    } catch (const TerminalClosed&) {
+      // The keys ran out, as planned.
+    }
+    const std::vector<Screen>& shown = recording.shown;
+    if (shown.size() < 4) throw std::runtime_error("the session ended early");
+    listBarOnFirst = shown[1];
+    listBarOnSecond = shown[2];
+    const std::string menuEntry = sjis::lit("ダイス振り直し");
+    for (const Screen& s : shown)
+      if (rowsHold(s, menuEntry)) resultMenu = s;
+    if (!rowsHold(resultMenu, menuEntry)) throw std::runtime_error("no result menu was shown");
+  }
+};
+
+const Session& session() {
+  static const Session s;
+  return s;
+}
+
+// One individual of the heaviest record written into the frame, with its
+// summary: everything the sheet draws but the paging of the description.
+void BM_DrawCreatureSheet(benchmark::State& state) {
+  const bench::BenchDataDir dir;
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  scanCreatureHeaders(list, 1, dir.path());
+  CreatureTemplate tmpl;
+  loadCreatureTemplate(list, 1, tables, tmpl);
+  RandomSource random(1);
+  ChaosState chaos;
+  GeneratedCreature creature;
+  generateCreature(tmpl, tables, random, chaos, creature);
+  const SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  Screen screen;
+  for (auto _ : state) {
+    drawSheetFrame(screen, tables);
+    writeSheetValues(screen, sheet);
+    writeSheetSummary(screen, sheet);
+    benchmark::DoNotOptimize(screen.version());
+  }
+}
+BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);
+
+// One sheet of `roll --format sheet`: drawn on the model screen the command
+// keeps for all its sheets, and read off as UTF-8 lines.
+void BM_SheetText(benchmark::State& state) {
+  const bench::BenchDataDir dir;
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  scanCreatureHeaders(list, 1, dir.path());
+  CreatureTemplate tmpl;
+  loadCreatureTemplate(list, 1, tables, tmpl);
+  RandomSource random(1);
+  ChaosState chaos;
+  GeneratedCreature creature;
+  generateCreature(tmpl, tables, random, chaos, creature);
+  const SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  Screen screen;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = sheetText(sheet, screen);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SheetText)->Unit(benchmark::kMicrosecond);
+
+// The sheet with the result menu, sent whole (after a resize or Ctrl-Z).
+void BM_SheetFullFrame(benchmark::State& state) {
+  const Screen& s = session().resultMenu;
+  Renderer r(static_cast<ColourMode>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    r.invalidate();
+    bytes = r.render(s).size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SheetFullFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// One cursor key in the creature list: the bar leaves one entry for the next.
+// Each iteration sends one move, down and up by turns.
+void BM_ListBarMoveFrame(benchmark::State& state) {
+  const Screen& first = session().listBarOnFirst;
+  const Screen& second = session().listBarOnSecond;
+  Renderer r(static_cast<ColourMode>(state.range(0)));
+  r.render(first);
+  std::size_t bytes = 0;
+  bool down = true;
+  for (auto _ : state) {
+    bytes = r.render(down ? second : first).size();
+    down = !down;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ListBarMoveFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bestiaron
