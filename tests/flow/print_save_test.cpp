@@ -21,6 +21,7 @@
 #include "flow/sheet_text.h"
 #include "library/creature_file.h"
 #include "library/sjis.h"
+#include "support/files.h"
 #include "support/png_reader.h"
 #include "support/recording_keys.h"
 #include "support/screen_dump.h"
@@ -31,6 +32,9 @@
 namespace bestiaron {
 namespace {
 
+using testing::namesIn;
+using testing::readFile;
+
 namespace fs = std::filesystem;
 using test_support::RecordingKeys;
 using test_support::rowColours;
@@ -40,20 +44,6 @@ using testing::TempDir;
 const std::string kEnter = keys::kReturn;
 const std::string kEsc = keys::kEscape;
 const std::string kDown = keys::kDown;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string row(const Screen& s, int r) {
   std::string text = dumpRow(s, r);

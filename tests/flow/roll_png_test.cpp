@@ -10,20 +10,16 @@
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "support/creature_fixture.h"
+#include "support/files.h"
 #include "support/png_reader.h"
 
 namespace bestiaron {
 namespace {
 
+using testing::readFile;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class RollPng : public ::testing::Test {
  protected:

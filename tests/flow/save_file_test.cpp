@@ -11,26 +11,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace bestiaron {
 namespace {
 
+using testing::namesIn;
+using testing::readFile;
+
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(SaveNewFile, WritesTheBytesUnderTheStemWithUmaskedMode) {
   testing::TempDir dir;

@@ -15,9 +15,12 @@
 
 #include "flow/creature_fixtures.h"
 #include "library/creature_file.h"
+#include "support/files.h"
 
 namespace bestiaron {
 namespace {
+
+using testing::readFile;
 
 using namespace std::chrono_literals;
 using testing::TempDir;
@@ -37,13 +40,6 @@ std::string runCommand(const std::string& command) {
   while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
   ::pclose(f);
   return out;
-}
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // One tmux server on a socket of its own, killed when the test ends.

@@ -23,6 +23,7 @@
 #include "library/creature_reader.h"
 #include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "support/files.h"
 
 namespace bestiaron {
 namespace {
@@ -45,11 +46,6 @@ struct Measured {
   std::string out, err;
   long maxRssKb = 0;  // peak resident memory of bestiaron
 };
-
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs bestiaron with `args`, standard input /dev/null, under /usr/bin/time
 // for its peak memory. Not wait4's figure for a child of this process: the
@@ -80,11 +76,11 @@ Measured runMeasured(const std::vector<std::string>& args) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   Measured m;
   m.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  m.out = slurp(outFile);
-  m.err = slurp(errFile);
+  m.out = testing::readFile(outFile);
+  m.err = testing::readFile(errFile);
   // /usr/bin/time writes "Command exited with non-zero status N" first
   // when it did: the figure is the last line.
-  std::istringstream rss(slurp(rssFile));
+  std::istringstream rss(testing::readFile(rssFile));
   for (std::string line; std::getline(rss, line);)
     if (!line.empty()) m.maxRssKb = std::stol(line.substr(line.find_last_of(' ') + 1));
   return m;

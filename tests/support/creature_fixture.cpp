@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "library/sjis.h"
+#include "support/files.h"
 
 namespace bestiaron::testing {
 
@@ -21,11 +22,6 @@ namespace {
 
 const std::set<std::string_view> kKeys = {
     "nam:", "abi:", "mov:", "typ:", "ap1:", "ap2:", "arm:", "ar2:", "skl:", "sk%:", "dat:"};
-
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace
 
@@ -135,8 +131,8 @@ RunResult runBestiaron(const std::vector<std::string>& args, const std::filesyst
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   RunResult r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = readAll(outFile);
-  r.err = readAll(errFile);
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
   return r;
 }
 
