@@ -85,23 +85,35 @@ const Session& session() {
   return s;
 }
 
+// One individual of the first (heaviest) record of the bench file, with
+// everything its sheet reads.
+struct RolledSheet {
+  BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  CreatureTemplate tmpl;
+  ChaosState chaos;
+  GeneratedCreature creature;
+  SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+
+  RolledSheet() {
+    const bench::BenchDataDir dir;
+    scanCreatureHeaders(list, 1, dir.path());
+    loadCreatureTemplate(list, 1, tables, tmpl);
+    RandomSource random(1);
+    generateCreature(tmpl, tables, random, chaos, creature);
+  }
+  RolledSheet(const RolledSheet&) = delete;
+  RolledSheet& operator=(const RolledSheet&) = delete;
+};
+
 // One individual of the heaviest record written into the frame, with its
 // summary: everything the sheet draws but the paging of the description.
 void BM_DrawCreatureSheet(benchmark::State& state) {
-  const bench::BenchDataDir dir;
-  const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 1, dir.path());
-  CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
-  RandomSource random(1);
-  ChaosState chaos;
-  GeneratedCreature creature;
-  generateCreature(tmpl, tables, random, chaos, creature);
-  const SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  const RolledSheet rolled;
+  const SheetData& sheet = rolled.sheet;
   Screen screen;
   for (auto _ : state) {
-    drawSheetFrame(screen, tables);
+    drawSheetFrame(screen, sheet.tables);
     writeSheetValues(screen, sheet);
     writeSheetSummary(screen, sheet);
     benchmark::DoNotOptimize(screen.version());
@@ -112,17 +124,8 @@ BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);
 // One sheet of `roll --format sheet`: drawn on the model screen the command
 // keeps for all its sheets, and read off as UTF-8 lines.
 void BM_SheetText(benchmark::State& state) {
-  const bench::BenchDataDir dir;
-  const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 1, dir.path());
-  CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
-  RandomSource random(1);
-  ChaosState chaos;
-  GeneratedCreature creature;
-  generateCreature(tmpl, tables, random, chaos, creature);
-  const SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  const RolledSheet rolled;
+  const SheetData& sheet = rolled.sheet;
   Screen screen;
   std::size_t bytes = 0;
   for (auto _ : state) {
