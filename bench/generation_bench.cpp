@@ -7,7 +7,7 @@
 
 #include "flow/creature_json.h"
 #include "generation/generate.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

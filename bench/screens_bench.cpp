@@ -16,7 +16,7 @@
 #include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/keys.h"
 #include "ui/renderer.h"

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "flow/commands.h"
-#include "flow/terminal_text.h"
 #include "library/creature_file.h"
 #include "library/creature_list.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 
@@ -33,7 +32,7 @@ void runList(const ListOptions& opts) {
     return;
   }
   for (int i = 1; i <= list.count(); ++i)
-    std::cout << i << '\t' << printableUtf8(list.creatureName[i - 1]) << '\n';
+    std::cout << i << '\t' << sjis::printableUtf8(list.creatureName[i - 1]) << '\n';
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_list.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/machine_banner.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"

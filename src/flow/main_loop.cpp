@@ -4,7 +4,7 @@
 #include "flow/commands.h"
 #include "flow/sheet_save.h"
 #include "generation/generate.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/machine_banner.h"
 
@@ -78,7 +78,7 @@ int showCreatureFileFailure(Program& p, const CreatureFileError& e) {
   s.locate(2, 1);
   s.print(e.systemMessage());
   s.locate(3, 1);
-  s.print(screenTextOf(e.file()));
+  s.print(sjis::screenText(e.file()));
   s.beep();
   return kExitBadFile;
 }

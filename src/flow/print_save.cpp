@@ -4,7 +4,8 @@
 #include <chrono>
 
 #include "flow/save_file.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 #include "ui/key_prompt.h"
 
 namespace bestiaron {
@@ -17,21 +18,8 @@ constexpr int kMessageRows = 5;
 // message stops at column 79 and leaves nothing behind.
 constexpr std::size_t kMessageBytes = 79;
 
-// The text cut to `width` bytes, never inside a two-byte character.
-std::string cutTo(const std::string& sjisText, std::size_t width) {
-  std::size_t end = 0;
-  while (end < sjisText.size()) {
-    const bool pair =
-        sjis::isLeadByte(static_cast<unsigned char>(sjisText[end])) && end + 1 < sjisText.size();
-    const std::size_t next = end + (pair ? 2 : 1);
-    if (next > width) break;
-    end = next;
-  }
-  return sjisText.substr(0, end);
-}
-
 std::string shownPath(const std::filesystem::path& path, bool showDirectories) {
-  return screenTextOf(showDirectories ? path.string() : path.filename().string());
+  return sjis::screenText(showDirectories ? path.string() : path.filename().string());
 }
 
 }  // namespace
@@ -46,10 +34,11 @@ std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool sh
   if (!result.ok()) {
     lines.push_back(sjis::lit("保存できませんでした：") + result.failure);
     // The directory or file it was about, whole: that is where to look.
-    if (!result.failedAt.empty()) lines.push_back("  " + screenTextOf(result.failedAt.string()));
+    if (!result.failedAt.empty())
+      lines.push_back("  " + sjis::screenText(result.failedAt.string()));
   }
   if (lines.size() > kMessageRows) lines.resize(kMessageRows);
-  for (auto& line : lines) line = cutTo(line, kMessageBytes);
+  for (auto& line : lines) line.resize(sjis::cut(line, kMessageBytes).size());
   return lines;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "library/sjis.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
@@ -229,7 +229,7 @@ std::string safeName(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
-    const long cp = sjis::decodeUtf8(utf8, i);
+    const long cp = utf8::decode(utf8, i);
     if (keepInName(cp)) {
       // Cut before a character that would not fit, never inside one.
       if (out.size() + (i - start) > kMaxNameBytes) break;

@@ -5,8 +5,8 @@
 
 #include "flow/main_loop.h"
 #include "library/creature_selection_screens.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/numbers.h"
 #include "ui/machine_banner.h"
 
 namespace bestiaron {

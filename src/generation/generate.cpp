@@ -3,7 +3,7 @@
 #include "generation/generate.h"
 
 #include "chaos/chaos.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

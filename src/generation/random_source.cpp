@@ -1,7 +1,7 @@
 // rollDice: the one way the program throws dice.
 #include "generation/random_source.h"
 
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "library/builtin_data.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 

@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "library/creature_reader.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/sjis.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
@@ -121,16 +121,11 @@ class NumberText {
   std::string fraction_;
 };
 
-// A text cut to a length may end in the first byte of a two-byte
-// character; that byte goes too.
-void dropCutCharacter(std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t w = sjis::isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + w > text.size()) break;
-    i += w;
-  }
-  text.resize(i);
+// A text cut to `keep` bytes, held one byte longer: whether its last kept
+// byte starts a two-byte character that the cut splits depends on the byte
+// after it. Only whole characters are kept.
+void cutKept(std::string& text, std::size_t keep) {
+  if (text.size() > keep) text.resize(sjis::cut(text, keep).size());
 }
 
 // Appends a byte to a kept text, holding back trailing blanks until a later
@@ -148,20 +143,16 @@ class KeptText {
     put(c);
   }
   std::string take() {
-    if (cut_) dropCutCharacter(text_);
+    cutKept(text_, kMaxKeptText);
     return std::move(text_);
   }
 
  private:
   void put(unsigned char c) {
-    if (text_.size() < kMaxKeptText)
-      text_ += static_cast<char>(c);
-    else
-      cut_ = true;
+    if (text_.size() <= kMaxKeptText) text_ += static_cast<char>(c);
   }
   bool trim_;
   std::size_t pendingBlanks_ = 0;
-  bool cut_ = false;
   std::string text_;
 };
 
@@ -263,7 +254,6 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
   if (peek() == kEnd) failEndOfFile(what);
   atLineStart_ = false;  // until its line end is met
   std::string text;
-  bool longer = false;
   for (;;) {
     if (pos_ == len_ && !fill()) break;
     const unsigned char* start = buf_.get() + pos_;
@@ -271,9 +261,8 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
     const unsigned char* p = start;
     while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
     std::size_t n = static_cast<std::size_t>(p - start);
-    std::size_t room = keep - std::min(keep, text.size());
+    std::size_t room = keep + 1 - std::min(keep + 1, text.size());
     text.append(reinterpret_cast<const char*>(start), std::min(room, n));
-    if (n > room) longer = true;
     pos_ += n;
     if (p < end) {
       if (*p == '\r')
@@ -283,7 +272,8 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
       break;
     }
   }
-  if (longer) dropCutCharacter(text);
+  const bool longer = text.size() > keep;
+  cutKept(text, keep);
   if (cut) *cut = longer;
   return text;
 }
@@ -367,19 +357,15 @@ std::string quoteForMessage(std::string_view bytes) {
   std::string out = "\"";
   std::size_t i = 0;
   while (i < bytes.size() && i < kShown) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (sjis::isLeadByte(c) && i + 1 < bytes.size()) {
-      out += bytes.substr(i, 2);
-      i += 2;
-    } else if (c < 0x20 || c == 0x7F) {
+    const sjis::Char c = sjis::charAt(bytes, i);
+    if (c.kind == sjis::CharKind::Control) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c.codePoint));
       out += hex;
-      ++i;
     } else {
-      out += static_cast<char>(c);
-      ++i;
+      out += c.bytes;
     }
+    i += c.bytes.size();
   }
   out += '"';
   if (i < bytes.size()) out += "...";

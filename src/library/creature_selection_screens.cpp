@@ -4,7 +4,8 @@
 #include <array>
 
 #include "library/creature_file.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 #include "ui/list_chooser.h"
 #include "ui/picture.h"
 
@@ -86,26 +87,9 @@ const std::string& categoryMenuText(int category) {
 }
 
 std::string creatureListEntry(const std::string& name) {
-  std::string out;
-  bool danglingLead = false;  // the last byte kept is a lead byte without its second byte
-  for (std::size_t i = 0; i < name.size();) {
-    const bool pair = sjis::isLeadByte(static_cast<unsigned char>(name[i])) &&
-                      i + 1 < name.size() &&
-                      sjis::isTrailByte(static_cast<unsigned char>(name[i + 1]));
-    const std::size_t width = pair ? 2 : 1;
-    // A two-byte character that would straddle byte 70 is left out; the
-    // blank below takes its place so the entry keeps its width.
-    if (out.size() + width > kEntryBytes) break;
-    out.append(name, i, width);
-    danglingLead = !pair && sjis::isLeadByte(static_cast<unsigned char>(name[i]));
-    i += width;
-  }
-  // Such a lead byte would pair with the first byte of the padding and show a
-  // character the name does not hold: the odd blank goes right after it.
-  if (danglingLead && out.size() < kEntryBytes) out += ' ';
   static const std::string ideographicSpace = sjis::lit("　");
-  while (out.size() + 2 <= kEntryBytes) out += ideographicSpace;
-  if (out.size() < kEntryBytes) out += ' ';
+  std::string out;
+  sjis::appendPadded(out, name, kEntryBytes, ideographicSpace);
   return out;
 }
 

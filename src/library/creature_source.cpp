@@ -5,19 +5,11 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 namespace {
-
-// Length of the UTF-8 sequence that starts with b; 1 for a stray byte, so
-// that the converter reports it as not UTF-8.
-std::size_t sequenceLength(unsigned char b) {
-  if (b >= 0xF0) return 4;
-  if (b >= 0xE0) return 3;
-  if (b >= 0xC0) return 2;
-  return 1;
-}
 
 std::string codePointName(std::string_view utf8Char) {
   std::string out;
@@ -42,13 +34,13 @@ std::string encodeLine(std::string_view line, std::uint32_t lineNumber) {
   if (auto whole = sjis::fromUtf8(line)) return *whole;
   std::size_t column = 1;
   for (std::size_t i = 0; i < line.size(); ++column) {
-    std::size_t n = sequenceLength(static_cast<unsigned char>(line[i]));
-    std::string_view one = line.substr(i, n);
+    const std::size_t start = i;
+    utf8::decode(line, i);
+    std::string_view one = line.substr(start, i - start);
     if (!sjis::fromUtf8(one))
       throw CreatureSourceError(lineNumber, "character " + std::to_string(column) + " " +
                                                 codePointName(one) +
                                                 " is not UTF-8 or has no Shift-JIS (CP932) form");
-    i += n;
   }
   // Every character converts alone but not the line: cannot happen for a
   // per-character codec, yet say so rather than write a wrong file.

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "generation/generate.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/numbers.h"
 #include "ui/key_prompt.h"
 #include "ui/picture.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/key_prompt.h"
 #include "ui/list_chooser.h"
 

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
@@ -70,22 +71,17 @@ void Screen::putByte(int row, int column, unsigned char b, bool trail) {
   c.trail = trail;
 }
 
-void Screen::print(std::string_view sjis, bool newLine) {
+void Screen::print(std::string_view text, bool newLine) {
   ++version_;
   const int row = cursorRow_;
   int col = cursorColumn_;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    auto b = static_cast<unsigned char>(sjis[i]);
-    const bool pair = sjis::isLeadByte(b) && i + 1 < sjis.size() &&
-                      sjis::isTrailByte(static_cast<unsigned char>(sjis[i + 1]));
-    // Text is cut at column 80: nothing wraps into the next row or scrolls
-    // the window by running long, and a two-byte character that would
-    // straddle the edge is left out whole.
-    if (col > kScreenColumns || (pair && col + 1 > kScreenColumns)) break;
-    putByte(row, col++, b, false);
-    if (pair) {
-      putByte(row, col++, static_cast<unsigned char>(sjis[++i]), true);
-    }
+  // Text is cut at column 80: nothing wraps into the next row or scrolls the
+  // window by running long, and a two-byte character that would straddle the
+  // edge is left out whole.
+  for (const sjis::Char c : sjis::Chars(text)) {
+    if (col + static_cast<int>(c.columns()) - 1 > kScreenColumns) break;
+    putByte(row, col++, static_cast<unsigned char>(c.bytes[0]), false);
+    if (c.bytes.size() == 2) putByte(row, col++, static_cast<unsigned char>(c.bytes[1]), true);
   }
   if (newLine) {
     this->newLine();

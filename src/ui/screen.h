@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/sjis.h"
+
 namespace bestiaron {
 
 inline constexpr int kScreenRows = 25;
@@ -61,6 +63,19 @@ class Screen {
     if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
       offScreen(row, column);
     return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  }
+
+  // The character a cell shows: at the first column of a two-byte character
+  // the whole character, otherwise its byte alone (print never leaves the
+  // second half of a character without its first).
+  sjis::CharInfo characterAt(int row, int column) const {
+    const Cell& c = cell(row, column);
+    if (c.trail) return {};
+    if (column < kScreenColumns) {
+      const Cell& next = cell(row, column + 1);
+      if (next.trail) return sjis::pairOf(c.byte, next.byte);
+    }
+    return sjis::oneByte(c.byte);
   }
 
   // Graphics plane: dots hold palette entries 0-15.

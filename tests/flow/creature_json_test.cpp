@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "generation/generate.h"
-#include "library/sjis.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

@@ -20,11 +20,11 @@
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
 #include "library/creature_file.h"
-#include "library/sjis.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"
@@ -342,23 +342,6 @@ TEST(SaveFailureCause, KnownErrorsInJapaneseOthersAsTheSystemSaysThem) {
       {EIO, "Input/output error"},
   };
   for (const auto& [err, text] : cases) EXPECT_EQ(sjis::toUtf8(saveFailureCause(err)), text) << err;
-}
-
-TEST(ScreenTextOf, ShiftJisWhereItCanAQuestionMarkPerCharacterElsewhere) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"bestiaron-x.txt", "bestiaron-x.txt"},
-      {"灰色狼ｶﾅ.png", "灰色狼ｶﾅ.png"},
-      {"a\xF0\x9F\x90\xBA"
-       "b",
-       "a?b"},               // a wolf emoji: one character, one "?"
-      {"a\nb\x7F", "a?b?"},  // control characters
-      {"\xE7\x81"
-       "x",
-       "??x"},            // a broken sequence, byte by byte
-      {"\xC2\x85", "?"},  // a C1 control
-  };
-  for (const auto& [utf8, shown] : cases)
-    EXPECT_EQ(sjis::toUtf8(screenTextOf(utf8), sjis::Invalid::Screen), shown) << utf8;
 }
 
 // n times "あ", UTF-8.

@@ -50,5 +50,22 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   for (const auto& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
 }
 
+// A creature file's control bytes show as "?" in the text sheet, as they do
+// on the screen: an escape sequence in a name or a description never reaches
+// the terminal that reads the sheet.
+TEST(RollSheet, ControlBytesOfTheFileShowAsQuestionMarks) {
+  testing::TempDir dir;
+  auto record = testing::sampleRecord("name");
+  testing::setValues(record, "nam:", {"A\x1b[31mB\x07"});
+  testing::setValues(record, "dat:", {"1", "line\x1b]0;title\x07"});
+  testing::writeBytes(dir.file("ZX_1.ZXM"), testing::sjisLines(record));
+  const auto r =
+      testing::runBestiaron({"roll", "1", "1", "--data-dir", dir.path().string(), "--seed", "5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos);
+  EXPECT_NE(r.out.find("  解説：A?[31mB?\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nline?]0;title?\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace bestiaron

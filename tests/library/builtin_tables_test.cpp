@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

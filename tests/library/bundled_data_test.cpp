@@ -11,7 +11,7 @@
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_source.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

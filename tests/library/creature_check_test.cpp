@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

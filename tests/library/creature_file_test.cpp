@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

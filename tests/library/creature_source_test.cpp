@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

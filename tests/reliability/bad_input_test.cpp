@@ -24,8 +24,8 @@
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

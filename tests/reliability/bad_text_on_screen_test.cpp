@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "library/creature_file.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
 #include "support/pty_program.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

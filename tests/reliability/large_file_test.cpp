@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

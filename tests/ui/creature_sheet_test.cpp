@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {

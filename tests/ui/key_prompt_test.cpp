@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
 #include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
 #include "support/golden.h"
 #include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {

@@ -6,8 +6,9 @@
 
 #include <stdexcept>
 
-#include "library/sjis.h"
 #include "support/screen_dump.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 namespace {

@@ -1,5 +1,5 @@
 // The codec: CP932 both ways, and what becomes of bytes that do not decode.
-#include "library/sjis.h"
+#include "text/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,32 @@ TEST(Sjis, InvalidBytes) {
   EXPECT_EQ(sjis::toUtf8("\xF0\x40", sjis::Invalid::Screen), "〓");
   EXPECT_FALSE(sjis::fromUtf8("\xE2\x82"));          // cut UTF-8
   EXPECT_FALSE(sjis::fromUtf8("\xF0\x9F\x98\x80"));  // no CP932 code
+}
+
+// Control bytes reach JSON and files as they are, standard output and
+// error and the screen as "?".
+TEST(Sjis, ControlBytesByForm) {
+  const std::string text = "a\x1b[31m\x07\x82";
+  EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Replacement), "a\x1b[31m\x07\xEF\xBF\xBD");
+  EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Printable), "a?[31m?\xEF\xBF\xBD");
+  EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Screen), "a?[31m??");
+}
+
+TEST(ScreenText, ShiftJisWhereItCanAQuestionMarkPerCharacterElsewhere) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bestiaron-x.txt", "bestiaron-x.txt"},
+      {"灰色狼ｶﾅ.png", "灰色狼ｶﾅ.png"},
+      {"a\xF0\x9F\x90\xBA"
+       "b",
+       "a?b"},               // a wolf emoji: one character, one "?"
+      {"a\nb\x7F", "a?b?"},  // control characters
+      {"\xE7\x81"
+       "x",
+       "??x"},            // a broken sequence, byte by byte
+      {"\xC2\x85", "?"},  // a C1 control
+  };
+  for (const auto& [utf8, shown] : cases)
+    EXPECT_EQ(sjis::toUtf8(sjis::screenText(utf8), sjis::Invalid::Screen), shown) << utf8;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The width class generated at build time from glibc's wcwidth.
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 namespace {
