@@ -16,6 +16,7 @@
 #include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/keys.h"
@@ -89,16 +90,18 @@ const Session& session() {
 // everything its sheet reads.
 struct RolledSheet {
   BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
+  std::string name;
   CreatureTemplate tmpl;
   ChaosState chaos;
   GeneratedCreature creature;
-  SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  SheetData sheet{name, tmpl, tables, creature, chaos};
 
   RolledSheet() {
     const bench::BenchDataDir dir;
-    scanCreatureHeaders(list, 1, dir.path());
-    loadCreatureTemplate(list, 1, tables, tmpl);
+    const CreatureFileBytes file(creatureFilePath(dir.path(), 1));
+    const CreatureIndex list = scanCreatureHeaders(file);
+    name = list.creatureName(1);
+    loadCreatureTemplate(file, list, 1, tables, tmpl);
     RandomSource random(1);
     generateCreature(tmpl, tables, random, chaos, creature);
   }

@@ -6,9 +6,6 @@
 // terminal would be sent it; `check` reads the same bytes too.
 // A creature-file error is an answer; anything else (a crash, a sanitizer
 // report, another exception, a hang) is a fault.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +18,11 @@
 #include "generation/generated_creature.h"
 #include "generation/random_source.h"
 #include "library/builtin_tables.h"
+#include "library/byte_source.h"
 #include "library/creature_check.h"
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
 #include "library/creature_selection_screens.h"
 #include "library/creature_template.h"
 #include "ui/creature_sheet.h"
@@ -36,37 +34,6 @@
 namespace {
 
 using namespace bestiaron;
-
-// The loader reads paths, so every input goes into one file in memory per
-// process, rewritten in place and opened by its /proc/self/fd name: a
-// regular file to the loader, and no disk in the way.
-class InputFile {
- public:
-  InputFile() : fd_(::memfd_create("creature-file", MFD_CLOEXEC)) {
-    if (fd_ < 0) std::abort();
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  ~InputFile() { ::close(fd_); }
-  void write(const std::uint8_t* data, std::size_t size) {
-    if (::ftruncate(fd_, 0) != 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  int fd_;
-  std::filesystem::path path_;
-};
-
-InputFile& inputFile() {
-  static InputFile file;
-  return file;
-}
 
 const BuiltInTables& tables() {
   static const BuiltInTables t = loadBuiltInTables();
@@ -88,8 +55,7 @@ std::vector<std::string> keysToPick(int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InputFile& file = inputFile();
-  file.write(data, size);
+  const MemoryBytes file("input", std::string_view(reinterpret_cast<const char*>(data), size));
 
   // One screen for the process, its text cleared for each input: a new one
   // would cost a fresh 256 KB graphics plane each time.
@@ -101,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and sees nothing of the file.
   Renderer renderer(ColourMode::TrueColour);
 
-  CreatureList list;
+  CreatureIndex list;
   try {
-    scanCreatureFile(list, file.path());
+    list = scanCreatureHeaders(file);
   } catch (const CreatureFileError&) {
     return 0;
   }
-  const std::filesystem::path dataDir = file.path().parent_path();
+  const std::filesystem::path dataDir = ".";
   CreatureTemplate tmpl;
   int flowState = 0, loadedCategory = 1, chosenCreature = 0;
   RandomSource random(12345);
@@ -133,15 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
     } else {
       try {
-        loadCreatureTemplate(list, n, tables(), tmpl);
+        loadCreatureTemplate(file, list, n, tables(), tmpl);
       } catch (const CreatureFileError&) {
         continue;
       }
       chosenCreature = n;
     }
     generateCreature(tmpl, tables(), random, chaos, creature);
-    const SheetData sheet{list.creatureName[static_cast<std::size_t>(chosenCreature - 1)], tmpl,
-                          tables(), creature, chaos};
+    const SheetData sheet{list.creatureName(chosenCreature), tmpl, tables(), creature, chaos};
     drawSheetFrame(screen, tables());
     // The records of a file are alike to the sheet's paging and to the
     // terminal: a few of them go through it all, the rest only get their
@@ -159,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.render(screen);
   }
   nonBlankRows(screen);
-  checkCreatureFile(file.path(), tables());
+  checkCreatureFile(file, tables());
   return 0;
 }

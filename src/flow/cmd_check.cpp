@@ -11,7 +11,7 @@
 #include "flow/report.h"
 #include "library/builtin_tables.h"
 #include "library/creature_check.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 
 namespace bestiaron {
 
@@ -31,7 +31,7 @@ bool runCheck(const CheckOptions& opts) {
   const BuiltInTables tables = loadBuiltInTables();
   bool problems = false;
   for (const auto& file : files) {
-    for (const CheckFinding& f : checkCreatureFile(file, tables)) {
+    for (const CheckFinding& f : checkCreatureFile(CreatureFileBytes(file), tables)) {
       reportProblem(std::cout, f.file, f.line, f.message, f.creature, f.detail);
       problems = true;
     }

@@ -8,7 +8,8 @@
 
 #include "flow/commands.h"
 #include "library/creature_file.h"
-#include "library/creature_list.h"
+#include "library/creature_file_bytes.h"
+#include "library/creature_index.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -22,17 +23,17 @@ struct ListOptions {
 };
 
 void runList(const ListOptions& opts) {
-  CreatureList list;
-  scanCreatureHeaders(list, opts.category, opts.dataDir);
+  const CreatureIndex list =
+      scanCreatureHeaders(CreatureFileBytes(creatureFilePath(opts.dataDir, opts.category)));
   if (opts.format == "json") {
     auto entries = nlohmann::json::array();
     for (int i = 1; i <= list.count(); ++i)
-      entries.push_back({{"id", i}, {"name", sjis::toUtf8(list.creatureName[i - 1])}});
+      entries.push_back({{"id", i}, {"name", sjis::toUtf8(list.creatureName(i))}});
     std::cout << entries.dump(2) << '\n';
     return;
   }
   for (int i = 1; i <= list.count(); ++i)
-    std::cout << i << '\t' << sjis::printableUtf8(list.creatureName[i - 1]) << '\n';
+    std::cout << i << '\t' << sjis::printableUtf8(list.creatureName(i)) << '\n';
 }
 
 }  // namespace

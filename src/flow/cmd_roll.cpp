@@ -18,7 +18,8 @@
 #include "generation/generate.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
-#include "library/creature_list.h"
+#include "library/creature_file_bytes.h"
+#include "library/creature_index.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
 #include "ui/screen_picture.h"
@@ -70,8 +71,8 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, options.category, options.dataDir);
+  const CreatureFileBytes file(creatureFilePath(options.dataDir, options.category));
+  const CreatureIndex list = scanCreatureHeaders(file);
   if (options.id > list.count()) {
     err << "roll: no creature " << options.id << " in "
         << creatureFilePath(options.dataDir, options.category).string() << ", which holds "
@@ -79,14 +80,13 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, options.id, tables, tmpl);
+  loadCreatureTemplate(file, list, options.id, tables, tmpl);
 
   const auto seed = static_cast<std::uint32_t>(options.seed);
   RandomSource random(seed);
   random.skip(static_cast<std::uint64_t>(options.skip));
   CreatureJsonWriter writer(
-      tmpl, tables,
-      RollSubject{seed, options.category, options.id, list.creatureName[options.id - 1]});
+      tmpl, tables, RollSubject{seed, options.category, options.id, list.creatureName(options.id)});
   ChaosState chaos;
   GeneratedCreature creature;
   std::string buffer;
@@ -98,8 +98,8 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
       writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
     } else {
       if (index > 1) buffer += kSheetSeparator;
-      buffer += sheetText(
-          SheetData{list.creatureName[options.id - 1], tmpl, tables, creature, chaos}, screen);
+      buffer += sheetText(SheetData{list.creatureName(options.id), tmpl, tables, creature, chaos},
+                          screen);
     }
     if (buffer.size() >= kFlushBytes) {
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -116,8 +116,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   // --count is 1 here: the picture is of the one individual just rolled.
   if (!options.png.empty())
     return writeRollPicture(
-        options.png, SheetData{list.creatureName[options.id - 1], tmpl, tables, creature, chaos},
-        err);
+        options.png, SheetData{list.creatureName(options.id), tmpl, tables, creature, chaos}, err);
   return kExitOk;
 }
 

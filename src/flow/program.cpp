@@ -14,15 +14,15 @@ Program::Program(KeySource& keySource, ProgramOptions programOptions)
 
 SelectionContext Program::selection() {
   return SelectionContext{
-      screen,          keys,      tables,         creatureList,  creatureTemplate,
+      screen,          keys,      tables,         creatureIndex, creatureTemplate,
       options.dataDir, flowState, loadedCategory, chosenCreature};
 }
 
 SheetData Program::sheet() const {
   static const std::string kNoName;
-  const bool picked = chosenCreature >= 1 && chosenCreature <= kMaxCreatures;
-  return SheetData{picked ? creatureList.creatureName[chosenCreature - 1] : kNoName,
-                   creatureTemplate, tables, creature, chaos};
+  const bool picked = chosenCreature >= 1 && chosenCreature <= creatureIndex.count();
+  return SheetData{picked ? creatureIndex.creatureName(chosenCreature) : kNoName, creatureTemplate,
+                   tables, creature, chaos};
 }
 
 }  // namespace bestiaron

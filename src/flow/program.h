@@ -16,7 +16,7 @@
 #include "generation/random_source.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
 #include "library/creature_selection_screens.h"
 #include "library/creature_template.h"
 #include "ui/creature_sheet.h"
@@ -50,7 +50,7 @@ struct Program {
   std::uint32_t seed = 0;  // the seed startUp took
 
   BuiltInTables tables;
-  CreatureList creatureList;
+  CreatureIndex creatureIndex;
   CreatureTemplate creatureTemplate;
   GeneratedCreature creature;
   ChaosState chaos;

@@ -1,122 +1,115 @@
 // `check` on one creature file: the loader's own verdict on every record,
-// and a look at the raw bytes for the two mistakes a modern editor makes
-// most: lines ending with LF alone, and UTF-8 in place of Shift-JIS.
+// and a look at the raw bytes, on the scan's own pass, for the two mistakes a
+// modern editor makes most: lines ending with LF alone, and UTF-8 in place of
+// Shift-JIS.
 #include "library/creature_check.h"
 
-#include <array>
-#include <fstream>
+#include <algorithm>
 #include <string>
 
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
 #include "library/creature_template.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
 namespace {
 
-// What the raw bytes say, up to the end of the file or a byte 1Ah.
-struct ByteFacts {
+// What the raw bytes say, up to the end of the file or a byte 1Ah, gathered
+// from the blocks of the scan's own pass.
+class ByteFacts final : public ByteWatcher {
+ public:
   std::uint32_t firstBareLfLine = 0;  // line of the first LF not after a CR
   std::uint64_t bareLfCount = 0;
   bool byteOrderMark = false;
-  bool validUtf8 = true;
   bool multiByteUtf8 = false;  // at least one sequence of two or more bytes
   std::uint32_t firstNonAsciiLine = 0;
-};
 
-// Follows UTF-8 one byte at a time. Shift-JIS text is almost never valid
-// UTF-8: its lead bytes 81h-9Fh and its half-width katakana are UTF-8
-// continuation bytes, and its trail bytes 40h-7Eh cannot continue a sequence.
-class Utf8Follower {
- public:
-  void feed(unsigned char b, ByteFacts& facts) {
-    if (pending_ > 0) {
-      if ((b & 0xC0) != 0x80) {
-        facts.validUtf8 = false;
-        pending_ = 0;
-        return;
-      }
-      if (--pending_ == 0) facts.multiByteUtf8 = true;
-      return;
+  void seen(std::string_view block) override {
+    if (ended_) return;
+    const std::size_t end = std::min(block.find('\x1A'), block.size());
+    ended_ = end < block.size();
+    block = block.substr(0, end);
+    for (const char c : block) {
+      const auto b = static_cast<unsigned char>(c);
+      if (head_.size() < 3) head_ += c;
+      if (b == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
+      if (b >= 0x80 && firstNonAsciiLine == 0) firstNonAsciiLine = line_;
+      afterCr_ = b == '\r';
+      if (afterCr_) ++line_;
     }
-    if (b < 0x80) return;
-    if (b >= 0xC2 && b <= 0xDF)
-      pending_ = 1;
-    else if (b >= 0xE0 && b <= 0xEF)
-      pending_ = 2;
-    else if (b >= 0xF0 && b <= 0xF4)
-      pending_ = 3;
-    else
-      facts.validUtf8 = false;
+    byteOrderMark = head_ == "\xEF\xBB\xBF";
+    followUtf8(block);
   }
-  void finish(ByteFacts& facts) const {
-    if (pending_ > 0) facts.validUtf8 = false;
-  }
+
+  // Shift-JIS text is almost never valid UTF-8: its lead bytes 81h-9Fh and
+  // its half-width katakana are UTF-8 continuation bytes, and its trail
+  // bytes 40h-7Eh cannot continue a sequence.
+  bool validUtf8() const { return validUtf8_ && carry_.empty(); }
 
  private:
-  int pending_ = 0;
-};
-
-// One streaming pass over the file in blocks; the loader has already read
-// it, so a failure to read here only leaves the facts incomplete.
-ByteFacts readByteFacts(const std::filesystem::path& file) {
-  ByteFacts facts;
-  std::ifstream in(file, std::ios::binary);
-  std::array<char, 64 * 1024> block;
-  Utf8Follower utf8;
-  std::uint32_t line = 1;
-  bool afterCr = false;
-  std::uint64_t offset = 0;
-  bool ended = false;
-  std::string head;  // the first three bytes
-  while (!ended && in) {
-    in.read(block.data(), block.size());
-    std::streamsize n = in.gcount();
-    if (n <= 0) break;
-    for (std::streamsize i = 0; i < n; ++i, ++offset) {
-      auto b = static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
-      if (b == 0x1A) {
-        ended = true;
-        break;
+  // Decodes the block as UTF-8 until the first fault; a sequence cut by the
+  // end of the block is carried over to the next one.
+  void followUtf8(std::string_view block) {
+    std::size_t i = 0;
+    while (validUtf8_ && !carry_.empty() && i < block.size()) {
+      carry_ += block[i++];
+      if (carry_.size() == utf8::sequenceLength(static_cast<unsigned char>(carry_[0]))) {
+        decodeOne(carry_, 0);
+        carry_.clear();
       }
-      if (offset < 3) head += static_cast<char>(b);
-      if (b == '\n' && !afterCr) {
-        if (facts.bareLfCount++ == 0) facts.firstBareLfLine = line;
+    }
+    while (validUtf8_ && i < block.size()) {
+      const auto b = static_cast<unsigned char>(block[i]);
+      if (b < 0x80) {
+        ++i;
+      } else if (i + utf8::sequenceLength(b) > block.size()) {
+        carry_.assign(block.substr(i));
+        return;
+      } else {
+        i = decodeOne(block, i);
       }
-      if (b >= 0x80 && facts.firstNonAsciiLine == 0) facts.firstNonAsciiLine = line;
-      utf8.feed(b, facts);
-      afterCr = b == '\r';
-      if (afterCr) ++line;
     }
   }
-  utf8.finish(facts);
-  facts.byteOrderMark = head == "\xEF\xBB\xBF";
-  return facts;
-}
+
+  std::size_t decodeOne(std::string_view bytes, std::size_t i) {
+    if (utf8::decode(bytes, i) < 0)
+      validUtf8_ = false;
+    else
+      multiByteUtf8 = true;
+    return i;
+  }
+
+  std::uint32_t line_ = 1;
+  bool afterCr_ = false;
+  bool ended_ = false;
+  bool validUtf8_ = true;
+  std::string head_;   // the first three bytes
+  std::string carry_;  // the start of a sequence the last block cut
+};
 
 }  // namespace
 
-std::vector<CheckFinding> checkCreatureFile(const std::filesystem::path& file,
-                                            const BuiltInTables& tables) {
+std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
   std::vector<CheckFinding> findings;
-  const std::string name = file.string();
+  const std::string& name = source.name();
   auto fromError = [](const CreatureFileError& e) {
     return CheckFinding{e.file(), e.line(), e.systemMessage(), e.creature(), e.detail()};
   };
 
-  CreatureList list;
+  CreatureIndex index;
+  ByteFacts facts;
   std::uint32_t extraNameLine = 0;
   try {
-    scanCreatureFile(list, file, &extraNameLine);
+    index = scanWholeCreatureFile(source, facts, extraNameLine);
   } catch (const CreatureFileError& e) {
     findings.push_back(fromError(e));
     return findings;
   }
 
-  ByteFacts facts = readByteFacts(file);
-  if (facts.byteOrderMark || (facts.validUtf8 && facts.multiByteUtf8)) {
+  if (facts.byteOrderMark || (facts.validUtf8() && facts.multiByteUtf8)) {
     std::string text =
         "warning: the file is encoded in UTF-8, not Shift-JIS (CP932): its Japanese texts "
         "show wrongly";
@@ -132,7 +125,7 @@ std::vector<CheckFinding> checkCreatureFile(const std::filesystem::path& file,
                             "no key line on them is recognised",
                         {},
                         {}});
-  if (list.count() == 0)
+  if (index.count() == 0)
     findings.push_back({name, 0, "warning: no \"nam:\" line: the file holds no creature", {}, {}});
   if (extraNameLine != 0)
     findings.push_back({name,
@@ -143,9 +136,9 @@ std::vector<CheckFinding> checkCreatureFile(const std::filesystem::path& file,
                         {}});
 
   CreatureTemplate creature;
-  for (int i = 1; i <= list.count(); ++i) {
+  for (int i = 1; i <= index.count(); ++i) {
     try {
-      loadCreatureTemplate(list, i, tables, creature);
+      loadCreatureTemplate(source, index, i, tables, creature);
     } catch (const CreatureFileError& e) {
       findings.push_back(fromError(e));
     }

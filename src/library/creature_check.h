@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "library/builtin_tables.h"
+#include "library/byte_source.h"
 
 namespace bestiaron {
 
@@ -22,7 +22,6 @@ struct CheckFinding {
 // Scans the file and loads each of its records, in file order. File-wide
 // warnings (UTF-8 instead of Shift-JIS, LF-only line ends, no creature,
 // more than 99 creatures) come first. Empty when the file is clean.
-std::vector<CheckFinding> checkCreatureFile(const std::filesystem::path& file,
-                                            const BuiltInTables& tables);
+std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const BuiltInTables& tables);
 
 }  // namespace bestiaron

@@ -21,16 +21,10 @@
 // a record".
 #include "library/creature_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "text/sjis.h"
 
@@ -158,66 +152,45 @@ class KeptText {
 
 }  // namespace
 
-CreatureReader::CreatureReader(std::string file)
-    : file_(std::move(file)), buf_(new unsigned char[kBlock]) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-  fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
-    int err = errno;
-    if (err == ENOENT || err == ENOTDIR)
-      throw CreatureFileError(CreatureFileError::Kind::NotFound, file_, 0, {}, "no such file");
-    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {}, std::strerror(err));
+CreatureReader::CreatureReader(const ByteSource& source, std::uint64_t offset, std::uint32_t line)
+    : file_(source.name()), blockStart_(offset), line_(line) {
+  try {
+    stream_ = source.open(offset);
+  } catch (const ByteReadError& e) {
+    fail(CreatureFileError::Kind::Unreadable, line, e.what());
   }
-  // Only a regular file has an end and a position to jump to: a directory,
-  // a pipe or a device such as /dev/zero is refused before it is read.
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {},
-                            S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
-  }
-}
-
-CreatureReader::~CreatureReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void CreatureReader::seek(std::uint64_t offset, std::uint32_t line) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-    fail(CreatureFileError::Kind::Unreadable, line, std::strerror(errno));
-  blockStart_ = offset;
-  len_ = pos_ = 0;
-  line_ = line;
-  atLineStart_ = true;
-  ended_ = false;
 }
 
 bool CreatureReader::fill() {
   if (ended_) return false;
-  blockStart_ += len_;
-  len_ = pos_ = 0;
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.get(), kBlock);
-    if (n > 0) {
-      len_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      ended_ = true;
-      return false;
-    }
-    if (errno != EINTR) fail(CreatureFileError::Kind::Unreadable, line_, std::strerror(errno));
+  blockStart_ += block_.size();
+  pos_ = 0;
+  try {
+    block_ = stream_->next();
+  } catch (const ByteReadError& e) {
+    block_ = {};
+    fail(CreatureFileError::Kind::Unreadable, line_, e.what());
   }
+  if (block_.empty()) {
+    ended_ = true;
+    return false;
+  }
+  if (watcher_ != nullptr) watcher_->seen(block_);
+  return true;
+}
+
+void CreatureReader::readToEnd() {
+  pos_ = block_.size();
+  while (fill()) pos_ = block_.size();
 }
 
 int CreatureReader::peek() {
-  if (pos_ == len_ && !fill()) return kEnd;
-  unsigned char c = buf_[pos_];
+  if (pos_ == block_.size() && !fill()) return kEnd;
+  const auto c = static_cast<unsigned char>(block_[pos_]);
   if (c == kCtrlZ) {
     // Nothing after it is read: drop the rest of the block, read no more.
     ended_ = true;
-    len_ = pos_;
+    block_ = block_.substr(0, pos_);
     return kEnd;
   }
   return c;
@@ -255,9 +228,9 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
   atLineStart_ = false;  // until its line end is met
   std::string text;
   for (;;) {
-    if (pos_ == len_ && !fill()) break;
-    const unsigned char* start = buf_.get() + pos_;
-    const unsigned char* end = buf_.get() + len_;
+    if (pos_ == block_.size() && !fill()) break;
+    const auto* start = reinterpret_cast<const unsigned char*>(block_.data()) + pos_;
+    const auto* end = reinterpret_cast<const unsigned char*>(block_.data()) + block_.size();
     const unsigned char* p = start;
     while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
     std::size_t n = static_cast<std::size_t>(p - start);

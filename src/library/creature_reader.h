@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "library/byte_source.h"
 #include "library/creature_file_error.h"
 
 namespace bestiaron {
@@ -19,21 +20,34 @@ namespace bestiaron {
 // screen, and 255 bytes is also the longest string the old system could hold.
 inline constexpr std::size_t kMaxKeptText = 255;
 
+// Sees every block of bytes a pass reads, in the order read.
+class ByteWatcher {
+ public:
+  virtual void seen(std::string_view block) = 0;
+
+ protected:
+  ~ByteWatcher() = default;
+};
+
 class CreatureReader {
  public:
-  // Opens `file` read-only. Throws CreatureFileError: NotFound when there is
-  // no such file, Unreadable for a directory or a file that may not be read.
-  explicit CreatureReader(std::string file);
-  ~CreatureReader();
+  // A pass over `source` from byte `offset` (from 0), which starts line
+  // `line`. Throws CreatureFileError: NotFound when there is no such file,
+  // Unreadable for a directory or a file that may not be read.
+  explicit CreatureReader(const ByteSource& source, std::uint64_t offset = 0,
+                          std::uint32_t line = 1);
   CreatureReader(const CreatureReader&) = delete;
   CreatureReader& operator=(const CreatureReader&) = delete;
+
+  // Every block read from now on is shown to `watcher` too.
+  void watch(ByteWatcher& watcher) { watcher_ = &watcher; }
+  // Reads the rest of the bytes without looking at them: what a watcher
+  // should see of the whole file.
+  void readToEnd();
 
   const std::string& file() const { return file_; }
   // The creature named in the errors raised from here on (Shift-JIS).
   void setCreature(std::string name) { creature_ = std::move(name); }
-
-  // Moves to byte `offset` (from 0), which starts line `line`.
-  void seek(std::uint64_t offset, std::uint32_t line);
 
   // True when no byte is left: the end of the file or a byte 1Ah.
   bool atEnd();
@@ -75,11 +89,10 @@ class CreatureReader {
 
   std::string file_;
   std::string creature_;
-  int fd_ = -1;
-  static constexpr std::size_t kBlock = 64 * 1024;
-  std::unique_ptr<unsigned char[]> buf_;
-  std::size_t len_ = 0;  // bytes in the buffer
-  std::size_t pos_ = 0;  // next byte in the buffer
+  std::unique_ptr<ByteStream> stream_;
+  ByteWatcher* watcher_ = nullptr;
+  std::string_view block_;  // the bytes read last
+  std::size_t pos_ = 0;     // next byte in the block
   std::uint64_t blockStart_ = 0;
   std::uint32_t line_ = 1;
   bool atLineStart_ = true;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "text/codec.h"
 #include "text/sjis.h"
 #include "ui/list_chooser.h"
@@ -65,11 +66,11 @@ int showCreaturePage(SelectionContext& ctx, int pageOffset) {
   int shown = 0;
   for (int s = 1; s <= kPageSize; ++s) {
     const int n = pageOffset + s;
-    if (n > kMaxCreatures || ctx.creatureList.creatureName[n - 1].empty()) break;
+    if (n > ctx.creatureIndex.count() || ctx.creatureIndex.creatureName(n).empty()) break;
     screen.locate(3 + 2 * s, 1);
     screen.print(formatPicture("ID. ## :", {static_cast<double>(n)}), false);
     screen.locate(3 + 2 * s, 10);
-    screen.print(creatureListEntry(ctx.creatureList.creatureName[n - 1]));
+    screen.print(creatureListEntry(ctx.creatureIndex.creatureName(n)));
     shown = s;
   }
   return shown;
@@ -122,7 +123,8 @@ void chooseCategory(SelectionContext& ctx, const std::function<void()>& exitProg
   // creature list clears the window.
   screen.print(sjis::lit("クリーチャーヘッダをディスクより呼び出しています"));
   screen.setColour(7);
-  scanCreatureHeaders(ctx.creatureList, category, ctx.dataDir);
+  ctx.creatureIndex =
+      scanCreatureHeaders(CreatureFileBytes(creatureFilePath(ctx.dataDir, category)));
   ctx.loadedCategory = category;
 }
 
@@ -157,12 +159,13 @@ void chooseCreature(SelectionContext& ctx) {
     if (p.choice >= 1 && p.choice <= shown) {
       ctx.chosenCreature = pageOffset + p.choice;
       ctx.flowState = 0;
-      loadCreatureTemplate(ctx.creatureList, ctx.chosenCreature, ctx.tables, ctx.creatureTemplate);
+      loadCreatureTemplate(CreatureFileBytes(ctx.creatureIndex.creatureFileName), ctx.creatureIndex,
+                           ctx.chosenCreature, ctx.tables, ctx.creatureTemplate);
       screen.setScrollWindow(2, kScreenRows);
       return;
     }
     if (p.choice == choiceNextBlock) {
-      if (pageOffset + kPageSize < ctx.creatureList.count()) pageOffset += kPageSize;
+      if (pageOffset + kPageSize < ctx.creatureIndex.count()) pageOffset += kPageSize;
     } else if (p.choice == choicePreviousBlock) {
       if (pageOffset > 0) pageOffset -= kPageSize;
     } else if (p.choice == choiceCancel) {

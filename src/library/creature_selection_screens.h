@@ -7,7 +7,7 @@
 #include <string>
 
 #include "library/builtin_tables.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
 #include "library/creature_template.h"
 #include "ui/key_source.h"
 #include "ui/screen.h"
@@ -19,7 +19,7 @@ struct SelectionContext {
   Screen& screen;
   KeySource& keys;
   const BuiltInTables& tables;
-  CreatureList& creatureList;
+  CreatureIndex& creatureIndex;
   CreatureTemplate& creatureTemplate;
   const std::filesystem::path& dataDir;
   int& flowState;       // 1 in the menu; 2 in the list; 0 once a template is loaded

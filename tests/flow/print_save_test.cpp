@@ -19,7 +19,7 @@
 #include "flow/main_loop.h"
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/recording_keys.h"

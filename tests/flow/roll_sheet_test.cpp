@@ -6,6 +6,7 @@
 #include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/creature_fixture.h"
 
 namespace bestiaron {
@@ -20,10 +21,10 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 2, dir.path());
+  const CreatureFileBytes file(creatureFilePath(dir.path(), 2));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
+  loadCreatureTemplate(file, list, 1, tables, tmpl);
   RandomSource random(77);
   ChaosState chaos;
   GeneratedCreature creature;
@@ -31,7 +32,7 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   for (int k = 0; k < 3; ++k) {
     generateCreature(tmpl, tables, random, chaos, creature);
     if (k > 0) expected += "\f\n";
-    expected += sheetText(SheetData{list.creatureName[0], tmpl, tables, creature, chaos});
+    expected += sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos});
   }
   EXPECT_EQ(r.out, expected);
 

@@ -12,6 +12,7 @@
 #include "flow/sheet_text.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/golden.h"
 #include "support/screen_dump.h"
 #include "ui/keys.h"
@@ -213,17 +214,17 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
 // the screen showed with the summary up, for the first roll and a re-roll.
 TEST_F(FullSession, TextSheetAgreesWithTheInteractiveSheet) {
   BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 1, dir_.path());
+  const CreatureFileBytes file(creatureFilePath(dir_.path(), 1));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
+  loadCreatureTemplate(file, list, 1, tables, tmpl);
   RandomSource random(kSeed);
   ChaosState chaos;
   GeneratedCreature creature;
   std::vector<std::string> texts;
   for (int roll = 0; roll < 2; ++roll) {
     generateCreature(tmpl, tables, random, chaos, creature);
-    texts.push_back(sheetText(SheetData{list.creatureName[0], tmpl, tables, creature, chaos}));
+    texts.push_back(sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos}));
   }
 
   SessionKeys keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
@@ -331,7 +332,7 @@ TEST(Session, EmptyCreatureFileOffersOnlyEscape) {
   Program p(keys, optionsFor(dir));
   EXPECT_EQ(runProgram(p), 0);
   ASSERT_EQ(keys.shown.size(), 8u);
-  EXPECT_EQ(p.creatureList.count(), 0);
+  EXPECT_EQ(p.creatureIndex.count(), 0);
   for (int i = 4; i <= 6; ++i) EXPECT_EQ(rows(keys.shown[i].text), rows(keys.shown[3].text));
   EXPECT_EQ(rows(keys.shown[3].text)[4].find("ID."), std::string::npos);
   EXPECT_EQ(p.chosenCreature, 0);

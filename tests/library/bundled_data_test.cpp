@@ -10,6 +10,7 @@
 
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "library/creature_source.h"
 #include "text/codec.h"
 
@@ -55,16 +56,16 @@ TEST(BundledData, EveryRecordLoadsAndEveryBodyTypeIsUsed) {
   const BuiltInTables tables = loadBuiltInTables();
   std::set<int> bodyTypes;
   for (int category = 1; category <= 3; ++category) {
-    CreatureList list;
-    scanCreatureHeaders(list, category, kDataDir);
+    const CreatureFileBytes file(creatureFilePath(kDataDir, category));
+    const CreatureIndex list = scanCreatureHeaders(file);
     EXPECT_GE(list.count(), 20) << "category " << category;
     std::set<std::string> names;
     for (int i = 1; i <= list.count(); ++i) {
-      const std::string& name = list.creatureName[i - 1];
+      const std::string& name = list.creatureName(i);
       EXPECT_TRUE(names.insert(name).second) << "twice: " << sjis::toUtf8(name);
       CreatureTemplate t;
       try {
-        loadCreatureTemplate(list, i, tables, t);
+        loadCreatureTemplate(file, list, i, tables, t);
       } catch (const CreatureFileError& e) {
         ADD_FAILURE() << e.file() << ":" << e.line() << ": " << sjis::toUtf8(name) << ": "
                       << e.detail();

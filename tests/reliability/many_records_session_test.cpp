@@ -8,7 +8,7 @@
 
 #include "flow/creature_fixtures.h"
 #include "flow/main_loop.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
