@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flow/creature_json.h"
-#include "generation/generate.h"
+#include "report/generate_creature.h"
 #include "text/codec.h"
 
 namespace bestiaron {

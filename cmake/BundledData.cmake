@@ -5,7 +5,7 @@
 # them after a source has changed. A custom target rather than a custom
 # command with OUTPUT, so that cleaning the build never deletes them.
 add_executable(zxm_encode tools/zxm_encode.cpp)
-target_link_libraries(zxm_encode PRIVATE bestiaron_core)
+target_link_libraries(zxm_encode PRIVATE bestiaron_library)
 bestiaron_warnings(zxm_encode)
 
 set(BUNDLED_DATA_COMMANDS)

@@ -5,7 +5,7 @@
 # A custom target rather than a custom command with OUTPUT, so that cleaning
 # the build never deletes it.
 add_executable(gen_cp932 tools/gen_cp932.cpp)
-target_include_directories(gen_cp932 PRIVATE src)
+target_include_directories(gen_cp932 PRIVATE ${PROJECT_BINARY_DIR}/layers/text)
 bestiaron_warnings(gen_cp932)
 set(CP932_TABLE_CPP ${PROJECT_SOURCE_DIR}/src/text/cp932_table.cpp)
 add_custom_target(cp932_table

@@ -3,7 +3,7 @@
 
 #include "flow/commands.h"
 #include "flow/sheet_save.h"
-#include "generation/generate.h"
+#include "report/generate_creature.h"
 #include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/machine_banner.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "chaos/chaos_state.h"
+#include "dice/random_source.h"
 #include "generation/generated_creature.h"
-#include "generation/random_source.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
-#include "library/creature_selection_screens.h"
 #include "library/creature_template.h"
+#include "ui/creature_selection_screens.h"
 #include "ui/creature_sheet.h"
 #include "ui/key_source.h"
 #include "ui/result_menu.h"

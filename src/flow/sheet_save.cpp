@@ -10,8 +10,8 @@
 
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
-#include "library/creature_selection_screens.h"
 #include "text/codec.h"
+#include "ui/creature_selection_screens.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"
 

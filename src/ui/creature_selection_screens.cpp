@@ -1,5 +1,5 @@
 // The category menu and the creature list.
-#include "library/creature_selection_screens.h"
+#include "ui/creature_selection_screens.h"
 
 #include <array>
 

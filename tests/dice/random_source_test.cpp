@@ -1,6 +1,6 @@
 // The random source's count of values handed out, and skipping ahead: a
 // skipped source goes on exactly where one that drew the values would.
-#include "generation/random_source.h"
+#include "dice/random_source.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "generation/random_source.h"
+#include "dice/random_source.h"
 #include "support/scripted_random.h"
 
 namespace bestiaron {

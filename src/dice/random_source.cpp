@@ -1,5 +1,5 @@
 // rollDice: the one way the program throws dice.
-#include "generation/random_source.h"
+#include "dice/random_source.h"
 
 #include "text/numbers.h"
 
