@@ -24,11 +24,14 @@
 #include "library/creature_index.h"
 #include "library/creature_template.h"
 #include "report/generate_creature.h"
-#include "ui/creature_selection_screens.h"
+#include "support/scripted_keys.h"
+#include "ui/creature_list.h"
 #include "ui/creature_sheet.h"
+#include "ui/key_prompt.h"
 #include "ui/key_source.h"
 #include "ui/keys.h"
 #include "ui/renderer.h"
+#include "ui/result_menu.h"
 #include "ui/screen.h"
 
 namespace {
@@ -73,37 +76,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const CreatureFileError&) {
     return 0;
   }
-  const std::filesystem::path dataDir = ".";
   CreatureTemplate tmpl;
-  int flowState = 0, loadedCategory = 1, chosenCreature = 0;
+  int chosenCreature = 0;
   RandomSource random(12345);
   ChaosState chaos;
   GeneratedCreature creature;
   int shown = 0;
   for (int n = 1; n <= list.count(); ++n) {
     // Through the creature list for the first records and the first of
-    // each page, so that every page is drawn; the others are loaded directly.
+    // each page, so that every page is drawn; the others are picked directly.
     if (n <= kShownPerInput || (n - 1) % 7 == 0) {
       ScriptedKeys listKeys(keysToPick(n));
-      SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
-                           dataDir, flowState, loadedCategory, chosenCreature};
+      std::optional<int> picked;
       try {
-        chooseCreature(ctx);
-      } catch (const CreatureFileError&) {
-        continue;  // this record does not load
+        picked = chooseCreature(screen, listKeys, tables(), list);
       } catch (const TerminalClosed&) {
         continue;  // not reachable in the list: an empty name cut its page short
       }
       // A creature after an empty name on its page cannot be reached: RETURN
       // then picks one before it, which is shown instead.
-      if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
+      if (!picked || *picked < 1 || *picked > n) std::abort();
+      chosenCreature = *picked;
     } else {
-      try {
-        loadCreatureTemplate(file, list, n, tables(), tmpl);
-      } catch (const CreatureFileError&) {
-        continue;
-      }
       chosenCreature = n;
+    }
+    try {
+      loadCreatureTemplate(file, list, chosenCreature, tables(), tmpl);
+    } catch (const CreatureFileError&) {
+      continue;  // this record does not load
     }
     generateCreature(tmpl, tables(), random, chaos, creature);
     const SheetData sheet{list.creatureName(chosenCreature), tmpl, tables(), creature, chaos};
@@ -118,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // RETURN through every description page, then "ダイス振り直し".
     ScriptedKeys sheetKeys(std::vector<std::string>(8, keys::kReturn));
-    int notePageLine = 0, resultChoice = -1;
-    showCreatureSheet(screen, sheetKeys, sheet, notePageLine, resultChoice, {});
-    if (resultChoice != 0) std::abort();
+    showCreatureSheet(screen, sheetKeys, sheet);
+    waitForReturnKey(screen, sheetKeys);
+    if (showResultMenu(screen, sheetKeys) != ResultChoice::RollAgain) std::abort();
     renderer.render(screen);
   }
   nonBlankRows(screen);

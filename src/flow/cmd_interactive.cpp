@@ -31,24 +31,24 @@ constexpr int kExitTerminalGone = 1;
 int runInteractive(const InteractiveOptions& opts) {
   const ColourMode mode = resolveColourMode(parseColourMode(opts.colour).value_or(ColourMode::Auto),
                                             std::getenv("TERM"), std::getenv("COLORTERM"));
-  ProgramOptions programOptions;
-  programOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
-  programOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
-  programOptions.seed = opts.seed;
-  programOptions.romBytes = readMachineRomBytes();
+  SessionOptions sessionOptions;
+  sessionOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
+  sessionOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
+  sessionOptions.seed = opts.seed;
+  sessionOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;
     TerminalKeySource keys(terminal, mode);
-    Program program(keys, programOptions);
+    Session session(keys, sessionOptions);
     int status = kExitOk;
     try {
-      status = runProgram(program);
+      status = runSession(session);
     } catch (const TerminalClosed&) {
       return kExitTerminalGone;  // nobody is left to read a last screen
     }
     // The farewell line, or the message of a creature-file failure, stays on
     // the normal screen once the alternate screen is gone.
-    keys.finish(program.screen);
+    keys.finish(session.screen);
     return status;
   } catch (const NotATerminal& e) {
     std::cerr << "bestiaron: " << e.what() << '\n';

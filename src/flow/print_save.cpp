@@ -42,12 +42,11 @@ std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool sh
   return lines;
 }
 
-void printOrSaveSheet(Program& p) {
-  // The screen with the summary, as it stood before the menu's key prompt;
-  // the screen as it is now when there is none (no sheet was shown).
-  const Screen& picture = p.sheetSnapshot ? *p.sheetSnapshot : p.screen;
-  const SheetData sheet = p.sheet();
-  const SheetOrigin origin{p.loadedCategory, p.chosenCreature, p.seed, p.drawnBeforeCreature,
+void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
+  // The screen with the summary, as it stood before the menu's key prompt.
+  const Screen& picture = shown.snapshot;
+  const SheetData sheet = sheetOf(p, shown);
+  const SheetOrigin origin{p.loadedCategory, p.chosenCreature, p.seed, shown.drawnBefore,
                            p.options.dataDir};
   const std::string stem =
       saveStem(sjis::toUtf8(sheet.creatureName), std::chrono::system_clock::now());
@@ -63,7 +62,7 @@ void printOrSaveSheet(Program& p) {
     s.locate(row++, 1);
     s.print(line, false);
   }
-  waitForReturnKey(s, p.keys, p.notePageLine);
+  waitForReturnKey(s, p.keys);
   s.setColour(7);
   s.setScrollWindow(2, kScreenRows);
 }

@@ -11,7 +11,7 @@
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
 #include "text/codec.h"
-#include "ui/creature_selection_screens.h"
+#include "ui/category_menu.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"
 

@@ -6,7 +6,7 @@
 #include "flow/main_loop.h"
 #include "text/codec.h"
 #include "text/numbers.h"
-#include "ui/creature_selection_screens.h"
+#include "ui/category_menu.h"
 #include "ui/machine_banner.h"
 
 namespace bestiaron {

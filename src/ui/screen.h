@@ -108,12 +108,4 @@ class Screen {
   std::uint64_t version_ = 0;
 };
 
-// Test views, UTF-8: one line per row, trailing blanks kept; and one line per
-// row of colour digits (0-9, a-f as hexadecimal).
-std::string dumpText(const Screen& screen);
-// Columns firstColumn to lastColumn of one row, as in dumpText.
-std::string dumpRow(const Screen& screen, int row, int firstColumn = 1,
-                    int lastColumn = kScreenColumns);
-std::string dumpColours(const Screen& screen);
-
 }  // namespace bestiaron

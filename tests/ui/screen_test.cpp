@@ -13,8 +13,6 @@
 namespace bestiaron {
 namespace {
 
-using test_support::rowColours;
-
 TEST(Screen, WritesAtTheCursorWithAndWithoutNewLine) {
   Screen s;
   s.locate(3, 5);
