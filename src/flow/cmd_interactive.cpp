@@ -1,5 +1,4 @@
 // No command: the interactive generator in the terminal.
-#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -18,15 +17,10 @@ namespace bestiaron {
 
 namespace {
 
-struct InteractiveOptions {
-  std::filesystem::path dataDir;
-  std::optional<std::uint32_t> seed;
-  std::string colour = "auto";
-  std::filesystem::path saveDir;
-};
-
 // Exit status when the terminal goes away in the middle of a session.
 constexpr int kExitTerminalGone = 1;
+
+}  // namespace
 
 int runInteractive(const InteractiveOptions& opts) {
   const ColourMode mode = resolveColourMode(parseColourMode(opts.colour).value_or(ColourMode::Auto),
@@ -56,30 +50,6 @@ int runInteractive(const InteractiveOptions& opts) {
   } catch (const Interrupted& e) {
     return e.status;  // the terminal was restored on the way out
   }
-}
-
-}  // namespace
-
-void addInteractiveCommand(CLI::App& app, CommandContext& ctx) {
-  auto opts = std::make_shared<InteractiveOptions>();
-  addDataDirOption(app, opts->dataDir);
-  app.add_option("--seed", opts->seed,
-                 "Start the random sequence from N instead of the time of day, so that a "
-                 "session can be repeated");
-  app.add_option("--color", opts->colour,
-                 "Colours sent to the terminal: auto (default), truecolor, 256 or 16")
-      ->check(CLI::IsMember({"auto", "truecolor", "256", "16"}));
-  app.add_option("--save-dir", opts->saveDir,
-                 "Folder where print/save writes its files (default: current folder)");
-  app.footer(
-      "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
-      "keys, PageDown for the next page and PageUp for the previous one).\n"
-      "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
-      "missing or unreadable, 2 a usage error or no terminal, 130 Ctrl-C.");
-  app.final_callback([&app, &ctx, opts] {
-    if (!app.get_subcommands().empty()) return;
-    ctx.status = runInteractive(*opts);
-  });
 }
 
 }  // namespace bestiaron

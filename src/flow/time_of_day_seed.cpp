@@ -1,16 +1,10 @@
-// Options shared by several commands, and the time-of-day seed.
-#include <CLI/CLI.hpp>
-
+// The seed of a session without --seed: the time of day.
 #include <chrono>
 #include <ctime>
 
 #include "flow/commands.h"
 
 namespace bestiaron {
-
-void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
-  app.add_option("--data-dir", dir, "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: current folder)");
-}
 
 std::uint32_t timeOfDaySeed() {
   using namespace std::chrono;
