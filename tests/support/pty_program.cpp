@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -67,6 +68,36 @@ void writeAll(int fd, const char* p, std::size_t n) {
   }
 }
 
+// The test's environment made the same for every run (an xterm, a UTF-8
+// locale, none of the variables that change colours or the escape delay),
+// then `changes` applied.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  auto apply = [&env](const std::string& change) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(
+        env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  };
+  for (const char* fixed :
+       {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "COLORTERM", "NO_COLOR", "ESCDELAY"})
+    apply(fixed);
+  for (const std::string& change : changes) apply(change);
+  return env;
+}
+
+// In the child, before exec: only async-signal-safe calls.
+void applyLimits(const std::vector<std::pair<int, unsigned long>>& limits) {
+  rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);  // the signals that dump core must not leave cores behind
+  for (const auto& [resource, value] : limits) {
+    rlimit l{value, value};
+    ::setrlimit(resource, &l);
+    if (resource == RLIMIT_FSIZE) ::signal(SIGXFSZ, SIG_DFL);
+  }
+}
+
 }  // namespace
 
 bool sameModes(const termios& a, const termios& b) {
@@ -88,6 +119,10 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  std::vector<std::string> env = environmentWith(options.environment);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   winsize ws{options.rows, options.columns, 0, 0};
   int slave = -1;
@@ -97,13 +132,14 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   int pipeFds[2] = {-1, -1};
   if (options.start == PtyOptions::Start::ShellJob && ::pipe2(pipeFds, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
-  ::setenv("TERM", "xterm-256color", 1);
   std::fflush(nullptr);
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
     ::close(master_);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(89);
+    applyLimits(options.limits);
+    environ = cenv.data();
     switch (options.start) {
       case PtyOptions::Start::SessionLeader:
         if (::login_tty(slave) != 0) ::_exit(90);

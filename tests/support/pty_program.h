@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -38,11 +39,20 @@ struct PtyOptions {
   };
   Start start = Start::SessionLeader;
   std::string cwd;  // the program's working directory; empty: the test's own
+  // Changes to the environment, made after TERM=xterm-256color and
+  // LC_ALL=C.UTF-8 are set and COLORTERM, NO_COLOR and ESCDELAY removed:
+  // "NAME=value" sets NAME, a bare "NAME" removes it.
+  std::vector<std::string> environment;
+  // Resource limits (setrlimit) of the program, soft and hard, such as
+  // {RLIMIT_FSIZE, 10240}. With RLIMIT_FSIZE the program also starts with
+  // SIGXFSZ at its default action, whatever the test inherited.
+  std::vector<std::pair<int, unsigned long>> limits;
 };
 
 class PtyProgram {
  public:
-  // Runs BESTIARON_EXE with `args`, TERM=xterm-256color.
+  // Runs BESTIARON_EXE with `args` in the environment of `options`, with no
+  // core dump.
   explicit PtyProgram(const std::vector<std::string>& args, PtyOptions options = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
