@@ -225,5 +225,29 @@ TEST_F(TerminalFaults, CtrlCRightAfterAKeyEndsTheProgram) {
   RecordProperty("ctrl_c_after_a_key", ended);
 }
 
+// A terminal that ignores the alternate screen keeps the program's last
+// frame in view: the farewell goes on a fresh line below it, at the left
+// edge, not where the hidden cursor was left (after a creature's sheet and
+// "他クリーチャー", in the middle of row 23).
+TEST_F(TerminalFaults, WithoutAnAlternateScreenTheFarewellStartsAFreshLine) {
+  PtyOptions options;
+  options.alternateScreen = false;
+  PtyProgram p(args(), options);
+  goTo(p, waits()[3]);
+  ASSERT_FALSE(HasFatalFailure());
+  p.send(kDown);
+  p.send(kDown);
+  p.send("\r");
+  ASSERT_TRUE(p.waitForScreen(kMenu)) << p.screenText();
+  p.send("\x1b");
+  const auto status = p.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const std::string screen = p.screenText();
+  EXPECT_NE(screen.find("\n御苦労様でした(^_^)v\n"), std::string::npos) << screen;
+  // Below the frame: the menu is still there above it.
+  EXPECT_LT(screen.find(kMenu), screen.find("御苦労様")) << screen;
+}
+
 }  // namespace
 }  // namespace bestiaron

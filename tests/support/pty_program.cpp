@@ -111,7 +111,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
     : options_(options), vt_(vterm_new(options.rows, options.columns), vterm_free) {
   vterm_set_utf8(vt_.get(), 1);
   screen_ = vterm_obtain_screen(vt_.get());
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> argv = {BESTIARON_EXE};
@@ -199,6 +199,24 @@ void PtyProgram::readReports() {
   }
 }
 
+void PtyProgram::feedEmulator(const char* bytes, std::size_t n) {
+  if (options_.alternateScreen) {
+    vterm_input_write(vt_.get(), bytes, n);
+    return;
+  }
+  held_.append(bytes, n);
+  for (const char* sequence : {"\x1b[?1049h", "\x1b[?1049l"})
+    for (std::size_t at; (at = held_.find(sequence)) != std::string::npos;)
+      held_.erase(at, std::strlen(sequence));
+  // A sequence cut between two reads is kept back until it is whole.
+  std::size_t keep = held_.rfind('\x1b');
+  if (keep == std::string::npos || held_.size() - keep >= std::strlen("\x1b[?1049h") ||
+      std::string_view("\x1b[?1049").substr(0, held_.size() - keep) != held_.substr(keep))
+    keep = held_.size();
+  vterm_input_write(vt_.get(), held_.data(), keep);
+  held_.erase(0, keep);
+}
+
 void PtyProgram::pump(int timeoutMs) {
   pollfd fds[2] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return;
@@ -207,7 +225,7 @@ void PtyProgram::pump(int timeoutMs) {
     ssize_t n;
     while ((n = ::read(master_, buf, sizeof buf)) > 0) {
       output_.append(buf, static_cast<std::size_t>(n));
-      vterm_input_write(vt_.get(), buf, static_cast<std::size_t>(n));
+      feedEmulator(buf, static_cast<std::size_t>(n));
     }
     vterm_screen_flush_damage(screen_);
   }

@@ -47,6 +47,10 @@ struct PtyOptions {
   // {RLIMIT_FSIZE, 10240}. With RLIMIT_FSIZE the program also starts with
   // SIGXFSZ at its default action, whatever the test inherited.
   std::vector<std::pair<int, unsigned long>> limits;
+  // False: the emulator ignores the alternate screen and the cursor save
+  // that comes with it (the sequences ESC [ ? 1049 h and l), as xterm does
+  // with its titeInhibit resource, so the program draws on the normal screen.
+  bool alternateScreen = true;
 };
 
 class PtyProgram {
@@ -100,6 +104,7 @@ class PtyProgram {
  private:
   void pump(int timeoutMs);
   void readReports();
+  void feedEmulator(const char* bytes, std::size_t n);
 
   PtyOptions options_;
   int master_ = -1;
@@ -112,6 +117,7 @@ class PtyProgram {
   termios original_{};
   std::string output_;
   std::string reportBuffer_;
+  std::string held_;  // without the alternate screen: what may begin a sequence to drop
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_ = nullptr;
 };
