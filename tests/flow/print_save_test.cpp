@@ -244,6 +244,44 @@ TEST(SaveSheetFiles, NeverOverwritesAndKeepsBothFilesUnderOneName) {
   EXPECT_EQ(namesIn(dir.path()).size(), 6u);
 }
 
+// Sessions that save the same creature in the same second: each pair takes
+// the next free number of the base name, never a number on a number
+// ("s-2-2"), and each picture shares its text's name.
+TEST(SaveSheetFiles, SessionsSavingAtOnceTakeTheNextFreeNumbers) {
+  TempDir dir;
+  std::ofstream(dir.file("s.txt")) << "saved before";
+  constexpr int kSessions = 6;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  std::fflush(nullptr);
+  for (int i = 0; i < kSessions; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char b;
+      if (::read(go[0], &b, 1) != 0) ::_exit(3);  // all start when the pipe closes
+      const Screen screen;
+      ::_exit(saveSheetFiles(dir.path(), "s", "text", screen, kUnifontJpPath).ok() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<std::string> expected = {"s.txt"};
+  for (int n = 2; n <= kSessions + 1; ++n)
+    for (const char* extension : {".png", ".txt"})
+      expected.push_back("s-" + std::to_string(n) + extension);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
 // Without the font the text is still saved, and the message says both.
 TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
   RecordingKeys keys(kSaveOnce);
@@ -336,6 +374,8 @@ TEST(SaveFailureCause, KnownErrorsInJapaneseOthersAsTheSystemSaysThem) {
       {EACCES, "書き込みが許可されていません"},
       {EPERM, "書き込みが許可されていません"},
       {ENOSPC, "ディスクがいっぱいです"},
+      {EDQUOT, "ディスクの割り当てを使い切りました"},
+      {EFBIG, "ファイルの大きさの上限を超えました"},
       {EROFS, "読み出し専用です"},
       {ENOENT, "保存先がありません"},
       {ENOTDIR, "保存先がありません"},
