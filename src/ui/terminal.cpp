@@ -257,7 +257,8 @@ Terminal::Terminal() {
   if (tcgetattr(STDIN_FILENO, &gOriginal) != 0) throw NotATerminal();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::system_error(errno, std::generic_category(), "pipe");
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot prepare the terminal (a pipe for its signals)");
   gWakeRead = fds[0];
   gWakeWrite = fds[1];
   gExists = true;
