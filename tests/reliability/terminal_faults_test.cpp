@@ -225,6 +225,29 @@ TEST_F(TerminalFaults, CtrlCRightAfterAKeyEndsTheProgram) {
   RecordProperty("ctrl_c_after_a_key", ended);
 }
 
+// Keys typed ahead (a paste, key repeat) are answered one after the other
+// before the next frame is drawn: a frame per key made a 1 MB paste cost
+// 20 s of CPU. Here 500 moves of the bar down and up again: what reaches
+// the terminal is a few frames at most, not a thousand.
+TEST_F(TerminalFaults, TypedAheadKeysDrawNoFrameBetweenThem) {
+  PtyProgram p(args());
+  goTo(p, waits()[1]);
+  ASSERT_FALSE(HasFatalFailure());
+  p.drainFor(100);
+  const std::size_t mark = p.output().size();
+  std::string keys;
+  for (int i = 0; i < 500; ++i) keys += std::string(kDown) + "\x1b[A";
+  p.send(keys);
+  p.send(kDown);  // the bar ends on the second creature
+  ASSERT_TRUE(p.waitForOutput([&](const std::string& out) {
+    return out.size() > mark && out.find("\x1b[7;", mark) != std::string::npos;
+  })) << p.screenText();
+  p.drainFor(200);
+  EXPECT_LT(p.output().size() - mark, 2000u);
+  p.send("\r");
+  ASSERT_TRUE(p.waitForScreen("解説：沼地の大蛙")) << p.screenText();
+}
+
 // A terminal that ignores the alternate screen keeps the program's last
 // frame in view: the farewell goes on a fresh line below it, at the left
 // edge, not where the hidden cursor was left (after a creature's sheet and
