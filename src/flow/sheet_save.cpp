@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -143,9 +144,11 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
       failWith(sjis::lit("フォントが見つかりません (unifont)"), e.file());
     else
       failWith(screenTextOf(e.what()), e.file());
+  } catch (const std::bad_alloc&) {
+    // The save is lost, the session is not.
+    failWith(sjis::lit("メモリが足りません"), {});
   } catch (const std::exception& e) {
-    // Out of memory, or the encoder failing: the save is lost, the session
-    // is not.
+    // The encoder failing: the save is lost, the session is not.
     failWith(screenTextOf(e.what()), dir);
   }
   return result;

@@ -6,7 +6,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -20,6 +19,7 @@
 #include <stdexcept>
 
 #include "library/sjis.h"
+#include "support/resource_limits.h"
 
 namespace bestiaron::testing {
 
@@ -85,17 +85,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     apply(fixed);
   for (const std::string& change : changes) apply(change);
   return env;
-}
-
-// In the child, before exec: only async-signal-safe calls.
-void applyLimits(const std::vector<std::pair<int, unsigned long>>& limits) {
-  rlimit none{0, 0};
-  ::setrlimit(RLIMIT_CORE, &none);  // the signals that dump core must not leave cores behind
-  for (const auto& [resource, value] : limits) {
-    rlimit l{value, value};
-    ::setrlimit(resource, &l);
-    if (resource == RLIMIT_FSIZE) ::signal(SIGXFSZ, SIG_DFL);
-  }
 }
 
 }  // namespace

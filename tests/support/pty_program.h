@@ -12,8 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/resource_limits.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -43,10 +44,8 @@ struct PtyOptions {
   // LC_ALL=C.UTF-8 are set and COLORTERM, NO_COLOR and ESCDELAY removed:
   // "NAME=value" sets NAME, a bare "NAME" removes it.
   std::vector<std::string> environment;
-  // Resource limits (setrlimit) of the program, soft and hard, such as
-  // {RLIMIT_FSIZE, 10240}. With RLIMIT_FSIZE the program also starts with
-  // SIGXFSZ at its default action, whatever the test inherited.
-  std::vector<std::pair<int, unsigned long>> limits;
+  // Resource limits of the program (support/resource_limits.h).
+  ResourceLimits limits;
   // False: the emulator ignores the alternate screen and the cursor save
   // that comes with it (the sequences ESC [ ? 1049 h and l), as xterm does
   // with its titeInhibit resource, so the program draws on the normal screen.
