@@ -23,7 +23,11 @@ namespace {
 // many copies of one name gets an error instead of a long search.
 constexpr int kMaxNames = 9999;
 constexpr int kMaxTemporaryTries = 100;
-constexpr std::size_t kMaxNameBytes = 60;
+// The creature's part of a saved file's name, in screen columns (a
+// full-width character takes two): print/save shows the file name whole on
+// one row of 79 columns, indented by two, with "bestiaron-", the time, a
+// number up to -9999 and the extension (35 columns).
+constexpr std::size_t kMaxNameColumns = 42;
 
 std::string describe(SaveError::Step step, const std::filesystem::path& path) {
   switch (step) {
@@ -279,19 +283,31 @@ bool keepInName(long cp) {
   return true;
 }
 
+// The columns a character takes on the screen: its Shift-JIS bytes, or
+// one for the "?" that stands for a character Shift-JIS lacks.
+std::size_t screenColumns(std::string_view character) {
+  const auto sjisBytes = sjis::fromUtf8(character);
+  return sjisBytes && !sjisBytes->empty() ? sjisBytes->size() : 1;
+}
+
 std::string safeName(std::string_view utf8) {
   std::string out;
+  std::size_t columns = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
     const long cp = sjis::decodeUtf8(utf8, i);
+    // Cut before a character that would not fit, never inside one.
     if (keepInName(cp)) {
-      // Cut before a character that would not fit, never inside one.
-      if (out.size() + (i - start) > kMaxNameBytes) break;
-      out.append(utf8.substr(start, i - start));
+      const std::string_view character = utf8.substr(start, i - start);
+      const std::size_t width = screenColumns(character);
+      if (columns + width > kMaxNameColumns) break;
+      out.append(character);
+      columns += width;
     } else if (out.empty() || out.back() != '_') {
-      if (out.size() + 1 > kMaxNameBytes) break;
+      if (columns + 1 > kMaxNameColumns) break;
       out += '_';
+      ++columns;
     }
   }
   // No leading dot (a hidden file) or dash (read as an option), no trailing

@@ -71,7 +71,9 @@ int freeNumber(const std::filesystem::path& dir, std::string_view stem,
 
 // "bestiaron-<creature>-YYYYMMDD-HHMMSS": the creature's name stays readable
 // UTF-8, but separators, control and blank characters and shell-unsafe signs
-// become "_", and a long name is cut on a character boundary.
+// become "_", and a name longer than 42 screen columns (21 full-width
+// characters) is cut on a character boundary, so that a saved file's name
+// fits one row of the screen.
 std::string saveStem(std::string_view creatureNameUtf8, const std::tm& localTime);
 std::string saveStem(std::string_view creatureNameUtf8, std::chrono::system_clock::time_point when);
 

@@ -256,18 +256,28 @@ TEST(SaveStem, NamesTheCreatureAndTheTime) {
   for (const Case& c : cases) EXPECT_EQ(saveStem(c.name, t), c.stem) << c.name;
 }
 
-TEST(SaveStem, CutsALongNameOnACharacterBoundary) {
+// Cut to 42 screen columns, so that the file name fits a row of the
+// message: full-width characters count two, others one.
+TEST(SaveStem, CutsALongNameOnACharacterBoundaryToFitTheScreen) {
   std::tm t{};
   t.tm_year = 100;
   t.tm_mday = 1;
-  std::string name;
-  for (int i = 0; i < 40; ++i) name += "竜";  // three bytes each
-  const std::string stem = saveStem("x" + name, t);
+  std::string dragons;
+  for (int i = 0; i < 40; ++i) dragons += "竜";  // two columns each
+  struct Case {
+    std::string name;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"x" + dragons, "x" + dragons.substr(0, 20 * 3)},  // 41 columns; one more would be 43
+      {std::string(60, 'a'), std::string(42, 'a')},
+      {"ｲｸﾙ" + std::string(50, 'b'), "ｲｸﾙ" + std::string(39, 'b')},  // half-width: one each
+  };
   const std::string tail = "-20000101-000000";
-  ASSERT_GT(stem.size(), tail.size());
-  const std::string kept = stem.substr(10, stem.size() - 10 - tail.size());
-  EXPECT_EQ(kept, "x" + name.substr(0, 19 * 3));  // 58 bytes; one more would be 61
-  EXPECT_LE(stem.size(), 100u);
+  for (const Case& c : cases) {
+    const std::string stem = saveStem(c.name, t);
+    EXPECT_EQ(stem, "bestiaron-" + c.kept + tail) << c.name;
+  }
 }
 
 }  // namespace
