@@ -45,6 +45,7 @@ void writeAll(int fd, const char* p, std::size_t n) {
     ::signal(SIGTTOU, SIG_IGN);  // tcsetpgrp from a background group
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
+    ::closefrom(3);  // only what a program started from a shell has: 0, 1 and 2
     ::execv(argv[0], argv);
     ::_exit(127);
   }
@@ -132,12 +133,14 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
     switch (options.start) {
       case PtyOptions::Start::SessionLeader:
         if (::login_tty(slave) != 0) ::_exit(90);
+        ::closefrom(3);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
       case PtyOptions::Start::NoControllingTerminal:
         ::setsid();  // a session without a controlling terminal
         for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
         ::close(slave);
+        ::closefrom(3);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
       case PtyOptions::Start::ShellJob:
