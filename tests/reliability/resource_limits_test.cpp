@@ -26,11 +26,13 @@ using testing::sameModes;
 constexpr char kDown[] = "\x1b[B";
 constexpr char kResultMenu[] = "ダイス振り直し";
 
-// The sanitizers reserve far more address space than any limit here allows.
+// The sanitizers reserve far more address space than any limit here allows,
+// and open files of their own (/proc/self/maps) that four descriptors leave
+// no room for.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitsWork = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kAddressSpaceLimitsWork = true;
+constexpr bool kSanitized = false;
 #endif
 
 class UnderLimits : public ::testing::Test {
@@ -109,6 +111,7 @@ TEST_F(UnderLimits, RollPngPastTheFileSizeLimitFailsCleanly) {
 
 // ulimit -n 4: not even the terminal's signal pipe can be had.
 TEST_F(UnderLimits, TooFewFileDescriptorsIsToldWithTheCause) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   PtyProgram p(args(), limitedTo({{RLIMIT_NOFILE, 4}}));
   const auto status = p.waitExit();
   ASSERT_TRUE(status) << "still running";
@@ -122,7 +125,7 @@ TEST_F(UnderLimits, TooFewFileDescriptorsIsToldWithTheCause) {
 // ulimit -v 9000: the session runs, but the font of the picture does not
 // fit: the save says so, and the session goes on.
 TEST_F(UnderLimits, OutOfMemoryForThePictureIsToldAndTheSessionGoesOn) {
-  if (!kAddressSpaceLimitsWork) GTEST_SKIP() << "the sanitizers need the address space";
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need the address space";
   PtyProgram p(args(), limitedTo({{RLIMIT_AS, 9000 * 1024}}));
   printSave(p);
   ASSERT_FALSE(HasFatalFailure());
@@ -133,7 +136,7 @@ TEST_F(UnderLimits, OutOfMemoryForThePictureIsToldAndTheSessionGoesOn) {
 // `roll --png` with too little memory for the font: a message that says so
 // (never "terminate called", never a damaged font), exit status 1.
 TEST_F(UnderLimits, RollPngOutOfMemorySaysSo) {
-  if (!kAddressSpaceLimitsWork) GTEST_SKIP() << "the sanitizers need the address space";
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need the address space";
   for (const unsigned long kb : {9000ul, 12000ul}) {
     SCOPED_TRACE(kb);
     const auto picture = save_.file("x.png");
