@@ -46,12 +46,14 @@ package: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 	@ls $(BUILD)/packages/*.deb
 
-# The micro-benchmarks, then bench/run's table of whole-program measurements.
+# Builds and runs the micro-benchmarks; BENCH_ARGS go to Google Benchmark
+# (--benchmark_filter=Sheet). bench/run measures whole programs.
+BENCH_ARGS ?=
 bench:
 	@tools/ensure-deps bench
 	$(call configure,-DBESTIARON_BENCHMARKS=ON)
 	cmake --build $(BUILD) -j $(JOBS) --target bestiaron bestiaron_bench
-	BUILD=$(abspath $(BUILD)) bench/run
+	$(BUILD)/bench/bestiaron_bench $(BENCH_ARGS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test:

@@ -126,27 +126,30 @@ section() { # section HEADING-PREFIX: the lines from that heading to the next on
   heading=$1 awk 'index($0, ENVIRON["heading"]) == 1 { on = 1; next } /^\.S[SH] / { on = 0 } on' \
     <<<"$manSource"
 }
+# entries HEADING-PREFIX: the tags of the .TP entries of that section.
+entries() { section "$1" | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }'; }
+# has_entry HEADING-PREFIX OPTION: OPTION is the tag of an entry there.
+has_entry() { entries "$1" | grep -q -- "$2\($\|[ \"]\)"; }
 for option in $(options_of ""); do
   [[ $option == --help || $option == --version ]] && continue
-  section '.SS bestiaron \fR' | grep -q -- "$option" || fail "man: no $option under the program"
+  has_entry '.SS bestiaron \fR' "$option" || fail "man: no entry for $option under the program"
 done
 for c in $commands; do
   grep -q "^\.B bestiaron $c\$" <<<"$manSource" || fail "man: no synopsis of $c"
-  body=$(section ".SS bestiaron $c ")
-  [ -n "$body" ] || fail "man: no section for $c"
+  [ -n "$(section ".SS bestiaron $c ")" ] || fail "man: no section for $c"
   for option in $(options_of "$c"); do
     [ "$option" = --help ] && continue
-    grep -q -- "$option" <<<"$body" || fail "man: no $option under $c"
+    has_entry ".SS bestiaron $c " "$option" || fail "man: no entry for $option under $c"
   done
-  section '.SH EXIT STATUS' | grep -q "^\.B $c\$" || fail "man: no exit status of $c"
+  has_entry '.SH EXIT STATUS' "$c" || fail "man: no exit status of $c"
 done
 for option in --help --version; do
-  section '.SS Options of every command' | grep -q -- "$option" || fail "man: no $option"
+  has_entry '.SS Options of every command' "$option" || fail "man: no entry for $option"
 done
 
 # --- The bash completion ----------------------------------------------------------
-# complete LINE: what the completion offers at the end of LINE, sorted, on
-# one line, and "compopt ..." when it leaves the word to readline.
+# offered LINE...: per LINE, what the completion offers at its end, sorted,
+# on one line, and "[compopt ...]" for what it asks of readline.
 cat >"$work/complete.bash" <<'EOF'
 source "$1"
 shift
@@ -182,8 +185,9 @@ for line in "$@"; do
   COMPREPLY=()
   : >"$TMPDIR/compopt"
   _bestiaron
-  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
-  tr '\n' ' ' <"$TMPDIR/compopt" | sed 's/ $//'
+  asked=$(tr '\n' ' ' <"$TMPDIR/compopt" | sed 's/ $//')
+  { printf '%s\n' "${COMPREPLY[@]}" | sort; [ -z "$asked" ] || echo "[$asked]"; } |
+    grep -v '^$' | tr '\n' ' ' | sed 's/ $//'
   echo
 done
 EOF
@@ -203,22 +207,22 @@ done
 expect_eq "categories of roll" "1 2 3" "$(offered 'bestiaron roll ')"
 expect_eq "categories of list" "1 2 3" "$(offered 'bestiaron --seed 4 list ')"
 ids() { sorted $("$program" list "$1" --data-dir "$share" | cut -f1); }
-expect_eq "IDs through BESTIARON_DATA_DIR" "$(ids 1)" \
+expect_eq "IDs through BESTIARON_DATA_DIR" "$(ids 1) [compopt -o nosort]" \
   "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll 1 ')"
-expect_eq "IDs through --data-dir" "$(ids 2)" \
+expect_eq "IDs through --data-dir" "$(ids 2) [compopt -o nosort]" \
   "$(offered "bestiaron roll --data-dir $share --seed 3 2 ")"
-expect_eq "IDs through --data-dir=, begun" "$(sorted $(ids 3 | tr ' ' '\n' | grep '^1'))" \
+expect_eq "IDs through --data-dir=, begun" "$(sorted $(ids 3 | tr ' ' '\n' | grep '^1')) [compopt -o nosort]" \
   "$(offered "bestiaron roll 3 --data-dir=$share 1")"
 quoted=$work/"a folder"
 cp -r "$share" "$quoted"
-expect_eq "IDs through a quoted --data-dir" "$(ids 1)" \
+expect_eq "IDs through a quoted --data-dir" "$(ids 1) [compopt -o nosort]" \
   "$(offered "bestiaron roll --data-dir '$quoted' 1 ")"
 expect_eq "no IDs without creature files" "" "$(offered 'bestiaron roll 1 ')"
-expect_eq "folders for --data-dir" "compopt -o dirnames" "$(offered 'bestiaron --data-dir ')"
-expect_eq "folders for --data-dir=" "compopt -o dirnames" "$(offered 'bestiaron list --data-dir=')"
-expect_eq "folders for --save-dir" "compopt -o dirnames" "$(offered 'bestiaron --save-dir x')"
-expect_eq "files for check" "compopt -o default" "$(offered 'bestiaron check ')"
-expect_eq "files for --png" "compopt -o default" "$(offered 'bestiaron roll 1 1 --png ')"
+expect_eq "folders for --data-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --data-dir ')"
+expect_eq "folders for --data-dir=" "[compopt -o dirnames]" "$(offered 'bestiaron list --data-dir=')"
+expect_eq "folders for --save-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --save-dir x')"
+expect_eq "files for check" "[compopt -o default]" "$(offered 'bestiaron check ')"
+expect_eq "files for --png" "[compopt -o default]" "$(offered 'bestiaron roll 1 1 --png ')"
 expect_eq "formats of roll" "json sheet" "$(offered 'bestiaron roll 1 1 --format ')"
 expect_eq "formats of list" "json text" "$(offered 'bestiaron list --format ')"
 expect_eq "colour modes" "16 256 auto truecolor" "$(offered 'bestiaron --color ')"
