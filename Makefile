@@ -36,8 +36,13 @@ data: build
 	cmake --build $(BUILD) -j $(JOBS) --target bundled_data
 
 # The program, its creature files, man page and bash completion under
-# $(DESTDIR)$(PREFIX).
-install: build
+# $(DESTDIR)$(PREFIX). A build folder that is configured already is only
+# brought up to date, so that `sudo make install` after `make` leaves no
+# file in it that the user cannot write.
+install:
+	@tools/ensure-deps run
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure)
+	cmake --build $(BUILD) -j $(JOBS) --target bestiaron
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # A Debian package of the same, in $(BUILD)/packages.

@@ -12,7 +12,6 @@ set -euo pipefail
 unset BESTIARON_DATA_DIR
 
 mode=$1 build=$2 source=$3 version=$4
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/bestiaron-installed-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -97,7 +96,7 @@ expect_eq "--data-dir over BESTIARON_DATA_DIR" \
   "$("$program" list 3 --data-dir "$source/data")" \
   "$(cd "$elsewhere" && BESTIARON_DATA_DIR=$work/none "$program" list 3 --data-dir "$share")"
 status=0
-(cd "$elsewhere" && BESTIARON_DATA_DIR= "$program" list 1 >/dev/null 2>&1) || status=$?
+(cd "$elsewhere" && BESTIARON_DATA_DIR='' "$program" list 1 >/dev/null 2>&1) || status=$?
 expect_eq "an empty BESTIARON_DATA_DIR is the current folder (none here)" 1 "$status"
 
 # --- What --help shows: the commands, and the options of each ----------------
@@ -197,21 +196,22 @@ offered() {
 }
 expect_eq "complete registered" "complete -F _bestiaron bestiaron" \
   "$(bash --norc --noprofile "$work/complete.bash" "$completion" | head -n1)"
-sorted() { tr ' ' '\n' <<<"$*" | sort | tr '\n' ' ' | sed 's/ $//'; }
-expect_eq "commands" "$(sorted $commands)" "$(offered 'bestiaron ')"
+# sorted WORDS: the words (split at blanks and line ends) sorted, on one line.
+sorted() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort | tr '\n' ' ' | sed 's/ $//'; }
+expect_eq "commands" "$(sorted "$commands")" "$(offered 'bestiaron ')"
 expect_eq "a command begun" "roll" "$(offered 'bestiaron r')"
-expect_eq "options" "$(sorted $(options_of ""))" "$(offered 'bestiaron --')"
+expect_eq "options" "$(sorted "$(options_of "")")" "$(offered 'bestiaron --')"
 for c in $commands; do
-  expect_eq "options of $c" "$(sorted $(options_of "$c"))" "$(offered "bestiaron $c --")"
+  expect_eq "options of $c" "$(sorted "$(options_of "$c")")" "$(offered "bestiaron $c --")"
 done
 expect_eq "categories of roll" "1 2 3" "$(offered 'bestiaron roll ')"
 expect_eq "categories of list" "1 2 3" "$(offered 'bestiaron --seed 4 list ')"
-ids() { sorted $("$program" list "$1" --data-dir "$share" | cut -f1); }
+ids() { sorted "$("$program" list "$1" --data-dir "$share" | cut -f1)"; }
 expect_eq "IDs through BESTIARON_DATA_DIR" "$(ids 1) [compopt -o nosort]" \
   "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll 1 ')"
 expect_eq "IDs through --data-dir" "$(ids 2) [compopt -o nosort]" \
   "$(offered "bestiaron roll --data-dir $share --seed 3 2 ")"
-expect_eq "IDs through --data-dir=, begun" "$(sorted $(ids 3 | tr ' ' '\n' | grep '^1')) [compopt -o nosort]" \
+expect_eq "IDs through --data-dir=, begun" "$(sorted "$(ids 3 | tr ' ' '\n' | grep '^1')") [compopt -o nosort]" \
   "$(offered "bestiaron roll 3 --data-dir=$share 1")"
 quoted=$work/"a folder"
 cp -r "$share" "$quoted"
@@ -227,7 +227,7 @@ expect_eq "formats of roll" "json sheet" "$(offered 'bestiaron roll 1 1 --format
 expect_eq "formats of list" "json text" "$(offered 'bestiaron list --format ')"
 expect_eq "colour modes" "16 256 auto truecolor" "$(offered 'bestiaron --color ')"
 expect_eq "nothing to offer for a seed" "" "$(offered 'bestiaron roll 1 1 --seed ')"
-expect_eq "options once the creature is named" "$(sorted $(options_of roll))" \
+expect_eq "options once the creature is named" "$(sorted "$(options_of roll)")" \
   "$(offered 'bestiaron roll 1 1 ')"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
