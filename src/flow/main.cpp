@@ -1,10 +1,10 @@
 // Program entry: the command line. Creature-file failures that reach this
 // point become the system's message on standard error and exit status 1.
 #include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
 
+#include "bestiaron_version.h"
 #include "flow/commands.h"
 #include "flow/report.h"
 #include "library/creature_file_error.h"
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   CommandContext ctx;
   addInteractiveCommand(app, ctx);
   addListCommand(app, ctx);
