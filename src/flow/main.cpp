@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "bestiaron_version.h"
 #include "flow/commands.h"
 #include "flow/report.h"
 #include "library/creature_file_error.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   CommandContext ctx;
   addInteractiveCommand(app, ctx);
   addListCommand(app, ctx);

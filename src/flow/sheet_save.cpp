@@ -2,7 +2,10 @@
 // the two written under one free name.
 #include "flow/sheet_save.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -20,17 +23,6 @@ namespace bestiaron {
 
 namespace {
 
-// A word the shell takes as it is, or the word in single quotes.
-std::string shellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789_./-+,:=@%") == std::string::npos;
-  if (plain) return word;
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string categoryName(int category) {
   if (category < 1 || category > 3) return "";
   return sjis::toUtf8(categoryMenuText(category));
@@ -38,11 +30,57 @@ std::string categoryName(int category) {
 
 }  // namespace
 
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_./-+,:=@%") == std::string::npos;
+  if (plain) return word;
+  // Inside single quotes every byte stands for itself, blanks, line ends and
+  // bytes of no encoding included; only the quote itself must step outside.
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::filesystem::path runningExecutable() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : path;
+}
+
+std::string programCommand(const std::filesystem::path& executable, std::string_view searchPath) {
+  constexpr std::string_view kName = "bestiaron";
+  std::size_t from = 0;
+  while (from <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', from);
+    if (end == std::string_view::npos) end = searchPath.size();
+    const std::filesystem::path dir(searchPath.substr(from, end - from));
+    from = end + 1;
+    const std::filesystem::path candidate = (dir.empty() ? "." : dir) / kName;
+    if (::access(candidate.c_str(), X_OK) != 0) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    // The shell takes the first one it finds, this one or not.
+    if (dir.is_absolute() && std::filesystem::equivalent(candidate, executable, ec))
+      return std::string(kName);
+    break;
+  }
+  return shellWord(executable.string());
+}
+
 std::string rollAgainCommand(const SheetOrigin& origin) {
+  const std::filesystem::path executable = runningExecutable();
+  const char* searchPath = std::getenv("PATH");
   std::string command =
-      "bestiaron roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
-  if (!origin.dataDir.empty() && origin.dataDir != ".")
-    command += " --data-dir " + shellWord(origin.dataDir.string());
+      executable.empty() ? "bestiaron" : programCommand(executable, searchPath ? searchPath : "");
+  // The folder as the program sees it now: the session never changes its
+  // working directory, so this is where it read the creatures.
+  std::error_code ec;
+  std::filesystem::path dataDir = std::filesystem::absolute(origin.dataDir, ec);
+  if (!ec) dataDir = std::filesystem::weakly_canonical(dataDir, ec);
+  if (ec) dataDir = origin.dataDir;
+  command += " roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
+  command += " --data-dir " + shellWord(dataDir.string());
   command += " --seed " + std::to_string(origin.seed);
   command += " --skip " + std::to_string(origin.skip);
   return command + " --format sheet";

@@ -151,9 +151,11 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   auto command =
       words(header.substr(at + marker.size(), header.find('\n', at) - at - marker.size()));
   ASSERT_GE(command.size(), 2u);
-  EXPECT_EQ(command[0], "bestiaron");
+  // The program this session runs in (the tests), by its path; then the
+  // command, which runs from any folder.
+  EXPECT_EQ(command[0], fs::read_symlink("/proc/self/exe").string());
   command.erase(command.begin());
-  const auto again = testing::runBestiaron(command);
+  const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(text.substr(headerEnd + 2), again.out);
   // The sheet text of the individual on the screen, not of another one.
@@ -215,14 +217,15 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
   ASSERT_EQ(names.size(), 2u);
   const std::string text = readFile(save_.file(names[1]));
   EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
-  const std::string marker = "もう一度振るには：bestiaron ";
+  const std::string marker = "もう一度振るには：";
   const std::size_t at = text.find(marker);
   ASSERT_NE(at, std::string::npos);
   const std::size_t from = at + marker.size();
-  const auto command = words(text.substr(from, text.find('\n', from) - from));
+  auto command = words(text.substr(from, text.find('\n', from) - from));
+  command.erase(command.begin());  // the program
   EXPECT_THAT(command, ::testing::Contains("--skip"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("--skip 0 ")));
-  const auto again = testing::runBestiaron(command);
+  const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
 }
