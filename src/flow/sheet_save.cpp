@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -109,6 +110,10 @@ std::string saveFailureCause(int errorNumber) {
       return sjis::lit("書き込みが許可されていません");
     case ENOSPC:
       return sjis::lit("ディスクがいっぱいです");
+    case EDQUOT:
+      return sjis::lit("ディスクの割り当てを使い切りました");
+    case EFBIG:
+      return sjis::lit("ファイルの大きさの上限を超えました");
     case EROFS:
       return sjis::lit("読み出し専用です");
     case ENOENT:
@@ -156,19 +161,19 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
                                std::string_view text, const Screen& screen,
                                const std::filesystem::path& fontFile) {
   SheetSaveResult result;
-  const std::string name = freeStem(dir, stem, {".txt", ".png"});
+  const int first = freeNumber(dir, stem, {".txt", ".png"});
   // Each step reports its own failure; what was written before it stays.
   auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
     result.failure = std::move(cause);
     result.failedAt = at;
   };
   try {
-    result.written.push_back(saveNewFile(dir, name, ".txt", text));
-    // The picture goes under the text's own name, should that have moved on
-    // to a later suffix because another file appeared meanwhile.
-    const std::string pictureStem = result.written.back().stem().string();
+    const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
+    result.written.push_back(saved.path);
+    // The picture goes under the text's own number, should that have moved
+    // on because another session saved meanwhile.
     const std::string png = screenPng(screen, fontFile);
-    result.written.push_back(saveNewFile(dir, pictureStem, ".png", png));
+    result.written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
   } catch (const SaveError& e) {
     failWith(saveFailureCause(e.code().value()), e.path());
   } catch (const FontError& e) {
@@ -177,9 +182,11 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
       failWith(sjis::lit("フォントが見つかりません (unifont)"), e.file());
     else
       failWith(screenTextOf(e.what()), e.file());
+  } catch (const std::bad_alloc&) {
+    // The save is lost, the session is not.
+    failWith(sjis::lit("メモリが足りません"), {});
   } catch (const std::exception& e) {
-    // Out of memory, or the encoder failing: the save is lost, the session
-    // is not.
+    // The encoder failing: the save is lost, the session is not.
     failWith(screenTextOf(e.what()), dir);
   }
   return result;

@@ -225,7 +225,7 @@ expect_eq "files for check" "[compopt -o default]" "$(offered 'bestiaron check '
 expect_eq "files for --png" "[compopt -o default]" "$(offered 'bestiaron roll 1 1 --png ')"
 expect_eq "formats of roll" "json sheet" "$(offered 'bestiaron roll 1 1 --format ')"
 expect_eq "formats of list" "json text" "$(offered 'bestiaron list --format ')"
-expect_eq "colour modes" "16 256 auto truecolor" "$(offered 'bestiaron --color ')"
+expect_eq "colour modes" "16 256 auto none truecolor" "$(offered 'bestiaron --color ')"
 expect_eq "nothing to offer for a seed" "" "$(offered 'bestiaron roll 1 1 --seed ')"
 expect_eq "options once the creature is named" "$(sorted "$(options_of roll)")" \
   "$(offered 'bestiaron roll 1 1 ')"
