@@ -1,5 +1,4 @@
 // No command: the interactive generator in the terminal.
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "ui/machine_banner.h"
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
+#include "ui/terminal_environment.h"
 #include "ui/terminal_keys.h"
 
 namespace bestiaron {
@@ -23,8 +23,9 @@ constexpr int kExitTerminalGone = 1;
 }  // namespace
 
 int runInteractive(const InteractiveOptions& opts) {
-  const ColourMode mode = resolveColourMode(parseColourMode(opts.colour).value_or(ColourMode::Auto),
-                                            std::getenv("TERM"), std::getenv("COLORTERM"));
+  const auto settings = terminalSettings(parseColourMode(opts.colour).value_or(ColourMode::Auto),
+                                         TerminalEnvironment::fromProcess(), std::cerr);
+  if (!settings) return kExitUsage;  // a terminal that cannot show the screen
   SessionOptions sessionOptions;
   sessionOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
   sessionOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
@@ -32,7 +33,7 @@ int runInteractive(const InteractiveOptions& opts) {
   sessionOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;
-    TerminalKeySource keys(terminal, mode);
+    TerminalKeySource keys(terminal, settings->colours, settings->escapeDelayMs);
     Session session(keys, sessionOptions);
     int status = kExitOk;
     try {

@@ -3,9 +3,11 @@
 // more to compile than the rest of a command: every command's own code takes
 // plain options (flow/commands.h).
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 
+#include "bestiaron_version.h"
 #include "flow/commands.h"
 #include "flow/report.h"
 #include "library/creature_file_error.h"
@@ -15,10 +17,16 @@ namespace bestiaron {
 
 namespace {
 
-// --data-dir DIR on `app`, bound to `dir` (default: the current directory).
+// --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
+// set and not empty, else the current directory).
 void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
+  // Set before parsing, so that --data-dir replaces it.
+  if (const char* fromEnvironment = std::getenv("BESTIARON_DATA_DIR");
+      fromEnvironment != nullptr && *fromEnvironment != '\0')
+    dir = fromEnvironment;
   app.add_option("--data-dir", dir,
-                 "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: current folder)");
+                 "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
+                 "current folder)");
 }
 
 void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
@@ -27,15 +35,17 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
                  "Start the random sequence from N instead of the time of day, so that a "
                  "session can be repeated");
   app.add_option("--color", opts.colour,
-                 "Colours sent to the terminal: auto (default), truecolor, 256 or 16")
-      ->check(CLI::IsMember({"auto", "truecolor", "256", "16"}));
+                 "Colours sent to the terminal: auto (default: what TERM, COLORTERM and NO_COLOR "
+                 "say), truecolor, 256, 16 or none (reverse video only)")
+      ->check(CLI::IsMember({"auto", "truecolor", "256", "16", "none"}));
   app.add_option("--save-dir", opts.saveDir,
                  "Folder where print/save writes its files (default: current folder)");
   app.footer(
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
       "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
-      "missing or unreadable, 2 a usage error or no terminal, 130 Ctrl-C.");
+      "missing or unreadable, or the system refused memory or a file descriptor, 2 a usage "
+      "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
 }
 
 CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
@@ -131,6 +141,7 @@ int runCommandLine(int argc, char** argv) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   InteractiveOptions interactive;
   ListOptions list;
   CheckOptions check;
