@@ -75,15 +75,69 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
       "Creature files to check (default: ZX_1.ZXM, ZX_2.ZXM and ZX_3.ZXM in --data-dir)");
   addDataDirOption(*cmd, opts.dataDir);
   cmd->footer(
-      "Each record is reported at its first fault: a key line that is missing, misspelt or has\n"
-      "blanks around it, a count above its table, a body type that is not 1 to 27, more hit\n"
-      "locations than the body has, a skill number that is not 1 to 35, more than 10000 dice,\n"
-      "a number too large, or a file that ends inside a record. Warnings: lines ending with LF\n"
-      "alone (no key line is recognised), a file in UTF-8 instead of Shift-JIS, a file without\n"
-      "creatures, more than 99 creatures.\n"
-      "Exit status: 0 no problem found, 1 a problem found (or a file missing or unreadable),\n"
-      "2 a usage error.");
+      "Faults: a record that does not load, at its first fault (a key line missing, misspelt or\n"
+      "with blanks around it, a count above its table, a body type that is not 1 to 27, more\n"
+      "hit locations than the body has, a skill number that is not 1 to 35, more than 10000\n"
+      "dice, a number too large, a file that ends inside a record), with what most likely put\n"
+      "it out of step (a comma in an unquoted text, a full-width digit or comma); a file in\n"
+      "UTF-8 or with lines ending in LF alone (with the command that mends it); a line such as\n"
+      "\"nam: name\" that starts no creature; a file without creatures or with more than 99.\n"
+      "Warnings: texts the sheet cuts, fewer hit locations than the body has, values that are\n"
+      "no numbers, lines after a record that look like more description, an empty name.\n"
+      "The last line counts files, creatures, faults and warnings.\n"
+      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found or a file\n"
+      "missing or unreadable, 2 a usage error.");
   return cmd;
+}
+
+CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "tables",
+      "Print the built-in tables a creature file's author needs: body types with their hit "
+      "locations, skills and category modifiers, damage bonus and strike ranks, chaos features.");
+  cmd->add_option("SECTION", opts.section,
+                  "bodies, skills (with categories, damage bonus and strike ranks), chaos, or all "
+                  "(the default)")
+      ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
+  cmd->add_option("--format", opts.format,
+                  "text (default: fits 80 columns) or json (one object with the sections' tables)")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
+  return cmd;
+}
+
+// encode and decode take the same words: what to read, what to write.
+CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
+                            const char* description, const char* from, const char* to) {
+  CLI::App* cmd = app.add_subcommand(name, description);
+  cmd->add_option(from, opts.from)->required();
+  cmd->add_option(to, opts.to)->required();
+  cmd->add_flag("--force", opts.force, "Replace the file to write if it exists already");
+  cmd->footer(
+      "In a source, bytes without a character of their own are written as an escape of hex\n"
+      "byte pairs between ⟦ and ⟧, such as ⟦1A⟧; an escape ending with 0D\n"
+      "(CR), or the empty escape, stands for the line end after it. The file is written through\n"
+      "a temporary file in the same folder and renamed, never over an existing file without\n"
+      "--force; standard output says what was written.\n"
+      "Exit status: 0 success, 1 the input cannot be read or converted or the output cannot be\n"
+      "written (it exists, for instance), 2 a usage error.");
+  return cmd;
+}
+
+CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(
+      app, opts, "encode",
+      "Encode a UTF-8 source (LF or CR LF line ends, with or without a byte order mark) into a "
+      "creature file: Shift-JIS (CP932) with CR LF line ends. What Shift-JIS cannot hold is "
+      "refused with its line, column and character, and nothing is written.",
+      "SOURCE", "FILE");
+}
+
+CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(app, opts, "decode",
+                           "Decode a creature file into a UTF-8 source with LF line ends, which "
+                           "encode turns back into the same file byte for byte.",
+                           "FILE", "SOURCE");
 }
 
 // What the roll command reads before it becomes RollOptions: whether --seed
@@ -146,14 +200,22 @@ int runCommandLine(int argc, char** argv) {
   ListOptions list;
   CheckOptions check;
   RollArguments roll;
+  TablesOptions tables;
+  ConvertOptions encode, decode;
   addInteractiveOptions(app, interactive);
   CLI::App* listCommand = addListCommand(app, list);
   CLI::App* checkCommand = addCheckCommand(app, check);
   CLI::App* rollCommand = addRollCommand(app, roll);
+  CLI::App* tablesCommand = addTablesCommand(app, tables);
+  CLI::App* encodeCommand = addEncodeCommand(app, encode);
+  CLI::App* decodeCommand = addDecodeCommand(app, decode);
   try {
     app.parse(argc, argv);
     if (listCommand->parsed()) return runList(list, std::cout);
-    if (checkCommand->parsed()) return runCheck(check, std::cout);
+    if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
+    if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
+    if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
+    if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;

@@ -37,7 +37,25 @@ struct CheckOptions {
   std::vector<std::string> files;
   std::filesystem::path dataDir;
 };
-int runCheck(const CheckOptions& options, std::ostream& out);
+int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+// The built-in tables a creature file's author needs: body types, skills and
+// categories (with the damage-bonus and strike-rank steps), chaos features.
+struct TablesOptions {
+  std::string section = "all";  // bodies, skills, chaos or all
+  std::string format = "text";  // text or json
+};
+int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err);
+
+// A UTF-8 source into a creature file (encode), a creature file into its
+// source (decode); never over an existing file unless `force`.
+struct ConvertOptions {
+  std::filesystem::path from;
+  std::filesystem::path to;
+  bool force = false;
+};
+int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
 struct RollOptions {
   int category = 0;

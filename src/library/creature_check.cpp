@@ -1,103 +1,123 @@
-// `check` on one creature file: the loader's own verdict on every record,
-// and a look at the raw bytes, on the scan's own pass, for the two mistakes a
-// modern editor makes most: lines ending with LF alone, and UTF-8 in place of
-// Shift-JIS.
+// `check` on one creature file: the scan's pass, which also looks at the raw
+// bytes (line ends, UTF-8, near "nam:" lines), then the load of every record
+// with its values watched.
 #include "library/creature_check.h"
 
 #include <algorithm>
 #include <string>
 
+#include "library/check_byte_facts.h"
+#include "library/check_record.h"
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
-#include "text/utf8.h"
 
 namespace bestiaron {
 
 namespace {
 
-// What the raw bytes say, up to the end of the file or a byte 1Ah, gathered
-// from the blocks of the scan's own pass.
-class ByteFacts final : public ByteWatcher {
- public:
-  std::uint32_t firstBareLfLine = 0;  // line of the first LF not after a CR
-  std::uint64_t bareLfCount = 0;
-  bool byteOrderMark = false;
-  bool multiByteUtf8 = false;  // at least one sequence of two or more bytes
-  std::uint32_t firstNonAsciiLine = 0;
+// Creatures on one page of the interactive list.
+constexpr int kListPage = 7;
 
-  void seen(std::string_view block) override {
-    if (ended_) return;
-    const std::size_t end = std::min(block.find('\x1A'), block.size());
-    ended_ = end < block.size();
-    block = block.substr(0, end);
-    for (const char c : block) {
-      const auto b = static_cast<unsigned char>(c);
-      if (head_.size() < 3) head_ += c;
-      if (b == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
-      if (b >= 0x80 && firstNonAsciiLine == 0) firstNonAsciiLine = line_;
-      afterCr_ = b == '\r';
-      if (afterCr_) ++line_;
-    }
-    byteOrderMark = head_ == "\xEF\xBB\xBF";
-    followUtf8(block);
+using Severity = CheckFinding::Severity;
+using Remedy = CheckFinding::Remedy;
+
+CheckFinding fromError(const CreatureFileError& e) {
+  return {e.file(), e.line(), e.systemMessage(), e.creature(), e.detail()};
+}
+
+// A file that is not Shift-JIS with CR LF line ends: the commands that mend
+// it are added where the program's name is known (the `check` command).
+void findFormatFaults(const std::string& name, const ByteFacts& facts,
+                      std::vector<CheckFinding>& out) {
+  const bool utf8 = facts.byteOrderMark || (facts.validUtf8() && facts.multiByteUtf8);
+  const std::string lfLines =
+      std::to_string(facts.bareLfCount) +
+      " line(s) end with LF alone, which does not end a line (CR LF does), so no key line on "
+      "them is recognised";
+  if (utf8) {
+    std::string text =
+        "the file is UTF-8, not Shift-JIS (CP932), so its Japanese texts show wrongly";
+    if (facts.byteOrderMark)
+      text += "; it starts with a UTF-8 byte-order mark, so its first line is not \"nam:\"";
+    if (facts.bareLfCount > 0) text += "; " + lfLines;
+    out.push_back({name,
+                   facts.byteOrderMark ? 1u : facts.firstNonAsciiLine,
+                   text,
+                   {},
+                   {},
+                   Severity::Fault,
+                   Remedy::EncodeAsSource});
+  } else if (facts.bareLfCount > 0) {
+    // Plain ASCII is UTF-8 too, and encodes as it is.
+    out.push_back({name,
+                   facts.firstBareLfLine,
+                   lfLines,
+                   {},
+                   {},
+                   Severity::Fault,
+                   facts.validUtf8() ? Remedy::EncodeAsSource : Remedy::ConvertToSource});
   }
+}
 
-  // Shift-JIS text is almost never valid UTF-8: its lead bytes 81h-9Fh and
-  // its half-width katakana are UTF-8 continuation bytes, and its trail
-  // bytes 40h-7Eh cannot continue a sequence.
-  bool validUtf8() const { return validUtf8_ && carry_.empty(); }
-
- private:
-  // Decodes the block as UTF-8 until the first fault; a sequence cut by the
-  // end of the block is carried over to the next one.
-  void followUtf8(std::string_view block) {
-    std::size_t i = 0;
-    while (validUtf8_ && !carry_.empty() && i < block.size()) {
-      carry_ += block[i++];
-      if (carry_.size() == utf8::sequenceLength(static_cast<unsigned char>(carry_[0]))) {
-        decodeOne(carry_, 0);
-        carry_.clear();
-      }
-    }
-    while (validUtf8_ && i < block.size()) {
-      const auto b = static_cast<unsigned char>(block[i]);
-      if (b < 0x80) {
-        ++i;
-      } else if (i + utf8::sequenceLength(b) > block.size()) {
-        carry_.assign(block.substr(i));
-        return;
-      } else {
-        i = decodeOne(block, i);
-      }
-    }
-  }
-
-  std::size_t decodeOne(std::string_view bytes, std::size_t i) {
-    if (utf8::decode(bytes, i) < 0)
-      validUtf8_ = false;
-    else
-      multiByteUtf8 = true;
-    return i;
-  }
-
-  std::uint32_t line_ = 1;
-  bool afterCr_ = false;
-  bool ended_ = false;
-  bool validUtf8_ = true;
-  std::string head_;   // the first three bytes
-  std::string carry_;  // the start of a sequence the last block cut
+// The lines of the file that records take up, [first, last]; a record that
+// failed ends at its fault.
+struct RecordLines {
+  std::uint32_t first;
+  std::uint32_t last;
 };
+
+void findNearNameLines(const std::string& name, const ByteFacts& facts,
+                       const std::vector<RecordLines>& records, std::vector<CheckFinding>& out) {
+  for (const NearNameLine& near : facts.nearNameLines) {
+    const bool inRecord = std::any_of(records.begin(), records.end(), [&](const RecordLines& r) {
+      return near.line >= r.first && near.line <= r.last;
+    });
+    if (inRecord) continue;
+    out.push_back({name,
+                   near.line,
+                   "the line " + quoteForMessage(near.head) +
+                       " is not the key line \"nam:\", so no creature starts here: write "
+                       "\"nam:\" alone on its line (nothing before or after it, not even a "
+                       "blank) and the name on the next line",
+                   {},
+                   {},
+                   Severity::Fault});
+  }
+}
+
+// An empty name stops the interactive list's page: the creatures after it
+// on that page cannot be chosen there.
+void findEmptyNames(const std::string& name, const CreatureIndex& index,
+                    std::vector<CheckFinding>& out) {
+  for (int i = 1; i <= index.count(); ++i) {
+    if (!index.creatureName(i).empty()) continue;
+    const int pageEnd = std::min(((i - 1) / kListPage + 1) * kListPage, index.count());
+    std::string text = "warning: creature " + std::to_string(i) +
+                       " has an empty name: the interactive list ends its page there, so ";
+    text += i == pageEnd ? "it cannot be chosen in the list"
+                         : "it and creatures " + std::to_string(i + 1) + " to " +
+                               std::to_string(pageEnd) + " cannot be chosen in the list";
+    text += " (list and roll still reach them by ID)";
+    out.push_back({name, index.entry(i).line - 1, text, {}, {}, Severity::Warning});
+  }
+}
 
 }  // namespace
 
-std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
-  std::vector<CheckFinding> findings;
+int FileCheck::faults() const {
+  return static_cast<int>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const CheckFinding& f) { return f.severity == Severity::Fault; }));
+}
+
+int FileCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
+
+FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
+  FileCheck result;
+  auto& findings = result.findings;
   const std::string& name = source.name();
-  auto fromError = [](const CreatureFileError& e) {
-    return CheckFinding{e.file(), e.line(), e.systemMessage(), e.creature(), e.detail()};
-  };
 
   CreatureIndex index;
   ByteFacts facts;
@@ -106,44 +126,48 @@ std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const Buil
     index = scanWholeCreatureFile(source, facts, extraNameLine);
   } catch (const CreatureFileError& e) {
     findings.push_back(fromError(e));
-    return findings;
+    return result;
   }
+  facts.finish();
+  result.creatures = index.count();
 
-  if (facts.byteOrderMark || (facts.validUtf8() && facts.multiByteUtf8)) {
-    std::string text =
-        "warning: the file is encoded in UTF-8, not Shift-JIS (CP932): its Japanese texts "
-        "show wrongly";
-    if (facts.byteOrderMark)
-      text += "; it starts with a UTF-8 byte-order mark, so its first line is not \"nam:\"";
-    findings.push_back({name, facts.byteOrderMark ? 1u : facts.firstNonAsciiLine, text, {}, {}});
-  }
-  if (facts.bareLfCount > 0)
-    findings.push_back({name,
-                        facts.firstBareLfLine,
-                        "warning: " + std::to_string(facts.bareLfCount) +
-                            " line(s) end with LF alone, which does not end a line (CR LF does): "
-                            "no key line on them is recognised",
-                        {},
-                        {}});
+  findFormatFaults(name, facts, findings);
   if (index.count() == 0)
-    findings.push_back({name, 0, "warning: no \"nam:\" line: the file holds no creature", {}, {}});
+    findings.push_back({name, 0, "no \"nam:\" line: the file holds no creature", {}, {}});
+  std::vector<CheckFinding> recordFindings;
   if (extraNameLine != 0)
-    findings.push_back({name,
-                        extraNameLine,
-                        "warning: more than 99 creatures: the list holds 99 and the scan stops "
-                        "after the 99th",
-                        {},
-                        {}});
-
+    recordFindings.push_back({name,
+                              extraNameLine,
+                              "more than 99 creatures: the list holds 99 and the scan stops "
+                              "after the 99th",
+                              {},
+                              {}});
+  findEmptyNames(name, index, recordFindings);
+  std::vector<RecordLines> recordLines;
   CreatureTemplate creature;
+  RecordValues values;
   for (int i = 1; i <= index.count(); ++i) {
+    const CreatureEntry& entry = index.entry(i);
+    values.clear();
+    RecordEnd end;
     try {
-      loadCreatureTemplate(source, index, i, tables, creature);
+      loadCreatureTemplate(source, index, i, tables, creature, values, end);
     } catch (const CreatureFileError& e) {
-      findings.push_back(fromError(e));
+      CheckFinding f = fromError(e);
+      const std::string hint = hintForFailedRecord(values);
+      if (!hint.empty()) f.detail += (f.detail.empty() ? "" : "; ") + hint;
+      recordLines.push_back({entry.line - 2, std::max(e.line(), entry.line)});
+      recordFindings.push_back(std::move(f));
+      continue;
     }
+    recordLines.push_back({entry.line - 2, values.values().back().line});
+    warnAboutRecord({source, entry, creature, values, end}, tables, recordFindings);
   }
-  return findings;
+  findNearNameLines(name, facts, recordLines, recordFindings);
+  std::stable_sort(recordFindings.begin(), recordFindings.end(),
+                   [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+  findings.insert(findings.end(), recordFindings.begin(), recordFindings.end());
+  return result;
 }
 
 }  // namespace bestiaron

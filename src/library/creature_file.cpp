@@ -197,13 +197,17 @@ CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watch
   return index;
 }
 
-void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
-                          const BuiltInTables& tables, CreatureTemplate& out) {
+namespace {
+
+void loadRecord(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher* watcher,
+                RecordEnd* end) {
   if (chosenCreature < 1 || chosenCreature > index.count())
     throw std::out_of_range("loadCreatureTemplate: no creature " + std::to_string(chosenCreature));
   const CreatureEntry& entry = index.entry(chosenCreature);
   CreatureReader in(source, entry.creatureOffset, entry.line);
   in.setCreature(entry.creatureName);
+  if (watcher != nullptr) in.watchValues(*watcher);
 
   readAbilities(in, out);
   expectKeyLine(in, "mov:");
@@ -213,6 +217,20 @@ void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, 
   readWeapons(in, out);
   readSkills(in, out);
   readNotes(in, out);
+  if (end != nullptr) *end = {in.offset(), in.line()};
+}
+
+}  // namespace
+
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out) {
+  loadRecord(source, index, chosenCreature, tables, out, nullptr, nullptr);
+}
+
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
+                          RecordEnd& end) {
+  loadRecord(source, index, chosenCreature, tables, out, &watcher, &end);
 }
 
 }  // namespace bestiaron

@@ -31,4 +31,18 @@ CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watch
 void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
                           const BuiltInTables& tables, CreatureTemplate& out);
 
+// Where a loaded record ends: the byte (from 0) and the line after its last
+// description line.
+struct RecordEnd {
+  std::uint64_t offset = 0;
+  std::uint32_t line = 0;
+};
+
+// The same load for `check`: every value read, key lines included, is shown
+// to `watcher` (also those before a failure), and `end` is set once the
+// record has loaded.
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
+                          RecordEnd& end);
+
 }  // namespace bestiaron

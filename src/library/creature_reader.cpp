@@ -38,11 +38,7 @@ constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::array<std::string_view, 11> kKeys = {
     "nam:", "abi:", "mov:", "typ:", "ap1:", "ap2:", "arm:", "ar2:", "skl:", "sk%:", "dat:"};
 
-bool isKey(std::string_view token) {
-  for (auto k : kKeys)
-    if (token == k) return true;
-  return false;
-}
+bool isKey(std::string_view token) { return isKeyLine(token); }
 
 // Collects the digits of a numeric token and turns them into a float. Only
 // the digits that can matter are kept, so a token of any length costs a
@@ -62,6 +58,7 @@ class NumberText {
       case State::Whole:
         if (c >= '0' && c <= '9') {
           state_ = State::Whole;
+          sawDigit_ = true;
           if (c == '0' && whole_.empty()) return;  // leading zeros change nothing
           if (whole_.size() < kMaxWholeDigits)
             whole_ += static_cast<char>(c);
@@ -75,6 +72,7 @@ class NumberText {
         return;
       case State::Fraction:
         if (c >= '0' && c <= '9') {
+          sawDigit_ = true;
           if (fraction_.size() < kMaxFractionDigits) fraction_ += static_cast<char>(c);
         } else {
           state_ = State::Done;
@@ -84,6 +82,10 @@ class NumberText {
         return;
     }
   }
+
+  // Whether every byte fed was part of the number: true for an empty token
+  // too, which reads 0 as the rules say.
+  bool whole() const { return state_ == State::Start || (state_ != State::Done && sawDigit_); }
 
   // The value; false when it overflows a float to infinity.
   bool value(float& out) const {
@@ -110,6 +112,7 @@ class NumberText {
   enum class State { Start, Sign, Whole, Fraction, Done };
   State state_ = State::Start;
   bool negative_ = false;
+  bool sawDigit_ = false;
   bool tooLarge_ = false;
   std::string whole_;
   std::string fraction_;
@@ -225,6 +228,7 @@ void CreatureReader::endValue() {
 
 std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::string_view what) {
   if (peek() == kEnd) failEndOfFile(what);
+  const std::uint32_t lineOfText = line_;
   atLineStart_ = false;  // until its line end is met
   std::string text;
   for (;;) {
@@ -248,6 +252,8 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
   const bool longer = text.size() > keep;
   cutKept(text, keep);
   if (cut) *cut = longer;
+  if (valueWatcher_ != nullptr)
+    valueWatcher_->read({ReadValue::Kind::WholeLine, what, lineOfText, text});
   return text;
 }
 
@@ -257,10 +263,13 @@ float CreatureReader::readNumber(std::string_view what) {
   if (peek() == kEnd) failEndOfFile(what);
   valueLine_ = line_;
   NumberText number;
-  std::string head;  // the first bytes of the token, to tell a swallowed key line
+  // The first bytes of the token, to tell a swallowed key line, or all that
+  // a value watcher is shown.
+  std::string head;
+  const std::size_t headBytes = valueWatcher_ != nullptr ? kMaxKeptText + 1 : 5;
   for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
     number.feed(static_cast<unsigned char>(c));
-    if (head.size() < 5) head += static_cast<char>(c);
+    if (head.size() < headBytes) head += static_cast<char>(c);
     advance();
   }
   atLineStart_ = false;
@@ -268,7 +277,13 @@ float CreatureReader::readNumber(std::string_view what) {
   if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
-  if (!number.value(v))
+  const bool held = number.value(v);
+  if (valueWatcher_ != nullptr) {
+    cutKept(head, kMaxKeptText);
+    valueWatcher_->read(
+        {ReadValue::Kind::Number, what, valueLine_, head, false, number.whole(), v});
+  }
+  if (!held)
     fail(CreatureFileError::Kind::Damaged, valueLine_,
          std::string(what) + " is a number too large to hold");
   return v;
@@ -293,7 +308,7 @@ std::string CreatureReader::readText(std::string_view what) {
       for (c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) advance();
     }
     endValue();
-    return text.take();
+    return watchedText(text.take(), what, true);
   }
   KeptText text(true);
   std::string head;
@@ -305,7 +320,13 @@ std::string CreatureReader::readText(std::string_view what) {
   endValue();
   if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
-  return text.take();
+  return watchedText(text.take(), what, false);
+}
+
+std::string CreatureReader::watchedText(std::string text, std::string_view what, bool quoted) {
+  if (valueWatcher_ != nullptr)
+    valueWatcher_->read({ReadValue::Kind::Text, what, valueLine_, text, quoted});
+  return text;
 }
 
 std::uint32_t CreatureReader::takeSwallowedKeyLine() {
@@ -325,11 +346,16 @@ void CreatureReader::failEndOfFile(std::string_view what) {
        "the file ends where " + std::string(what) + " was expected");
 }
 
-std::string quoteForMessage(std::string_view bytes) {
-  constexpr std::size_t kShown = 40;
+bool isKeyLine(std::string_view line) {
+  for (auto k : kKeys)
+    if (line == k) return true;
+  return false;
+}
+
+std::string quoteForMessage(std::string_view bytes, std::size_t shown) {
   std::string out = "\"";
   std::size_t i = 0;
-  while (i < bytes.size() && i < kShown) {
+  while (i < bytes.size() && i < shown) {
     const sjis::Char c = sjis::charAt(bytes, i);
     if (c.kind == sjis::CharKind::Control) {
       char hex[8];
@@ -347,8 +373,8 @@ std::string quoteForMessage(std::string_view bytes) {
 
 std::string numberForMessage(float v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace bestiaron
