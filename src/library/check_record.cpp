@@ -27,7 +27,10 @@ constexpr std::size_t kNoteRoom = 72;
 // are not one forgotten line of it.
 constexpr int kLinesAfterLooked = kMaxNotes;
 
-std::string quote(std::string_view bytes) { return quoteForMessage(bytes, kMaxKeptText); }
+// A value as the file wrote it, its first 40 bytes; and what the sheet
+// shows of a text, whole.
+std::string quote(std::string_view bytes) { return quoteForMessage(bytes); }
+std::string quoteWhole(std::string_view bytes) { return quoteForMessage(bytes, kMaxKeptText); }
 
 CheckFinding warning(const LoadedRecord& record, std::uint32_t line, std::string text) {
   return {record.source.name(),      line, "warning: " + text,
@@ -130,7 +133,8 @@ void warnAboutCutText(const LoadedRecord& record, std::uint32_t line, const std:
   out.push_back(warning(record, line,
                         what + " " + quote(text) + " is " + std::to_string(text.size()) +
                             " bytes, more than the " + std::to_string(room) +
-                            " the sheet has room for: it shows " + quote(sjis::cut(text, room))));
+                            " the sheet has room for: it shows " +
+                            quoteWhole(sjis::cut(text, room))));
 }
 
 void warnAboutMissingLocations(const LoadedRecord& record, const Value& countValue,

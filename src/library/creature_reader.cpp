@@ -357,7 +357,9 @@ std::string quoteForMessage(std::string_view bytes, std::size_t shown) {
   std::size_t i = 0;
   while (i < bytes.size() && i < shown) {
     const sjis::Char c = sjis::charAt(bytes, i);
-    if (c.kind == sjis::CharKind::Control) {
+    // A stray byte too: a lead byte standing alone would take the
+    // backslash of an escape after it for its second byte.
+    if (c.kind == sjis::CharKind::Control || c.kind == sjis::CharKind::Stray) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c.codePoint));
       out += hex;

@@ -37,6 +37,17 @@ TEST(BundledData, EachFileIsTheEncodingOfItsSource) {
   }
 }
 
+// So that `bestiaron decode` of a bundled file gives back its source, and a
+// user who decodes one sees what its author wrote.
+TEST(BundledData, EachSourceIsTheDecodingOfItsFile) {
+  for (int category = 1; category <= 3; ++category) {
+    const auto source = bundledDataDir() / "src" / ("ZX_" + std::to_string(category) + ".txt");
+    EXPECT_TRUE(decodeCreatureFile(readFile(bundledDataDir() / zxm(category))).text ==
+                readFile(source))
+        << source << " is not what `bestiaron decode` writes of " << zxm(category);
+  }
+}
+
 TEST(BundledData, TheFuzzCorpusHoldsCopiesOfTheFiles) {
   const auto corpus = std::filesystem::path(BESTIARON_SOURCE_DIR) / "fuzz" / "corpus";
   for (int category = 1; category <= 3; ++category) {
