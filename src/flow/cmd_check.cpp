@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
-#include "flow/converted_file.h"
 #include "flow/report.h"
 #include "flow/sheet_save.h"
 #include "library/builtin_tables.h"
@@ -90,22 +90,22 @@ int runCheck(const CheckOptions& opts, std::ostream& out, std::ostream& err) {
     for (int category = 1; category <= 3; ++category)
       files.push_back(creatureFilePath(opts.dataDir, category));
   const BuiltInTables tables = loadBuiltInTables();
+  // Held until the end: a few lines a record at most, and the output is
+  // written at once.
+  std::ostringstream report;
   std::size_t creatures = 0, faults = 0, warnings = 0;
   for (const auto& file : files) {
     const FileCheck result = checkCreatureFile(CreatureFileBytes(file), tables);
-    for (const CheckFinding& f : result.findings) reportFinding(out, f);
+    for (const CheckFinding& f : result.findings) reportFinding(report, f);
     creatures += static_cast<std::size_t>(result.creatures);
     faults += static_cast<std::size_t>(result.faults());
     warnings += static_cast<std::size_t>(result.warnings());
   }
-  out << counted(files.size(), "file", "files") << ", "
-      << counted(creatures, "creature", "creatures") << ": " << counted(faults, "fault", "faults")
-      << ", " << counted(warnings, "warning", "warnings") << '\n';
-  out.flush();
-  if (!out) {
-    err << "check: could not write the output\n";
-    return kExitBadFile;
-  }
+  report << counted(files.size(), "file", "files") << ", "
+         << counted(creatures, "creature", "creatures") << ": "
+         << counted(faults, "fault", "faults") << ", " << counted(warnings, "warning", "warnings")
+         << '\n';
+  if (!writeReport(out, report.str(), err, "check")) return kExitBadFile;
   return faults > 0 ? kExitBadFile : kExitOk;
 }
 

@@ -3,8 +3,10 @@
 // escape ⟦…⟧, so that `encode` gives back the same file byte for byte.
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/converted_file.h"
 #include "library/creature_source.h"
@@ -19,20 +21,17 @@ int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   const int creatures = creaturesIn(file);
   const auto lines =
       static_cast<std::size_t>(std::count(source.text.begin(), source.text.end(), '\n'));
-  out << "wrote " << options.to.string() << ": "
-      << (creatures < 0 ? std::string("a file whose last \"nam:\" line has no name line")
-                        : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
-      << ", " << counted(lines, "line", "lines") << ", "
-      << counted(source.text.size(), "byte", "bytes") << " (UTF-8, LF)";
+  std::ostringstream report;
+  report << "wrote " << options.to.string() << ": "
+         << (creatures < 0 ? std::string("a file whose last \"nam:\" line has no name line")
+                           : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
+         << ", " << counted(lines, "line", "lines") << ", "
+         << counted(source.text.size(), "byte", "bytes") << " (UTF-8, LF)";
   if (source.escapes > 0)
-    out << "; " << counted(source.escapes, "escape", "escapes")
-        << " ⟦…⟧ for bytes without a character of their own";
-  out << '\n';
-  out.flush();
-  if (!out) {
-    err << "decode: could not write the output\n";
-    return kExitBadFile;
-  }
+    report << "; " << counted(source.escapes, "escape", "escapes")
+           << " ⟦…⟧ for bytes without a character of their own";
+  report << '\n';
+  if (!writeReport(out, report.str(), err, "decode")) return kExitBadFile;
   return kExitOk;
 }
 

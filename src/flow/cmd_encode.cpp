@@ -2,8 +2,10 @@
 // reads (Shift-JIS, CR LF), refused with line, column and character when
 // the source holds what a creature file cannot.
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/converted_file.h"
 #include "library/creature_source.h"
@@ -24,15 +26,12 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   }
   if (!writeOutput(options.to, file, options.force, "encode", err)) return kExitBadFile;
   const int creatures = creaturesIn(file);
-  out << "wrote " << options.to.string() << ": "
-      << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
-                        : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
-      << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)\n";
-  out.flush();
-  if (!out) {
-    err << "encode: could not write the output\n";
-    return kExitBadFile;
-  }
+  std::ostringstream report;
+  report << "wrote " << options.to.string() << ": "
+         << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
+                           : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
+         << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)\n";
+  if (!writeReport(out, report.str(), err, "encode")) return kExitBadFile;
   return kExitOk;
 }
 

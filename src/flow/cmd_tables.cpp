@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chaos/chaos_table.h"
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/rule_tables.h"
 #include "library/builtin_tables.h"
@@ -373,12 +374,13 @@ bool wants(const TablesOptions& options, const char* section) {
 int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
   const RuleTables rules = ruleTables();
+  std::string report;
   if (options.format == "json") {
     nlohmann::json j = nlohmann::json::object();
     if (wants(options, "bodies")) bodiesJson(tables, rules, j);
     if (wants(options, "skills")) skillsJson(tables, rules, j);
     if (wants(options, "chaos")) chaosJson(tables, j);
-    out << j.dump(1) << '\n';
+    report = j.dump(1) + '\n';
   } else {
     std::string text;
     auto section = [&](const char* name, auto&& write) {
@@ -389,13 +391,9 @@ int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err
     section("bodies", [&] { bodiesText(tables, rules, text); });
     section("skills", [&] { skillsText(tables, rules, text); });
     section("chaos", [&] { chaosTextSection(tables, text); });
-    out << sjis::toUtf8(text);
+    report = sjis::toUtf8(text);
   }
-  out.flush();
-  if (!out) {
-    err << "tables: could not write the output\n";
-    return kExitBadFile;
-  }
+  if (!writeReport(out, report, err, "tables")) return kExitBadFile;
   return kExitOk;
 }
 

@@ -52,9 +52,4 @@ int creaturesIn(std::string_view bytes) {
   }
 }
 
-std::string counted(std::size_t n, std::string_view one, std::string_view many) {
-  if (n == 0) return "no " + std::string(many);
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 }  // namespace bestiaron

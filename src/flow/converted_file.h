@@ -29,7 +29,4 @@ bool writeOutput(const std::filesystem::path& file, std::string_view bytes, bool
 // fails (a "nam:" line without a name line after it).
 int creaturesIn(std::string_view bytes);
 
-// "1 creature", "no creatures", "3 lines".
-std::string counted(std::size_t n, std::string_view one, std::string_view many);
-
 }  // namespace bestiaron

@@ -124,6 +124,12 @@ TEST(TablesCommand, JsonHoldsTheSameTables) {
   EXPECT_TRUE(skills.contains("categories"));
 }
 
+// Runs a shell command line in `dir`; its exit status.
+int runShell(const std::string& command, const std::filesystem::path& dir) {
+  const std::string line = "cd '" + dir.string() + "' && { " + command + "; } >/dev/null 2>&1";
+  return std::system(line.c_str());
+}
+
 class ConvertCommandsTest : public ::testing::Test {
  protected:
   std::string path(const char* name) const { return dir_.file(name).string(); }
@@ -197,10 +203,19 @@ TEST_F(ConvertCommandsTest, DecodeThenEncodeGivesBackTheFile) {
   EXPECT_EQ(readFile(dir_.file("odd.txt")), "nam:\n⟦80⟧\n");
 }
 
-// Runs a shell command line in `dir`; its exit status.
-int runShell(const std::string& command, const std::filesystem::path& dir) {
-  const std::string line = "cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1";
-  return std::system(line.c_str());
+// A report lost on a full disk is a failure, told on standard error.
+TEST_F(ConvertCommandsTest, OutputThatCannotBeWrittenIsAFailure) {
+  writeBytes(dir_.file("mine.txt"), cleanSource("一"));
+  const std::string program = BESTIARON_EXE;
+  for (const std::string args :
+       {"tables", "encode mine.txt ZX_1.ZXM", "check ZX_1.ZXM", "decode ZX_1.ZXM back.txt"}) {
+    const int status =
+        runShell("'" + program + "' " + args + " >/dev/full 2>err.txt; test $? -eq 1", dir_.path());
+    EXPECT_EQ(status, 0) << args;
+    EXPECT_THAT(readFile(dir_.file("err.txt")),
+                HasSubstr(": could not write the output: No space left on device"))
+        << args;
+  }
 }
 
 class CheckCommandTest : public ::testing::Test {
