@@ -90,56 +90,6 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
   return cmd;
 }
 
-CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
-  CLI::App* cmd = app.add_subcommand(
-      "tables",
-      "Print the built-in tables a creature file's author needs: body types with their hit "
-      "locations, skills and category modifiers, damage bonus and strike ranks, chaos features.");
-  cmd->add_option("SECTION", opts.section,
-                  "bodies, skills (with categories, damage bonus and strike ranks), chaos, or all "
-                  "(the default)")
-      ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
-  cmd->add_option("--format", opts.format,
-                  "text (default: fits 80 columns) or json (one object with the sections' tables)")
-      ->check(CLI::IsMember({"text", "json"}));
-  cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
-  return cmd;
-}
-
-// encode and decode take the same words: what to read, what to write.
-CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
-                            const char* description, const char* from, const char* to) {
-  CLI::App* cmd = app.add_subcommand(name, description);
-  cmd->add_option(from, opts.from)->required();
-  cmd->add_option(to, opts.to)->required();
-  cmd->add_flag("--force", opts.force, "Replace the file to write if it exists already");
-  cmd->footer(
-      "In a source, bytes without a character of their own are written as an escape of hex\n"
-      "byte pairs between ⟦ and ⟧, such as ⟦1A⟧; an escape ending with 0D\n"
-      "(CR), or the empty escape, stands for the line end after it. The file is written through\n"
-      "a temporary file in the same folder and renamed, never over an existing file without\n"
-      "--force; standard output says what was written.\n"
-      "Exit status: 0 success, 1 the input cannot be read or converted or the output cannot be\n"
-      "written (it exists, for instance), 2 a usage error.");
-  return cmd;
-}
-
-CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
-  return addConvertCommand(
-      app, opts, "encode",
-      "Encode a UTF-8 source (LF or CR LF line ends, with or without a byte order mark) into a "
-      "creature file: Shift-JIS (CP932) with CR LF line ends. What Shift-JIS cannot hold is "
-      "refused with its line, column and character, and nothing is written.",
-      "SOURCE", "FILE");
-}
-
-CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
-  return addConvertCommand(app, opts, "decode",
-                           "Decode a creature file into a UTF-8 source with LF line ends, which "
-                           "encode turns back into the same file byte for byte.",
-                           "FILE", "SOURCE");
-}
-
 // What the roll command reads before it becomes RollOptions: whether --seed
 // and --png were given at all.
 struct RollArguments {
@@ -187,6 +137,60 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
       "error.");
   return cmd;
+}
+
+CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "tables",
+      "Print the built-in tables for writing creatures: body types, skills, category modifiers, "
+      "damage bonus, strike ranks, chaos features");
+  cmd->add_option("SECTION", opts.section,
+                  "bodies, skills (with categories, damage bonus and strike ranks), chaos, or all "
+                  "(the default)")
+      ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
+  cmd->add_option("--format", opts.format,
+                  "text (default: fits 80 columns) or json (one object with the sections' tables)")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
+  return cmd;
+}
+
+// encode and decode take the same words: what to read, what to write.
+CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
+                            const char* description, const char* from, const char* fromHelp,
+                            const char* to, const char* toHelp, const char* footer) {
+  CLI::App* cmd = app.add_subcommand(name, description);
+  cmd->add_option(from, opts.from, fromHelp)->required();
+  cmd->add_option(to, opts.to, toHelp)->required();
+  cmd->add_flag("--force", opts.force, "Replace the file to write if it exists already");
+  cmd->footer(std::string(footer) +
+              "In a source, bytes without a character of their own are an escape of hex byte\n"
+              "pairs between ⟦ and ⟧, such as ⟦1A⟧ or ⟦82 A0⟧; an escape ending with 0D (CR), or\n"
+              "the empty escape ⟦⟧, stands for the line end after it.\n"
+              "The file is written through a temporary file in its folder and renamed, never over\n"
+              "an existing file without --force; standard output says what was written.\n"
+              "Exit status: 0 success, 1 the input cannot be read or converted or the output\n"
+              "cannot be written (it exists, for instance), 2 a usage error.");
+  return cmd;
+}
+
+CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(
+      app, opts, "encode",
+      "Make a creature file (Shift-JIS, CR LF) of a UTF-8 source written in any editor", "SOURCE",
+      "The source to read: UTF-8, LF or CR LF line ends, with or without a byte order mark", "FILE",
+      "The creature file to write",
+      "What a creature file cannot hold (a character Shift-JIS lacks, bytes that are not\n"
+      "UTF-8, a control character) is refused with its line, column and character, and\n"
+      "nothing is written.\n");
+}
+
+CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(
+      app, opts, "decode",
+      "Make a readable UTF-8 source of a creature file; encode gives back the same file", "FILE",
+      "The creature file to read", "SOURCE", "The source to write: UTF-8 with LF line ends",
+      "Every byte comes back when the source is encoded again.\n");
 }
 
 }  // namespace
