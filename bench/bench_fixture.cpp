@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron::bench {
 

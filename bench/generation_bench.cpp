@@ -6,8 +6,8 @@
 #include <string>
 
 #include "flow/creature_json.h"
-#include "generation/generate.h"
-#include "library/sjis.h"
+#include "report/generate_creature.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 
 namespace bestiaron {
 namespace {
@@ -40,9 +41,10 @@ void BM_ScanJunk(benchmark::State& state) {
   const std::string bytes = junkFile(state.range(0), state.range(1));
   std::ofstream(std::filesystem::path(dir) / "ZX_1.ZXM", std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  CreatureList list;
+  const CreatureFileBytes file(creatureFilePath(dir, 1));
+  CreatureIndex list;
   for (auto _ : state) {
-    scanCreatureHeaders(list, 1, dir);
+    list = scanCreatureHeaders(file);
     benchmark::DoNotOptimize(list.count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

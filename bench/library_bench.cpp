@@ -5,15 +5,17 @@
 
 #include "bench_fixture.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 
 namespace bestiaron {
 namespace {
 
 void BM_ScanCreatureHeaders(benchmark::State& state) {
   const bench::BenchDataDir dir;
-  CreatureList list;
+  const CreatureFileBytes file(creatureFilePath(dir.path(), 1));
+  CreatureIndex list;
   for (auto _ : state) {
-    scanCreatureHeaders(list, 1, dir.path());
+    list = scanCreatureHeaders(file);
     benchmark::DoNotOptimize(list.count());
   }
   state.counters["creatures"] = list.count();
@@ -26,11 +28,11 @@ BENCHMARK(BM_ScanCreatureHeaders)->Unit(benchmark::kMicrosecond);
 void BM_LoadCreatureTemplate(benchmark::State& state) {
   const bench::BenchDataDir dir;
   const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 1, dir.path());
+  const CreatureFileBytes file(creatureFilePath(dir.path(), 1));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
   for (auto _ : state) {
-    loadCreatureTemplate(list, bench::kBenchCreatures, tables, tmpl);
+    loadCreatureTemplate(file, list, bench::kBenchCreatures, tables, tmpl);
     benchmark::DoNotOptimize(tmpl.noteLine.data());
   }
 }

@@ -3,7 +3,7 @@
 // and a frame with no change, in each colour mode.
 #include <benchmark/benchmark.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/renderer.h"
 
 namespace bestiaron {

@@ -3,7 +3,7 @@
 // under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/screen_picture.h"
 
 namespace bestiaron {

@@ -12,34 +12,19 @@
 
 #include "bench_fixture.h"
 #include "flow/main_loop.h"
-#include "flow/program.h"
+#include "flow/session.h"
 #include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
-#include "library/sjis.h"
+#include "library/creature_file_bytes.h"
+#include "report/generate_creature.h"
+#include "support/scripted_keys.h"
+#include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/keys.h"
 #include "ui/renderer.h"
 
 namespace bestiaron {
 namespace {
-
-// Keys from a list; keeps a copy of every screen shown at a wait.
-class RecordingKeys : public KeySource {
- public:
-  explicit RecordingKeys(std::vector<std::string> keys) : keys_(keys.begin(), keys.end()) {}
-  std::string waitForKey(const Screen& screen) override {
-    shown.push_back(screen);
-    if (keys_.empty()) throw TerminalClosed();
-    std::string k = keys_.front();
-    keys_.pop_front();
-    return k;
-  }
-  std::vector<Screen> shown;
-
- private:
-  std::deque<std::string> keys_;
-};
 
 bool rowsHold(const Screen& s, const std::string& sjisText) {
   for (int r = 1; r <= kScreenRows; ++r) {
@@ -52,24 +37,24 @@ bool rowsHold(const Screen& s, const std::string& sjisText) {
 
 // The screens of one session: category 1, the bar moved down once, the
 // second creature picked, its description paged, the result menu reached.
-struct Session {
+struct RecordedSession {
   Screen listBarOnFirst, listBarOnSecond, resultMenu;
 
-  Session() {
+  RecordedSession() {
     const bench::BenchDataDir dir;
     std::vector<std::string> keys = {keys::kReturn, keys::kDown, keys::kReturn};
     for (int i = 0; i < 4; ++i) keys.push_back(keys::kReturn);  // description pages
-    RecordingKeys recording(keys);
-    ProgramOptions options;
+    ScriptedKeys recording(keys);
+    SessionOptions options;
     options.dataDir = dir.path();
     options.seed = 1;
-    Program program(recording, options);
+    Session program(recording, options);
     try {
-      runProgram(program);
+      runSession(program);
     } catch (const TerminalClosed&) {
       // The keys ran out, as planned.
     }
-    const std::vector<Screen>& shown = recording.shown;
+    const std::vector<Screen>& shown = recording.seen();
     if (shown.size() < 4) throw std::runtime_error("the session ended early");
     listBarOnFirst = shown[1];
     listBarOnSecond = shown[2];
@@ -80,8 +65,8 @@ struct Session {
   }
 };
 
-const Session& session() {
-  static const Session s;
+const RecordedSession& session() {
+  static const RecordedSession s;
   return s;
 }
 
@@ -89,16 +74,18 @@ const Session& session() {
 // everything its sheet reads.
 struct RolledSheet {
   BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
+  std::string name;
   CreatureTemplate tmpl;
   ChaosState chaos;
   GeneratedCreature creature;
-  SheetData sheet{list.creatureName[0], tmpl, tables, creature, chaos};
+  SheetData sheet{name, tmpl, tables, creature, chaos};
 
   RolledSheet() {
     const bench::BenchDataDir dir;
-    scanCreatureHeaders(list, 1, dir.path());
-    loadCreatureTemplate(list, 1, tables, tmpl);
+    const CreatureFileBytes file(creatureFilePath(dir.path(), 1));
+    const CreatureIndex list = scanCreatureHeaders(file);
+    name = list.creatureName(1);
+    loadCreatureTemplate(file, list, 1, tables, tmpl);
     RandomSource random(1);
     generateCreature(tmpl, tables, random, chaos, creature);
   }

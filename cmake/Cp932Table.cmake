@@ -1,10 +1,14 @@
-# The CP932 <-> Unicode tables, generated at build time from glibc's iconv.
-# Sets CP932_TABLE_CPP.
+# The CP932 <-> Unicode tables. gen_cp932 asks glibc's iconv and wcwidth for
+# them; its output is committed as src/text/cp932_table.cpp, so that an
+# ordinary build neither runs it nor depends on the glibc of the build host.
+# The target cp932_table rewrites the file (a test says when it is stale).
+# A custom target rather than a custom command with OUTPUT, so that cleaning
+# the build never deletes it.
 add_executable(gen_cp932 tools/gen_cp932.cpp)
-set(CP932_TABLE_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/cp932_table.cpp)
-add_custom_command(
-  OUTPUT ${CP932_TABLE_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+target_include_directories(gen_cp932 PRIVATE ${PROJECT_BINARY_DIR}/layers/text)
+bestiaron_warnings(gen_cp932)
+set(CP932_TABLE_CPP ${PROJECT_SOURCE_DIR}/src/text/cp932_table.cpp)
+add_custom_target(cp932_table
   COMMAND gen_cp932 ${CP932_TABLE_CPP}
-  DEPENDS gen_cp932
-  COMMENT "Generating the CP932 table from glibc")
+  COMMENT "Writing src/text/cp932_table.cpp from glibc's CP932 table"
+  VERBATIM)

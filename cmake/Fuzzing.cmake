@@ -15,6 +15,7 @@ if(BESTIARON_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "BESTIARON_FUZZ needs clang: CC=clang CXX=clang++")
   endif()
-  bestiaron_fuzz_instrument(bestiaron_core bestiaron_ui bestiaron_flow)
+  bestiaron_fuzz_instrument(bestiaron_text bestiaron_library bestiaron_dice bestiaron_chaos
+    bestiaron_generation bestiaron_report bestiaron_ui bestiaron_flow)
   add_subdirectory(fuzz)
 endif()

@@ -6,9 +6,6 @@
 // terminal would be sent it; `check` reads the same bytes too.
 // A creature-file error is an answer; anything else (a crash, a sanitizer
 // report, another exception, a hang) is a fault.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,56 +14,29 @@
 #include <vector>
 
 #include "chaos/chaos_state.h"
-#include "generation/generate.h"
+#include "dice/random_source.h"
 #include "generation/generated_creature.h"
-#include "generation/random_source.h"
 #include "library/builtin_tables.h"
+#include "library/byte_source.h"
 #include "library/creature_check.h"
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
-#include "library/creature_selection_screens.h"
+#include "library/creature_index.h"
 #include "library/creature_template.h"
+#include "report/generate_creature.h"
+#include "support/scripted_keys.h"
+#include "ui/creature_list.h"
 #include "ui/creature_sheet.h"
+#include "ui/key_prompt.h"
 #include "ui/key_source.h"
 #include "ui/keys.h"
 #include "ui/renderer.h"
+#include "ui/result_menu.h"
 #include "ui/screen.h"
 
 namespace {
 
 using namespace bestiaron;
-
-// The loader reads paths, so every input goes into one file in memory per
-// process, rewritten in place and opened by its /proc/self/fd name: a
-// regular file to the loader, and no disk in the way.
-class InputFile {
- public:
-  InputFile() : fd_(::memfd_create("creature-file", MFD_CLOEXEC)) {
-    if (fd_ < 0) std::abort();
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  ~InputFile() { ::close(fd_); }
-  void write(const std::uint8_t* data, std::size_t size) {
-    if (::ftruncate(fd_, 0) != 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  int fd_;
-  std::filesystem::path path_;
-};
-
-InputFile& inputFile() {
-  static InputFile file;
-  return file;
-}
 
 const BuiltInTables& tables() {
   static const BuiltInTables t = loadBuiltInTables();
@@ -88,8 +58,7 @@ std::vector<std::string> keysToPick(int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InputFile& file = inputFile();
-  file.write(data, size);
+  const MemoryBytes file("input", std::string_view(reinterpret_cast<const char*>(data), size));
 
   // One screen for the process, its text cleared for each input: a new one
   // would cost a fresh 256 KB graphics plane each time.
@@ -101,47 +70,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and sees nothing of the file.
   Renderer renderer(ColourMode::TrueColour);
 
-  CreatureList list;
+  CreatureIndex list;
   try {
-    scanCreatureFile(list, file.path());
+    list = scanCreatureHeaders(file);
   } catch (const CreatureFileError&) {
     return 0;
   }
-  const std::filesystem::path dataDir = file.path().parent_path();
   CreatureTemplate tmpl;
-  int flowState = 0, loadedCategory = 1, chosenCreature = 0;
+  int chosenCreature = 0;
   RandomSource random(12345);
   ChaosState chaos;
   GeneratedCreature creature;
   int shown = 0;
   for (int n = 1; n <= list.count(); ++n) {
     // Through the creature list for the first records and the first of
-    // each page, so that every page is drawn; the others are loaded directly.
+    // each page, so that every page is drawn; the others are picked directly.
     if (n <= kShownPerInput || (n - 1) % 7 == 0) {
       ScriptedKeys listKeys(keysToPick(n));
-      SelectionContext ctx{screen,  listKeys,  tables(),       list,          tmpl,
-                           dataDir, flowState, loadedCategory, chosenCreature};
+      std::optional<int> picked;
       try {
-        chooseCreature(ctx);
-      } catch (const CreatureFileError&) {
-        continue;  // this record does not load
+        picked = chooseCreature(screen, listKeys, tables(), list);
       } catch (const TerminalClosed&) {
         continue;  // not reachable in the list: an empty name cut its page short
       }
       // A creature after an empty name on its page cannot be reached: RETURN
       // then picks one before it, which is shown instead.
-      if (flowState != 0 || chosenCreature < 1 || chosenCreature > n) std::abort();
+      if (!picked || *picked < 1 || *picked > n) std::abort();
+      chosenCreature = *picked;
     } else {
-      try {
-        loadCreatureTemplate(list, n, tables(), tmpl);
-      } catch (const CreatureFileError&) {
-        continue;
-      }
       chosenCreature = n;
     }
+    try {
+      loadCreatureTemplate(file, list, chosenCreature, tables(), tmpl);
+    } catch (const CreatureFileError&) {
+      continue;  // this record does not load
+    }
     generateCreature(tmpl, tables(), random, chaos, creature);
-    const SheetData sheet{list.creatureName[static_cast<std::size_t>(chosenCreature - 1)], tmpl,
-                          tables(), creature, chaos};
+    const SheetData sheet{list.creatureName(chosenCreature), tmpl, tables(), creature, chaos};
     drawSheetFrame(screen, tables());
     // The records of a file are alike to the sheet's paging and to the
     // terminal: a few of them go through it all, the rest only get their
@@ -153,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // RETURN through every description page, then "ダイス振り直し".
     ScriptedKeys sheetKeys(std::vector<std::string>(8, keys::kReturn));
-    int notePageLine = 0, resultChoice = -1;
-    showCreatureSheet(screen, sheetKeys, sheet, notePageLine, resultChoice, {});
-    if (resultChoice != 0) std::abort();
+    showCreatureSheet(screen, sheetKeys, sheet);
+    waitForReturnKey(screen, sheetKeys);
+    if (showResultMenu(screen, sheetKeys) != ResultChoice::RollAgain) std::abort();
     renderer.render(screen);
   }
   nonBlankRows(screen);
-  checkCreatureFile(file.path(), tables());
+  checkCreatureFile(file, tables());
   return 0;
 }

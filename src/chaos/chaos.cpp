@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "chaos/chaos_table.h"
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chaos/chaos_state.h"
-#include "generation/random_source.h"
+#include "dice/random_source.h"
 
 namespace bestiaron {
 

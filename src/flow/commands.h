@@ -1,15 +1,14 @@
-// The commands of the bestiaron executable. Each adds itself to the CLI11
-// application; its callback stores the exit status in `status`.
+// The commands of the bestiaron executable, each with the options it takes.
+// command_line.cpp reads them from the command line (the one place that
+// knows CLI11); each run function returns the exit status.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
-
-namespace CLI {
-class App;
-}
+#include <vector>
 
 namespace bestiaron {
 
@@ -18,22 +17,68 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadFile = 1;
 inline constexpr int kExitUsage = 2;
 
-struct CommandContext {
-  int status = kExitOk;
-};
-
-// --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
-// set and not empty, else the current directory).
-void addDataDirOption(CLI::App& app, std::filesystem::path& dir);
-
 // No command: the interactive generator.
-void addInteractiveCommand(CLI::App& app, CommandContext& ctx);
-void addListCommand(CLI::App& app, CommandContext& ctx);
-void addCheckCommand(CLI::App& app, CommandContext& ctx);
-void addRollCommand(CLI::App& app, CommandContext& ctx);
+struct InteractiveOptions {
+  std::filesystem::path dataDir;
+  std::optional<std::uint32_t> seed;
+  std::string colour = "auto";
+  std::filesystem::path saveDir;
+};
+int runInteractive(const InteractiveOptions& options);
+
+struct ListOptions {
+  int category = 0;
+  std::filesystem::path dataDir;
+  std::string format = "text";
+};
+int runList(const ListOptions& options, std::ostream& out);
+
+struct CheckOptions {
+  std::vector<std::string> files;
+  std::filesystem::path dataDir;
+};
+int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+// The built-in tables a creature file's author needs: body types, skills and
+// categories (with the damage-bonus and strike-rank steps), chaos features.
+struct TablesOptions {
+  std::string section = "all";  // bodies, skills, chaos or all
+  std::string format = "text";  // text or json
+};
+int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err);
+
+// A UTF-8 source into a creature file (encode), a creature file into its
+// source (decode); never over an existing file unless `force`.
+struct ConvertOptions {
+  std::filesystem::path from;
+  std::filesystem::path to;
+  bool force = false;
+};
+int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+struct RollOptions {
+  int category = 0;
+  int id = 0;
+  std::filesystem::path dataDir;
+  std::optional<std::int64_t> seed;  // none: the time of day
+  std::int64_t count = 1;
+  std::int64_t skip = 0;
+  std::string format = "sheet";
+  std::optional<std::filesystem::path> png;
+};
+int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
+
+// Far beyond what any session draws (a few hundred values a creature), and
+// still only seconds of discarding: a mistyped huge number must not keep
+// the command busy for hours.
+inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 
 // The seed start-up takes from the time of day: floor(t * 0.5), t in
 // seconds since midnight with hundredths.
 std::uint32_t timeOfDaySeed();
+
+// Reads the command line and runs the command it names: the exit status.
+int runCommandLine(int argc, char** argv);
 
 }  // namespace bestiaron

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "generation/generate.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

@@ -1,14 +1,56 @@
-// Start-up, the main loop, the farewell exit and the failure endings.
+// Start-up, the main loop, the farewell and the failure endings.
+//
+// The main loop is one state machine over what the screens answer:
+//
+//   step           | the screen answers          | next step
+//   ---------------+-----------------------------+--------------------------------
+//   category menu  | a category                  | creature list (names read first
+//                  |                             | unless they are in memory)
+//                  | none (Escape)               | farewell: the session ends
+//   creature list  | a creature                  | sheet, in a new frame, once its
+//                  |                             | template is loaded
+//                  | none (Escape)               | category menu
+//   sheet          | (RETURN at the summary)     | result menu
+//   result menu    | roll again                  | sheet: the same template, the
+//                  |                             | random sequence going on
+//                  | print/save                  | result menu, after the save
+//                  | other creature              | category menu
 #include "flow/main_loop.h"
 
 #include "flow/commands.h"
-#include "flow/sheet_save.h"
-#include "generation/generate.h"
-#include "library/sjis.h"
+#include "flow/print_save.h"
+#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "report/generate_creature.h"
+#include "text/codec.h"
+#include "ui/category_menu.h"
+#include "ui/creature_list.h"
 #include "ui/creature_sheet.h"
+#include "ui/key_prompt.h"
 #include "ui/machine_banner.h"
+#include "ui/result_menu.h"
 
 namespace bestiaron {
+
+namespace {
+
+enum class Step { CategoryMenu, CreatureList, Sheet, ResultMenu };
+
+// The names of `category` in memory: the session's index.
+void readCreatureNames(Session& s, int category) {
+  showReadingNames(s.screen);
+  s.creatureIndex =
+      scanCreatureHeaders(CreatureFileBytes(creatureFilePath(s.options.dataDir, category)));
+  s.loadedCategory = category;
+}
+
+void loadCreature(Session& s, int creature) {
+  s.chosenCreature = creature;
+  loadCreatureTemplate(CreatureFileBytes(s.creatureIndex.creatureFileName), s.creatureIndex,
+                       creature, s.tables, s.creatureTemplate);
+}
+
+}  // namespace
 
 void drawStartScreen(Screen& s) {
   s.setScrollWindow(1, kScreenRows);
@@ -22,49 +64,76 @@ void drawStartScreen(Screen& s) {
   s.setScrollWindow(2, kScreenRows);
 }
 
-void startUp(Program& p) {
-  drawStartScreen(p.screen);
-  p.seed = p.options.seed ? *p.options.seed : timeOfDaySeed();
-  p.random = RandomSource(p.seed);
+void startUp(Session& s) {
+  drawStartScreen(s.screen);
+  s.seed = s.options.seed ? *s.options.seed : timeOfDaySeed();
+  s.random = RandomSource(s.seed);
 }
 
-void mainLoop(Program& p) {
-  startUp(p);
-  p.tables = loadBuiltInTables();
-  showMachineBanner(p.screen, p.options.romBytes);
-  SelectionContext selection = p.selection();
-  const auto onEscape = [&p] { exitProgram(p); };
-  for (;;) {
-    p.flowState = 0;
-    for (;;) {
-      chooseCategory(selection, onEscape);
-      chooseCreature(selection);
-      if (p.flowState == 2) break;  // Escape in the creature list
-      drawSheetFrame(p.screen, p.tables);
-      do {
-        p.drawnBeforeCreature = p.random.drawn();
-        generateCreature(p.creatureTemplate, p.tables, p.random, p.chaos, p.creature);
-        showCreatureSheet(p.screen, p.keys, p.sheet(), p.notePageLine, p.resultChoice,
-                          p.printOrSaveSheet, [&p](const Screen& s) { p.sheetSnapshot = s; });
-      } while (p.resultChoice != resultOtherCreature);
-      // "他クリーチャー" goes back to the category menu without resetting
-      // flowState: the menu sets it itself.
+int mainLoop(Session& s) {
+  startUp(s);
+  s.tables = loadBuiltInTables();
+  showMachineBanner(s.screen, s.options.romBytes);
+  ShownIndividual shown;
+  for (Step step = Step::CategoryMenu;;) {
+    switch (step) {
+      case Step::CategoryMenu: {
+        const std::optional<int> category = chooseCategory(s.screen, s.keys);
+        if (!category) {
+          exitProgram(s.screen);
+          return kExitOk;
+        }
+        if (*category != s.loadedCategory) readCreatureNames(s, *category);
+        step = Step::CreatureList;
+        break;
+      }
+      case Step::CreatureList: {
+        const std::optional<int> creature =
+            chooseCreature(s.screen, s.keys, s.tables, s.creatureIndex);
+        if (!creature) {
+          step = Step::CategoryMenu;
+          break;
+        }
+        loadCreature(s, *creature);
+        // Once per template: a re-roll writes over the same frame.
+        drawSheetFrame(s.screen, s.tables);
+        step = Step::Sheet;
+        break;
+      }
+      case Step::Sheet:
+        shown.drawnBefore = s.random.drawn();
+        generateCreature(s.creatureTemplate, s.tables, s.random, shown.chaos, shown.creature);
+        showCreatureSheet(s.screen, s.keys, sheetOf(s, shown));
+        shown.snapshot = s.screen;
+        waitForReturnKey(s.screen, s.keys);
+        step = Step::ResultMenu;
+        break;
+      case Step::ResultMenu:
+        switch (showResultMenu(s.screen, s.keys)) {
+          case ResultChoice::RollAgain:
+            step = Step::Sheet;
+            break;
+          case ResultChoice::PrintSave:
+            printOrSaveSheet(s, shown);
+            break;
+          case ResultChoice::OtherCreature:
+            step = Step::CategoryMenu;
+            break;
+        }
+        break;
     }
   }
 }
 
-void exitProgram(Program& p) {
-  Screen& s = p.screen;
+void exitProgram(Screen& s) {
   s.setScrollWindow(1, kScreenRows);
   s.clearAll();
   s.setColour(7);
   s.locate(1, 1);
   s.print(sjis::lit("御苦労様でした(^_^)v"));
-  throw ProgramExit{kExitOk};
 }
 
-int showCreatureFileFailure(Program& p, const CreatureFileError& e) {
-  Screen& s = p.screen;
+int showCreatureFileFailure(Screen& s, const CreatureFileError& e) {
   s.clearAll();
   s.setColour(7);
   s.locate(2, 1);
@@ -78,18 +147,16 @@ int showCreatureFileFailure(Program& p, const CreatureFileError& e) {
   s.locate(2, 1);
   s.print(e.systemMessage());
   s.locate(3, 1);
-  s.print(screenTextOf(e.file()));
+  s.print(sjis::screenText(e.file()));
   s.beep();
   return kExitBadFile;
 }
 
-int runProgram(Program& p) {
+int runSession(Session& s) {
   try {
-    mainLoop(p);
-  } catch (const ProgramExit& e) {
-    return e.status;
+    return mainLoop(s);
   } catch (const CreatureFileError& e) {
-    return showCreatureFileFailure(p, e);
+    return showCreatureFileFailure(s.screen, e);
   }
 }
 

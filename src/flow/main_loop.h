@@ -1,8 +1,9 @@
-// The spine of the interactive generator: start-up, the main loop, the exit
-// and the endings on a creature-file failure.
+// The spine of the interactive generator: start-up, the main loop over what
+// the screens answer, the farewell and the endings on a creature-file
+// failure.
 #pragma once
 
-#include "flow/program.h"
+#include "flow/session.h"
 #include "library/creature_file_error.h"
 
 namespace bestiaron {
@@ -12,20 +13,21 @@ namespace bestiaron {
 void drawStartScreen(Screen& s);
 
 // drawStartScreen, and the seed.
-void startUp(Program& p);
+void startUp(Session& s);
 
-// Runs the generator until exitProgram or a creature-file failure throws.
-[[noreturn]] void mainLoop(Program& p);
+// The generator until the farewell: returns its exit status. Creature-file
+// failures are thrown.
+int mainLoop(Session& s);
 
-// Draws the farewell screen and throws ProgramExit with status 0.
-[[noreturn]] void exitProgram(Program& p);
+// The farewell screen: only "御苦労様でした(^_^)v" stays.
+void exitProgram(Screen& s);
 
 // The screen a creature-file failure ends on; returns the exit status:
 // 0 after the damaged-file message, 1 after a fatal file error.
-int showCreatureFileFailure(Program& p, const CreatureFileError& e);
+int showCreatureFileFailure(Screen& s, const CreatureFileError& e);
 
 // mainLoop with its endings caught: the exit status of the session. Input
 // that ends (TerminalClosed) is passed on to the caller.
-int runProgram(Program& p);
+int runSession(Session& s);
 
 }  // namespace bestiaron

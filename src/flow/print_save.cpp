@@ -1,11 +1,11 @@
 // Print/save: the files, then the message and the key prompt.
 #include "flow/print_save.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "flow/save_file.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 #include "ui/key_prompt.h"
 
 namespace bestiaron {
@@ -20,42 +20,28 @@ constexpr std::size_t kMessageBytes = 79;
 const std::string kIndent = "  ";
 const std::string kElision = "...";
 
-// Where each character of a Shift-JIS text begins, and its end.
-std::vector<std::size_t> characterStarts(const std::string& sjisText) {
-  std::vector<std::size_t> starts;
-  std::size_t at = 0;
-  while (at < sjisText.size()) {
-    starts.push_back(at);
-    const bool pair =
-        sjis::isLeadByte(static_cast<unsigned char>(sjisText[at])) && at + 1 < sjisText.size();
-    at += pair ? 2 : 1;
-  }
-  starts.push_back(sjisText.size());
-  return starts;
-}
-
-// The text cut to `width` bytes, never inside a two-byte character.
-std::string cutTo(const std::string& sjisText, std::size_t width) {
-  if (sjisText.size() <= width) return sjisText;
-  const auto starts = characterStarts(sjisText);
-  const auto end = std::upper_bound(starts.begin(), starts.end(), width) - 1;
-  return sjisText.substr(0, *end);
-}
-
 // The text in at most `width` bytes: whole when it fits, else its beginning
 // and its end (where a folder's own name is) with "..." between, never
 // cutting a two-byte character.
 std::string shortenInTheMiddle(const std::string& sjisText, std::size_t width) {
   if (sjisText.size() <= width) return sjisText;
-  const auto starts = characterStarts(sjisText);
   const std::size_t room = width - kElision.size();
-  const std::size_t head = *(std::upper_bound(starts.begin(), starts.end(), room / 3) - 1);
-  const std::size_t tail =
-      *std::lower_bound(starts.begin(), starts.end(), sjisText.size() - (room - head));
+  const std::size_t head = sjis::cut(sjisText, room / 3).size();
+  const std::size_t from = sjisText.size() - (room - head);
+  std::size_t tail = sjisText.size();
+  const sjis::Chars chars(sjisText);
+  for (auto at = chars.begin(); at != chars.end(); ++at) {
+    if (at.position() >= from) {
+      tail = at.position();
+      break;
+    }
+  }
   return sjisText.substr(0, head) + kElision + sjisText.substr(tail);
 }
 
-std::string screenPath(const std::filesystem::path& path) { return screenTextOf(path.string()); }
+std::string screenPath(const std::filesystem::path& path) {
+  return sjis::screenText(path.string());
+}
 
 }  // namespace
 
@@ -81,16 +67,15 @@ std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool sh
                                                    kMessageBytes - kIndent.size()));
   }
   if (lines.size() > kMessageRows) lines.resize(kMessageRows);
-  for (auto& line : lines) line = cutTo(line, kMessageBytes);
+  for (auto& line : lines) line.resize(sjis::cut(line, kMessageBytes).size());
   return lines;
 }
 
-void printOrSaveSheet(Program& p) {
-  // The screen with the summary, as it stood before the menu's key prompt;
-  // the screen as it is now when there is none (no sheet was shown).
-  const Screen& picture = p.sheetSnapshot ? *p.sheetSnapshot : p.screen;
-  const SheetData sheet = p.sheet();
-  const SheetOrigin origin{p.loadedCategory, p.chosenCreature, p.seed, p.drawnBeforeCreature,
+void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
+  // The screen with the summary, as it stood before the menu's key prompt.
+  const Screen& picture = shown.snapshot;
+  const SheetData sheet = sheetOf(p, shown);
+  const SheetOrigin origin{p.loadedCategory, p.chosenCreature, p.seed, shown.drawnBefore,
                            p.options.dataDir};
   const std::string stem =
       saveStem(sjis::toUtf8(sheet.creatureName), std::chrono::system_clock::now());
@@ -106,7 +91,7 @@ void printOrSaveSheet(Program& p) {
     s.locate(row++, 1);
     s.print(line, false);
   }
-  waitForReturnKey(s, p.keys, p.notePageLine);
+  waitForReturnKey(s, p.keys);
   s.setColour(7);
   s.setScrollWindow(2, kScreenRows);
 }

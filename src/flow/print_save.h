@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/program.h"
+#include "flow/session.h"
 #include "flow/sheet_save.h"
 
 namespace bestiaron {
@@ -20,6 +20,6 @@ std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool sh
 // Saves the individual on the screen into the save directory, shows the
 // outcome in rows 20-24 until RETURN, and returns with colour 7 and the
 // scroll window at rows 2-25. A failed save is shown, never thrown.
-void printOrSaveSheet(Program& p);
+void printOrSaveSheet(Session& p, const ShownIndividual& shown);
 
 }  // namespace bestiaron

@@ -1,7 +1,7 @@
 // Creature-file failures as one line of UTF-8 on standard error.
 #include "flow/report.h"
 
-#include "flow/terminal_text.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 
@@ -9,10 +9,10 @@ void reportProblem(std::ostream& out, std::string_view file, std::uint32_t line,
                    std::string_view message, std::string_view creature, std::string_view detail) {
   out << file;
   if (line > 0) out << ':' << line;
-  out << ": " << printableUtf8(message);
-  if (!creature.empty()) out << " [" << printableUtf8(creature) << ']';
+  out << ": " << sjis::printableUtf8(message);
+  if (!creature.empty()) out << " [" << sjis::printableUtf8(creature) << ']';
   // The detail is English, but it may quote bytes of the file.
-  if (!detail.empty()) out << " (" << printableUtf8(detail) << ')';
+  if (!detail.empty()) out << " (" << sjis::printableUtf8(detail) << ')';
   out << '\n';
 }
 

@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
@@ -171,7 +172,7 @@ namespace {
 // saveNewFile with the names numbered first to last tried.
 NumberedFile saveUnderFreeName(const std::filesystem::path& dir, std::string_view stem,
                                std::string_view extension, std::string_view bytes, int first,
-                               int last) {
+                               int last, bool replace = false) {
   if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
       extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
@@ -199,6 +200,15 @@ NumberedFile saveUnderFreeName(const std::filesystem::path& dir, std::string_vie
   if (const int err = writeAll(file.get(), bytes); err != 0)
     fail(SaveError::Step::Write, where, err);
   if (::fsync(file.get()) != 0 || file.close() != 0) fail(SaveError::Step::Write, where, errno);
+
+  if (replace) {
+    const std::string name = candidateName(stem, extension, first);
+    if (::renameat(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str()) != 0)
+      fail(SaveError::Step::Link, where / name, errno);
+    temporary.renamed();
+    ::fsync(dirFd.get());
+    return {where / name, first};
+  }
 
   // RENAME_NOREPLACE, or link() where the file system lacks it: both refuse
   // an existing name instead of replacing it, so a file that appears between
@@ -241,11 +251,11 @@ NumberedFile saveNumberedFile(const std::filesystem::path& dir, std::string_view
   return saveUnderFreeName(dir, stem, extension, bytes, std::clamp(first, 1, kMaxNames), kMaxNames);
 }
 
-void saveFileAs(const std::filesystem::path& file, std::string_view bytes) {
+void saveFileAs(const std::filesystem::path& file, std::string_view bytes, Existing existing) {
   const std::string name = file.filename().string();
   if (name.empty() || name == "." || name == "..")
     throw std::invalid_argument("not a file name: " + file.string());
-  saveUnderFreeName(file.parent_path(), name, "", bytes, 1, 1);
+  saveUnderFreeName(file.parent_path(), name, "", bytes, 1, 1, existing == Existing::Replace);
 }
 
 int freeNumber(const std::filesystem::path& dir, std::string_view stem,
@@ -296,7 +306,7 @@ std::string safeName(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
-    const long cp = sjis::decodeUtf8(utf8, i);
+    const long cp = utf8::decode(utf8, i);
     // Cut before a character that would not fit, never inside one.
     if (keepInName(cp)) {
       const std::string_view character = utf8.substr(start, i - start);

@@ -57,10 +57,15 @@ struct NumberedFile {
 NumberedFile saveNumberedFile(const std::filesystem::path& dir, std::string_view stem,
                               std::string_view extension, std::string_view bytes, int first);
 
+// What saveFileAs does with a file that has the name already.
+enum class Existing { Keep, Replace };
+
 // Writes bytes to exactly `file`, through a temporary file beside it; an
 // existing file of that name is left alone and the save fails (Step::Link
-// with EEXIST). Throws SaveError like saveNewFile.
-void saveFileAs(const std::filesystem::path& file, std::string_view bytes);
+// with EEXIST), or with Existing::Replace replaced in one rename. Throws
+// SaveError like saveNewFile.
+void saveFileAs(const std::filesystem::path& file, std::string_view bytes,
+                Existing existing = Existing::Keep);
 
 // The number of the first of stem, stem-2, stem-3, ... under which no file
 // with any of the extensions exists in dir, so that files saved together

@@ -14,8 +14,8 @@
 
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
-#include "library/creature_selection_screens.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "ui/category_menu.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"
 
@@ -120,41 +120,8 @@ std::string saveFailureCause(int errorNumber) {
     case ENOTDIR:
       return sjis::lit("保存先がありません");
     default:
-      return screenTextOf(std::generic_category().message(errorNumber));
+      return sjis::screenText(std::generic_category().message(errorNumber));
   }
-}
-
-// How each character of a UTF-8 text reaches the screen:
-//
-//   character                          | shown as
-//   -----------------------------------+---------------------------------
-//   printable ASCII                    | itself
-//   one CP932 has (kana, kanji, ...)   | its Shift-JIS code, one or two bytes
-//   control characters (C0, DEL, C1)  | "?", one column
-//   one CP932 lacks, broken UTF-8      | "?", one column per character
-std::string screenTextOf(std::string_view utf8) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = b < 0x80         ? 1
-                         : (b >> 5) == 6  ? 2
-                         : (b >> 4) == 14 ? 3
-                         : (b >> 3) == 30 ? 4
-                                          : 1;
-    // A broken sequence counts one byte, so that what follows it is read.
-    if (i + length > utf8.size()) length = 1;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) length = 1;
-    const std::string_view piece = utf8.substr(i, length);
-    const bool control =
-        b < 0x20 || b == 0x7F ||
-        (b == 0xC2 && length == 2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0);
-    const auto converted = control ? std::nullopt : sjis::fromUtf8(piece);
-    out += converted && !converted->empty() ? *converted : std::string("?");
-    i += length;
-  }
-  return out;
 }
 
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
@@ -181,13 +148,13 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
     if (!std::filesystem::exists(e.file(), ec))
       failWith(sjis::lit("フォントが見つかりません (unifont)"), e.file());
     else
-      failWith(screenTextOf(e.what()), e.file());
+      failWith(sjis::screenText(e.what()), e.file());
   } catch (const std::bad_alloc&) {
     // The save is lost, the session is not.
     failWith(sjis::lit("メモリが足りません"), {});
   } catch (const std::exception& e) {
     // The encoder failing: the save is lost, the session is not.
-    failWith(screenTextOf(e.what()), dir);
+    failWith(sjis::screenText(e.what()), dir);
   }
   return result;
 }

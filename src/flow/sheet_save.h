@@ -74,8 +74,4 @@ std::string screenPng(const Screen& screen, const std::filesystem::path& fontFil
 // the errors a user can act on, the system's English text otherwise.
 std::string saveFailureCause(int errorNumber);
 
-// A UTF-8 text (a file name, a system message) for the screen: Shift-JIS,
-// every character CP932 lacks, and every control character, as "?".
-std::string screenTextOf(std::string_view utf8);
-
 }  // namespace bestiaron

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "flow/main_loop.h"
-#include "library/creature_selection_screens.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/numbers.h"
+#include "ui/category_menu.h"
 #include "ui/machine_banner.h"
 
 namespace bestiaron {

@@ -1,9 +1,9 @@
-// generateCreature: one individual of the loaded template, in the order the
-// rules give, since that order decides which random values go where.
+// generateCreatureValues: the values of one individual of the loaded
+// template, in the order the rules give, since that order decides which
+// random values go where.
 #include "generation/generate.h"
 
-#include "chaos/chaos.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 
@@ -12,12 +12,12 @@ namespace {
 enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
 
 void rollCharacteristics(const CreatureTemplate& tmpl, RandomSource& random,
-                         const ChaosState& chaos, GeneratedCreature& out) {
+                         const std::array<float, 8>& chaosBonus, GeneratedCreature& out) {
   for (int i = 0; i < kCharacteristics; ++i) {
     const auto& dice = tmpl.abilityDice[i];
     const float total = rollDice(random, dice[0], dice[1], dice[2]);
     // The multiplier covers dice and addend; the chaos bonus comes after it.
-    out.charValue[i] = dice[3] * total + chaos.chaosBonus[i + 1];
+    out.charValue[i] = dice[3] * total + chaosBonus[i + 1];
   }
 }
 
@@ -33,15 +33,10 @@ void deriveValues(GeneratedCreature& out) {
 
 }  // namespace
 
-void generateCreature(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                      RandomSource& random, ChaosState& chaos, GeneratedCreature& out) {
-  chaos.chaosBonus.fill(0);
-  // The old sheet cleared chaosTwoLines after showing the lines; clearing it
-  // here instead gives the same screens and keeps it readable after the sheet
-  // (for JSON and for saving), so the first roll is always 1D100.
-  chaos.chaosTwoLines = 0;
-  rollChaosFeature(chaos, random);
-  rollCharacteristics(tmpl, random, chaos, out);
+void generateCreatureValues(const CreatureTemplate& tmpl, const BuiltInTables& tables,
+                            RandomSource& random, const std::array<float, 8>& chaosBonus,
+                            GeneratedCreature& out) {
+  rollCharacteristics(tmpl, random, chaosBonus, out);
   deriveValues(out);
   shareOutLocationHp(tmpl, tables, out);
   setSkillValues(tmpl, out);

@@ -1,21 +1,24 @@
-// Generation: one individual of a loaded template.
+// Generation: the values of one individual of a loaded template, once its
+// chaos features are rolled (generateCreature of report/generate_creature.h
+// does both, in the order of the rules).
 #pragma once
 
+#include <array>
 #include <string>
 
-#include "chaos/chaos_state.h"
+#include "dice/random_source.h"
 #include "generation/generated_creature.h"
-#include "generation/random_source.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
 namespace bestiaron {
 
-// Chaos roll, the seven characteristics, derived values, location hit
-// points, category modifiers and skill values, in that order. Resets the
-// chaos bonuses and chaosTwoLines first.
-void generateCreature(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                      RandomSource& random, ChaosState& chaos, GeneratedCreature& out);
+// The seven characteristics (each raised by its chaos bonus, [1] to [7] of
+// `chaosBonus`: STR to APP), derived values, location hit points, category
+// modifiers and skill values, in that order.
+void generateCreatureValues(const CreatureTemplate& tmpl, const BuiltInTables& tables,
+                            RandomSource& random, const std::array<float, 8>& chaosBonus,
+                            GeneratedCreature& out);
 
 // The damage-bonus text of a sum STR + SIZ, four characters ("-1d4", "   0",
 // " 2d6", "10d6"); empty when the table has none (below 1, 12.5, 40.5).

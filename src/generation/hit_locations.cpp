@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "generation/generate.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "generation/generate.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 

@@ -1,156 +1,173 @@
-// `check` on one creature file: the loader's own verdict on every record,
-// and a look at the raw bytes for the two mistakes a modern editor makes
-// most: lines ending with LF alone, and UTF-8 in place of Shift-JIS.
+// `check` on one creature file: the scan's pass, which also looks at the raw
+// bytes (line ends, UTF-8, near "nam:" lines), then the load of every record
+// with its values watched.
 #include "library/creature_check.h"
 
-#include <array>
-#include <fstream>
+#include <algorithm>
 #include <string>
 
+#include "library/check_byte_facts.h"
+#include "library/check_record.h"
 #include "library/creature_file.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
 #include "library/creature_template.h"
 
 namespace bestiaron {
 
 namespace {
 
-// What the raw bytes say, up to the end of the file or a byte 1Ah.
-struct ByteFacts {
-  std::uint32_t firstBareLfLine = 0;  // line of the first LF not after a CR
-  std::uint64_t bareLfCount = 0;
-  bool byteOrderMark = false;
-  bool validUtf8 = true;
-  bool multiByteUtf8 = false;  // at least one sequence of two or more bytes
-  std::uint32_t firstNonAsciiLine = 0;
+// Creatures on one page of the interactive list.
+constexpr int kListPage = 7;
+
+using Severity = CheckFinding::Severity;
+using Remedy = CheckFinding::Remedy;
+
+CheckFinding fromError(const CreatureFileError& e) {
+  return {e.file(), e.line(), e.systemMessage(), e.creature(), e.detail()};
+}
+
+// A file that is not Shift-JIS with CR LF line ends: the commands that mend
+// it are added where the program's name is known (the `check` command).
+void findFormatFaults(const std::string& name, const ByteFacts& facts,
+                      std::vector<CheckFinding>& out) {
+  const bool utf8 = facts.byteOrderMark || (facts.validUtf8() && facts.multiByteUtf8);
+  const std::string lfLines =
+      std::to_string(facts.bareLfCount) +
+      " line(s) end with LF alone, which does not end a line (CR LF does), so no key line on "
+      "them is recognised";
+  if (utf8) {
+    std::string text =
+        "the file is UTF-8, not Shift-JIS (CP932), so its Japanese texts show wrongly";
+    if (facts.byteOrderMark)
+      text += "; it starts with a UTF-8 byte-order mark, so its first line is not \"nam:\"";
+    if (facts.bareLfCount > 0) text += "; " + lfLines;
+    out.push_back({name,
+                   facts.byteOrderMark ? 1u : facts.firstNonAsciiLine,
+                   text,
+                   {},
+                   {},
+                   Severity::Fault,
+                   Remedy::EncodeAsSource});
+  } else if (facts.bareLfCount > 0) {
+    // Plain ASCII is UTF-8 too, and encodes as it is.
+    out.push_back({name,
+                   facts.firstBareLfLine,
+                   lfLines,
+                   {},
+                   {},
+                   Severity::Fault,
+                   facts.validUtf8() ? Remedy::EncodeAsSource : Remedy::ConvertToSource});
+  }
+}
+
+// The lines of the file that records take up, [first, last]; a record that
+// failed ends at its fault.
+struct RecordLines {
+  std::uint32_t first;
+  std::uint32_t last;
 };
 
-// Follows UTF-8 one byte at a time. Shift-JIS text is almost never valid
-// UTF-8: its lead bytes 81h-9Fh and its half-width katakana are UTF-8
-// continuation bytes, and its trail bytes 40h-7Eh cannot continue a sequence.
-class Utf8Follower {
- public:
-  void feed(unsigned char b, ByteFacts& facts) {
-    if (pending_ > 0) {
-      if ((b & 0xC0) != 0x80) {
-        facts.validUtf8 = false;
-        pending_ = 0;
-        return;
-      }
-      if (--pending_ == 0) facts.multiByteUtf8 = true;
-      return;
-    }
-    if (b < 0x80) return;
-    if (b >= 0xC2 && b <= 0xDF)
-      pending_ = 1;
-    else if (b >= 0xE0 && b <= 0xEF)
-      pending_ = 2;
-    else if (b >= 0xF0 && b <= 0xF4)
-      pending_ = 3;
-    else
-      facts.validUtf8 = false;
+void findNearNameLines(const std::string& name, const ByteFacts& facts,
+                       const std::vector<RecordLines>& records, std::vector<CheckFinding>& out) {
+  for (const NearNameLine& near : facts.nearNameLines) {
+    const bool inRecord = std::any_of(records.begin(), records.end(), [&](const RecordLines& r) {
+      return near.line >= r.first && near.line <= r.last;
+    });
+    if (inRecord) continue;
+    out.push_back({name,
+                   near.line,
+                   "the line " + quoteForMessage(near.head) +
+                       " is not the key line \"nam:\", so no creature starts here: write "
+                       "\"nam:\" alone on its line (nothing before or after it, not even a "
+                       "blank) and the name on the next line",
+                   {},
+                   {},
+                   Severity::Fault});
   }
-  void finish(ByteFacts& facts) const {
-    if (pending_ > 0) facts.validUtf8 = false;
-  }
+}
 
- private:
-  int pending_ = 0;
-};
-
-// One streaming pass over the file in blocks; the loader has already read
-// it, so a failure to read here only leaves the facts incomplete.
-ByteFacts readByteFacts(const std::filesystem::path& file) {
-  ByteFacts facts;
-  std::ifstream in(file, std::ios::binary);
-  std::array<char, 64 * 1024> block;
-  Utf8Follower utf8;
-  std::uint32_t line = 1;
-  bool afterCr = false;
-  std::uint64_t offset = 0;
-  bool ended = false;
-  std::string head;  // the first three bytes
-  while (!ended && in) {
-    in.read(block.data(), block.size());
-    std::streamsize n = in.gcount();
-    if (n <= 0) break;
-    for (std::streamsize i = 0; i < n; ++i, ++offset) {
-      auto b = static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
-      if (b == 0x1A) {
-        ended = true;
-        break;
-      }
-      if (offset < 3) head += static_cast<char>(b);
-      if (b == '\n' && !afterCr) {
-        if (facts.bareLfCount++ == 0) facts.firstBareLfLine = line;
-      }
-      if (b >= 0x80 && facts.firstNonAsciiLine == 0) facts.firstNonAsciiLine = line;
-      utf8.feed(b, facts);
-      afterCr = b == '\r';
-      if (afterCr) ++line;
-    }
+// An empty name stops the interactive list's page: the creatures after it
+// on that page cannot be chosen there.
+void findEmptyNames(const std::string& name, const CreatureIndex& index,
+                    std::vector<CheckFinding>& out) {
+  for (int i = 1; i <= index.count(); ++i) {
+    if (!index.creatureName(i).empty()) continue;
+    const int pageEnd = std::min(((i - 1) / kListPage + 1) * kListPage, index.count());
+    std::string text = "warning: creature " + std::to_string(i) +
+                       " has an empty name: the interactive list ends its page there, so ";
+    text += i == pageEnd ? "it cannot be chosen in the list"
+                         : "it and creatures " + std::to_string(i + 1) + " to " +
+                               std::to_string(pageEnd) + " cannot be chosen in the list";
+    text += " (list and roll still reach them by ID)";
+    out.push_back({name, index.entry(i).line - 1, text, {}, {}, Severity::Warning});
   }
-  utf8.finish(facts);
-  facts.byteOrderMark = head == "\xEF\xBB\xBF";
-  return facts;
 }
 
 }  // namespace
 
-std::vector<CheckFinding> checkCreatureFile(const std::filesystem::path& file,
-                                            const BuiltInTables& tables) {
-  std::vector<CheckFinding> findings;
-  const std::string name = file.string();
-  auto fromError = [](const CreatureFileError& e) {
-    return CheckFinding{e.file(), e.line(), e.systemMessage(), e.creature(), e.detail()};
-  };
+int FileCheck::faults() const {
+  return static_cast<int>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const CheckFinding& f) { return f.severity == Severity::Fault; }));
+}
 
-  CreatureList list;
+int FileCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
+
+FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
+  FileCheck result;
+  auto& findings = result.findings;
+  const std::string& name = source.name();
+
+  CreatureIndex index;
+  ByteFacts facts;
   std::uint32_t extraNameLine = 0;
   try {
-    scanCreatureFile(list, file, &extraNameLine);
+    index = scanWholeCreatureFile(source, facts, extraNameLine);
   } catch (const CreatureFileError& e) {
     findings.push_back(fromError(e));
-    return findings;
+    return result;
   }
+  facts.finish();
+  result.creatures = index.count();
 
-  ByteFacts facts = readByteFacts(file);
-  if (facts.byteOrderMark || (facts.validUtf8 && facts.multiByteUtf8)) {
-    std::string text =
-        "warning: the file is encoded in UTF-8, not Shift-JIS (CP932): its Japanese texts "
-        "show wrongly";
-    if (facts.byteOrderMark)
-      text += "; it starts with a UTF-8 byte-order mark, so its first line is not \"nam:\"";
-    findings.push_back({name, facts.byteOrderMark ? 1u : facts.firstNonAsciiLine, text, {}, {}});
-  }
-  if (facts.bareLfCount > 0)
-    findings.push_back({name,
-                        facts.firstBareLfLine,
-                        "warning: " + std::to_string(facts.bareLfCount) +
-                            " line(s) end with LF alone, which does not end a line (CR LF does): "
-                            "no key line on them is recognised",
-                        {},
-                        {}});
-  if (list.count() == 0)
-    findings.push_back({name, 0, "warning: no \"nam:\" line: the file holds no creature", {}, {}});
+  findFormatFaults(name, facts, findings);
+  if (index.count() == 0)
+    findings.push_back({name, 0, "no \"nam:\" line: the file holds no creature", {}, {}});
+  std::vector<CheckFinding> recordFindings;
   if (extraNameLine != 0)
-    findings.push_back({name,
-                        extraNameLine,
-                        "warning: more than 99 creatures: the list holds 99 and the scan stops "
-                        "after the 99th",
-                        {},
-                        {}});
-
+    recordFindings.push_back({name,
+                              extraNameLine,
+                              "more than 99 creatures: the list holds 99 and the scan stops "
+                              "after the 99th",
+                              {},
+                              {}});
+  findEmptyNames(name, index, recordFindings);
+  std::vector<RecordLines> recordLines;
   CreatureTemplate creature;
-  for (int i = 1; i <= list.count(); ++i) {
+  RecordValues values;
+  for (int i = 1; i <= index.count(); ++i) {
+    const CreatureEntry& entry = index.entry(i);
+    values.clear();
+    RecordEnd end;
     try {
-      loadCreatureTemplate(list, i, tables, creature);
+      loadCreatureTemplate(source, index, i, tables, creature, values, end);
     } catch (const CreatureFileError& e) {
-      findings.push_back(fromError(e));
+      CheckFinding f = fromError(e);
+      const std::string hint = hintForFailedRecord(values);
+      if (!hint.empty()) f.detail += (f.detail.empty() ? "" : "; ") + hint;
+      recordLines.push_back({entry.line - 2, std::max(e.line(), entry.line)});
+      recordFindings.push_back(std::move(f));
+      continue;
     }
+    recordLines.push_back({entry.line - 2, values.values().back().line});
+    warnAboutRecord({source, entry, creature, values, end}, tables, recordFindings);
   }
-  return findings;
+  findNearNameLines(name, facts, recordLines, recordFindings);
+  std::stable_sort(recordFindings.begin(), recordFindings.end(),
+                   [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+  findings.insert(findings.end(), recordFindings.begin(), recordFindings.end());
+  return result;
 }
 
 }  // namespace bestiaron

@@ -16,8 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "library/creature_reader.h"
-#include "library/numbers.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 
@@ -153,58 +152,62 @@ void readNotes(CreatureReader& in, CreatureTemplate& out) {
 
 }  // namespace
 
-std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category) {
-  std::string digits = std::to_string(category);
-  return dataDir / ("ZX_" + std::string(1, digits.back()) + ".ZXM");
-}
+namespace {
 
-void scanCreatureFile(CreatureList& list, const std::filesystem::path& file,
-                      std::uint32_t* extraNameLine) {
-  // Filled aside and stored only when the whole scan succeeded. Positions
-  // past the last creature keep their older values; nothing reads them.
-  CreatureList scanned = list;
-  scanned.creatureFileName = file.string();
-  for (auto& name : scanned.creatureName) name.clear();
-  scanned.nextNameSlot = 1;
-  if (extraNameLine) *extraNameLine = 0;
-
-  CreatureReader in(scanned.creatureFileName);
-  int found = 0;
+CreatureIndex scan(CreatureReader& in, std::uint32_t* extraNameLine) {
+  CreatureIndex index;
+  index.creatureFileName = in.file();
   while (!in.atEnd()) {
     std::uint32_t line = in.line();
     bool longer = false;
     // Only "nam:" matters here: at most its four bytes are kept of a line.
     std::string text = in.readWholeLine(4, &longer, "a line");
     if (longer || text != "nam:") continue;
-    if (found == kMaxCreatures) {
+    if (index.count() == kMaxCreatures) {
       *extraNameLine = line;  // only read on this far when asked to
       break;
     }
-    scanned.creatureName[found] = in.readWholeLine(
+    CreatureEntry entry;
+    entry.creatureName = in.readWholeLine(
         kMaxKeptText, nullptr,
         "the creature's name line after \"nam:\" (line " + std::to_string(line) + ")");
-    scanned.creatureOffset[found] = in.offset();
-    scanned.creatureLine[found] = in.line();
-    ++found;
-    scanned.nextNameSlot = static_cast<float>(found + 1);
+    entry.creatureOffset = in.offset();
+    entry.line = in.line();
+    index.entries.push_back(std::move(entry));
     // The list holds 99 creatures; the scan stops after the 99th.
-    if (found == kMaxCreatures && extraNameLine == nullptr) break;
+    if (index.count() == kMaxCreatures && extraNameLine == nullptr) break;
   }
-  list = std::move(scanned);
+  return index;
 }
 
-void scanCreatureHeaders(CreatureList& list, int category, const std::filesystem::path& dataDir) {
-  scanCreatureFile(list, creatureFilePath(dataDir, category));
+}  // namespace
+
+CreatureIndex scanCreatureHeaders(const ByteSource& source) {
+  CreatureReader in(source);
+  return scan(in, nullptr);
 }
 
-void loadCreatureTemplate(const CreatureList& list, int chosenCreature, const BuiltInTables& tables,
-                          CreatureTemplate& out) {
-  if (chosenCreature < 1 || chosenCreature > list.count())
+CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher,
+                                    std::uint32_t& extraNameLine) {
+  extraNameLine = 0;
+  CreatureReader in(source);
+  in.watch(watcher);
+  CreatureIndex index = scan(in, &extraNameLine);
+  in.readToEnd();
+  return index;
+}
+
+namespace {
+
+void loadRecord(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher* watcher,
+                RecordEnd* end) {
+  if (chosenCreature < 1 || chosenCreature > index.count())
     throw std::out_of_range("loadCreatureTemplate: no creature " + std::to_string(chosenCreature));
-  const auto i = static_cast<std::size_t>(chosenCreature - 1);
-  CreatureReader in(list.creatureFileName);
-  in.setCreature(list.creatureName[i]);
-  in.seek(list.creatureOffset[i], list.creatureLine[i]);
+  const CreatureEntry& entry = index.entry(chosenCreature);
+  CreatureReader in(source, entry.creatureOffset, entry.line);
+  in.setCreature(entry.creatureName);
+  if (watcher != nullptr) in.watchValues(*watcher);
 
   readAbilities(in, out);
   expectKeyLine(in, "mov:");
@@ -214,6 +217,20 @@ void loadCreatureTemplate(const CreatureList& list, int chosenCreature, const Bu
   readWeapons(in, out);
   readSkills(in, out);
   readNotes(in, out);
+  if (end != nullptr) *end = {in.offset(), in.line()};
+}
+
+}  // namespace
+
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out) {
+  loadRecord(source, index, chosenCreature, tables, out, nullptr, nullptr);
+}
+
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
+                          RecordEnd& end) {
+  loadRecord(source, index, chosenCreature, tables, out, &watcher, &end);
 }
 
 }  // namespace bestiaron

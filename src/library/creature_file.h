@@ -1,34 +1,48 @@
 // Reading creature files: the header scan and the loader of one record.
-// Both open the file read-only, use it and close it within the one call.
+// Both read through a byte source, one pass each.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 
 #include "library/builtin_tables.h"
+#include "library/byte_source.h"
 #include "library/creature_file_error.h"
-#include "library/creature_list.h"
+#include "library/creature_index.h"
+#include "library/creature_reader.h"
 #include "library/creature_template.h"
 
 namespace bestiaron {
 
-// "ZX_" + the last decimal digit of the category + ".ZXM", inside dataDir.
-std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category);
+// The names and record positions of the first 99 creatures of `source`.
+// Throws CreatureFileError.
+CreatureIndex scanCreatureHeaders(const ByteSource& source);
 
-// Reads the whole file of the category and fills the list with the names and
-// record positions of its first 99 creatures. Throws CreatureFileError.
-void scanCreatureHeaders(CreatureList& list, int category, const std::filesystem::path& dataDir);
+// The same scan for `check`: it reads on past the 99th creature to the end
+// of the bytes, shows every block to `watcher`, and sets `extraNameLine` to
+// the line of the first name line after the 99th creature (0 when there is
+// none).
+CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher,
+                                    std::uint32_t& extraNameLine);
 
-// The same scan of a file named directly (the `check` command). With
-// `extraNameLine`, the scan reads on after the 99th creature to the next
-// "nam:" line and stores its line number there (0 when there is none).
-void scanCreatureFile(CreatureList& list, const std::filesystem::path& file,
-                      std::uint32_t* extraNameLine = nullptr);
+// Reads creature `chosenCreature` (1-based) of `index`, the scan of
+// `source`, into `out`. The tables are needed to check the body type
+// against its table. Throws CreatureFileError; `out` may then be half
+// written and must not be used.
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out);
 
-// Reads creature `chosenCreature` (1-based) of the list's file into `out`.
-// The tables are needed to check the body type against its table.
-// Throws CreatureFileError; `out` may then be half written and must not be used.
-void loadCreatureTemplate(const CreatureList& list, int chosenCreature, const BuiltInTables& tables,
-                          CreatureTemplate& out);
+// Where a loaded record ends: the byte (from 0) and the line after its last
+// description line.
+struct RecordEnd {
+  std::uint64_t offset = 0;
+  std::uint32_t line = 0;
+};
+
+// The same load for `check`: every value read, key lines included, is shown
+// to `watcher` (also those before a failure), and `end` is set once the
+// record has loaded.
+void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
+                          RecordEnd& end);
 
 }  // namespace bestiaron

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 

@@ -21,18 +21,12 @@
 // a record".
 #include "library/creature_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
-#include "library/sjis.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
@@ -44,11 +38,7 @@ constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::array<std::string_view, 11> kKeys = {
     "nam:", "abi:", "mov:", "typ:", "ap1:", "ap2:", "arm:", "ar2:", "skl:", "sk%:", "dat:"};
 
-bool isKey(std::string_view token) {
-  for (auto k : kKeys)
-    if (token == k) return true;
-  return false;
-}
+bool isKey(std::string_view token) { return isKeyLine(token); }
 
 // Collects the digits of a numeric token and turns them into a float. Only
 // the digits that can matter are kept, so a token of any length costs a
@@ -68,6 +58,7 @@ class NumberText {
       case State::Whole:
         if (c >= '0' && c <= '9') {
           state_ = State::Whole;
+          sawDigit_ = true;
           if (c == '0' && whole_.empty()) return;  // leading zeros change nothing
           if (whole_.size() < kMaxWholeDigits)
             whole_ += static_cast<char>(c);
@@ -81,6 +72,7 @@ class NumberText {
         return;
       case State::Fraction:
         if (c >= '0' && c <= '9') {
+          sawDigit_ = true;
           if (fraction_.size() < kMaxFractionDigits) fraction_ += static_cast<char>(c);
         } else {
           state_ = State::Done;
@@ -90,6 +82,10 @@ class NumberText {
         return;
     }
   }
+
+  // Whether every byte fed was part of the number: true for an empty token
+  // too, which reads 0 as the rules say.
+  bool whole() const { return state_ == State::Start || (state_ != State::Done && sawDigit_); }
 
   // The value; false when it overflows a float to infinity.
   bool value(float& out) const {
@@ -116,21 +112,17 @@ class NumberText {
   enum class State { Start, Sign, Whole, Fraction, Done };
   State state_ = State::Start;
   bool negative_ = false;
+  bool sawDigit_ = false;
   bool tooLarge_ = false;
   std::string whole_;
   std::string fraction_;
 };
 
-// A text cut to a length may end in the first byte of a two-byte
-// character; that byte goes too.
-void dropCutCharacter(std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t w = sjis::isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + w > text.size()) break;
-    i += w;
-  }
-  text.resize(i);
+// A text cut to `keep` bytes, held one byte longer: whether its last kept
+// byte starts a two-byte character that the cut splits depends on the byte
+// after it. Only whole characters are kept.
+void cutKept(std::string& text, std::size_t keep) {
+  if (text.size() > keep) text.resize(sjis::cut(text, keep).size());
 }
 
 // Appends a byte to a kept text, holding back trailing blanks until a later
@@ -148,85 +140,60 @@ class KeptText {
     put(c);
   }
   std::string take() {
-    if (cut_) dropCutCharacter(text_);
+    cutKept(text_, kMaxKeptText);
     return std::move(text_);
   }
 
  private:
   void put(unsigned char c) {
-    if (text_.size() < kMaxKeptText)
-      text_ += static_cast<char>(c);
-    else
-      cut_ = true;
+    if (text_.size() <= kMaxKeptText) text_ += static_cast<char>(c);
   }
   bool trim_;
   std::size_t pendingBlanks_ = 0;
-  bool cut_ = false;
   std::string text_;
 };
 
 }  // namespace
 
-CreatureReader::CreatureReader(std::string file)
-    : file_(std::move(file)), buf_(new unsigned char[kBlock]) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-  fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
-    int err = errno;
-    if (err == ENOENT || err == ENOTDIR)
-      throw CreatureFileError(CreatureFileError::Kind::NotFound, file_, 0, {}, "no such file");
-    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {}, std::strerror(err));
+CreatureReader::CreatureReader(const ByteSource& source, std::uint64_t offset, std::uint32_t line)
+    : file_(source.name()), blockStart_(offset), line_(line) {
+  try {
+    stream_ = source.open(offset);
+  } catch (const ByteReadError& e) {
+    fail(CreatureFileError::Kind::Unreadable, line, e.what());
   }
-  // Only a regular file has an end and a position to jump to: a directory,
-  // a pipe or a device such as /dev/zero is refused before it is read.
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, 0, {},
-                            S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
-  }
-}
-
-CreatureReader::~CreatureReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void CreatureReader::seek(std::uint64_t offset, std::uint32_t line) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-    fail(CreatureFileError::Kind::Unreadable, line, std::strerror(errno));
-  blockStart_ = offset;
-  len_ = pos_ = 0;
-  line_ = line;
-  atLineStart_ = true;
-  ended_ = false;
 }
 
 bool CreatureReader::fill() {
   if (ended_) return false;
-  blockStart_ += len_;
-  len_ = pos_ = 0;
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.get(), kBlock);
-    if (n > 0) {
-      len_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      ended_ = true;
-      return false;
-    }
-    if (errno != EINTR) fail(CreatureFileError::Kind::Unreadable, line_, std::strerror(errno));
+  blockStart_ += block_.size();
+  pos_ = 0;
+  try {
+    block_ = stream_->next();
+  } catch (const ByteReadError& e) {
+    block_ = {};
+    fail(CreatureFileError::Kind::Unreadable, line_, e.what());
   }
+  if (block_.empty()) {
+    ended_ = true;
+    return false;
+  }
+  if (watcher_ != nullptr) watcher_->seen(block_);
+  return true;
+}
+
+void CreatureReader::readToEnd() {
+  pos_ = block_.size();
+  while (fill()) pos_ = block_.size();
 }
 
 int CreatureReader::peek() {
-  if (pos_ == len_ && !fill()) return kEnd;
-  unsigned char c = buf_[pos_];
+  if (pos_ == block_.size() && !fill()) return kEnd;
+  const auto c = static_cast<unsigned char>(block_[pos_]);
   if (c == kCtrlZ) {
     // Nothing after it is read: drop the rest of the block, read no more.
     ended_ = true;
-    len_ = pos_;
+    block_ = block_.substr(0, pos_);
     return kEnd;
   }
   return c;
@@ -261,19 +228,18 @@ void CreatureReader::endValue() {
 
 std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::string_view what) {
   if (peek() == kEnd) failEndOfFile(what);
+  const std::uint32_t lineOfText = line_;
   atLineStart_ = false;  // until its line end is met
   std::string text;
-  bool longer = false;
   for (;;) {
-    if (pos_ == len_ && !fill()) break;
-    const unsigned char* start = buf_.get() + pos_;
-    const unsigned char* end = buf_.get() + len_;
+    if (pos_ == block_.size() && !fill()) break;
+    const auto* start = reinterpret_cast<const unsigned char*>(block_.data()) + pos_;
+    const auto* end = reinterpret_cast<const unsigned char*>(block_.data()) + block_.size();
     const unsigned char* p = start;
     while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
     std::size_t n = static_cast<std::size_t>(p - start);
-    std::size_t room = keep - std::min(keep, text.size());
+    std::size_t room = keep + 1 - std::min(keep + 1, text.size());
     text.append(reinterpret_cast<const char*>(start), std::min(room, n));
-    if (n > room) longer = true;
     pos_ += n;
     if (p < end) {
       if (*p == '\r')
@@ -283,8 +249,11 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
       break;
     }
   }
-  if (longer) dropCutCharacter(text);
+  const bool longer = text.size() > keep;
+  cutKept(text, keep);
   if (cut) *cut = longer;
+  if (valueWatcher_ != nullptr)
+    valueWatcher_->read({ReadValue::Kind::WholeLine, what, lineOfText, text});
   return text;
 }
 
@@ -294,10 +263,13 @@ float CreatureReader::readNumber(std::string_view what) {
   if (peek() == kEnd) failEndOfFile(what);
   valueLine_ = line_;
   NumberText number;
-  std::string head;  // the first bytes of the token, to tell a swallowed key line
+  // The first bytes of the token, to tell a swallowed key line, or all that
+  // a value watcher is shown.
+  std::string head;
+  const std::size_t headBytes = valueWatcher_ != nullptr ? kMaxKeptText + 1 : 5;
   for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
     number.feed(static_cast<unsigned char>(c));
-    if (head.size() < 5) head += static_cast<char>(c);
+    if (head.size() < headBytes) head += static_cast<char>(c);
     advance();
   }
   atLineStart_ = false;
@@ -305,7 +277,13 @@ float CreatureReader::readNumber(std::string_view what) {
   if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
-  if (!number.value(v))
+  const bool held = number.value(v);
+  if (valueWatcher_ != nullptr) {
+    cutKept(head, kMaxKeptText);
+    valueWatcher_->read(
+        {ReadValue::Kind::Number, what, valueLine_, head, false, number.whole(), v});
+  }
+  if (!held)
     fail(CreatureFileError::Kind::Damaged, valueLine_,
          std::string(what) + " is a number too large to hold");
   return v;
@@ -330,7 +308,7 @@ std::string CreatureReader::readText(std::string_view what) {
       for (c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) advance();
     }
     endValue();
-    return text.take();
+    return watchedText(text.take(), what, true);
   }
   KeptText text(true);
   std::string head;
@@ -342,7 +320,13 @@ std::string CreatureReader::readText(std::string_view what) {
   endValue();
   if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
-  return text.take();
+  return watchedText(text.take(), what, false);
+}
+
+std::string CreatureReader::watchedText(std::string text, std::string_view what, bool quoted) {
+  if (valueWatcher_ != nullptr)
+    valueWatcher_->read({ReadValue::Kind::Text, what, valueLine_, text, quoted});
+  return text;
 }
 
 std::uint32_t CreatureReader::takeSwallowedKeyLine() {
@@ -362,24 +346,27 @@ void CreatureReader::failEndOfFile(std::string_view what) {
        "the file ends where " + std::string(what) + " was expected");
 }
 
-std::string quoteForMessage(std::string_view bytes) {
-  constexpr std::size_t kShown = 40;
+bool isKeyLine(std::string_view line) {
+  for (auto k : kKeys)
+    if (line == k) return true;
+  return false;
+}
+
+std::string quoteForMessage(std::string_view bytes, std::size_t shown) {
   std::string out = "\"";
   std::size_t i = 0;
-  while (i < bytes.size() && i < kShown) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (sjis::isLeadByte(c) && i + 1 < bytes.size()) {
-      out += bytes.substr(i, 2);
-      i += 2;
-    } else if (c < 0x20 || c == 0x7F) {
+  while (i < bytes.size() && i < shown) {
+    const sjis::Char c = sjis::charAt(bytes, i);
+    // A stray byte too: a lead byte standing alone would take the
+    // backslash of an escape after it for its second byte.
+    if (c.kind == sjis::CharKind::Control || c.kind == sjis::CharKind::Stray) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c.codePoint));
       out += hex;
-      ++i;
     } else {
-      out += static_cast<char>(c);
-      ++i;
+      out += c.bytes;
     }
+    i += c.bytes.size();
   }
   out += '"';
   if (i < bytes.size()) out += "...";
@@ -388,8 +375,8 @@ std::string quoteForMessage(std::string_view bytes) {
 
 std::string numberForMessage(float v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace bestiaron

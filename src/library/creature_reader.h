@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "library/byte_source.h"
 #include "library/creature_file_error.h"
 
 namespace bestiaron {
@@ -19,21 +20,62 @@ namespace bestiaron {
 // screen, and 255 bytes is also the longest string the old system could hold.
 inline constexpr std::size_t kMaxKeptText = 255;
 
+// Sees every block of bytes a pass reads, in the order read.
+class ByteWatcher {
+ public:
+  virtual void seen(std::string_view block) = 0;
+
+ protected:
+  ~ByteWatcher() = default;
+};
+
+// One value as a pass read it, for `check`, which tells from the values
+// where a record went out of step and what its sheet will show cut.
+struct ReadValue {
+  enum class Kind : std::uint8_t { WholeLine, Number, Text };
+  Kind kind = Kind::WholeLine;
+  std::string_view what;   // the value as messages name it
+  std::uint32_t line = 0;  // where it began
+  // A number's token as the file wrote it, a text without its quotes, a
+  // whole line; at most kMaxKeptText bytes.
+  std::string_view bytes;
+  bool quoted = false;  // a text in double quotes
+  // A number token that is a number to its end (or empty); "12abc", "８"
+  // and "1e3" are not.
+  bool wholeNumber = true;
+  float number = 0;  // what a number token reads as
+};
+
+// Sees every value a pass reads, in the order read.
+class ValueWatcher {
+ public:
+  virtual void read(const ReadValue& value) = 0;
+
+ protected:
+  ~ValueWatcher() = default;
+};
+
 class CreatureReader {
  public:
-  // Opens `file` read-only. Throws CreatureFileError: NotFound when there is
-  // no such file, Unreadable for a directory or a file that may not be read.
-  explicit CreatureReader(std::string file);
-  ~CreatureReader();
+  // A pass over `source` from byte `offset` (from 0), which starts line
+  // `line`. Throws CreatureFileError: NotFound when there is no such file,
+  // Unreadable for a directory or a file that may not be read.
+  explicit CreatureReader(const ByteSource& source, std::uint64_t offset = 0,
+                          std::uint32_t line = 1);
   CreatureReader(const CreatureReader&) = delete;
   CreatureReader& operator=(const CreatureReader&) = delete;
+
+  // Every block read from now on is shown to `watcher` too.
+  void watch(ByteWatcher& watcher) { watcher_ = &watcher; }
+  // Every value read from now on is shown to `watcher`.
+  void watchValues(ValueWatcher& watcher) { valueWatcher_ = &watcher; }
+  // Reads the rest of the bytes without looking at them: what a watcher
+  // should see of the whole file.
+  void readToEnd();
 
   const std::string& file() const { return file_; }
   // The creature named in the errors raised from here on (Shift-JIS).
   void setCreature(std::string name) { creature_ = std::move(name); }
-
-  // Moves to byte `offset` (from 0), which starts line `line`.
-  void seek(std::uint64_t offset, std::uint32_t line);
 
   // True when no byte is left: the end of the file or a byte 1Ah.
   bool atEnd();
@@ -72,14 +114,16 @@ class CreatureReader {
   void endValue();
   void consumeLineEnd();
   [[noreturn]] void failEndOfFile(std::string_view what);
+  // Shows a text value to the value watcher, if any, and returns it.
+  std::string watchedText(std::string text, std::string_view what, bool quoted);
 
   std::string file_;
   std::string creature_;
-  int fd_ = -1;
-  static constexpr std::size_t kBlock = 64 * 1024;
-  std::unique_ptr<unsigned char[]> buf_;
-  std::size_t len_ = 0;  // bytes in the buffer
-  std::size_t pos_ = 0;  // next byte in the buffer
+  std::unique_ptr<ByteStream> stream_;
+  ByteWatcher* watcher_ = nullptr;
+  ValueWatcher* valueWatcher_ = nullptr;
+  std::string_view block_;  // the bytes read last
+  std::size_t pos_ = 0;     // next byte in the block
   std::uint64_t blockStart_ = 0;
   std::uint32_t line_ = 1;
   bool atLineStart_ = true;
@@ -88,11 +132,17 @@ class CreatureReader {
   std::uint32_t swallowedKeyLine_ = 0;
 };
 
-// `bytes` for a message: in double quotes, control bytes as \xNN, at most
-// 40 bytes and then "...", never cutting a two-byte character. Shift-JIS.
-std::string quoteForMessage(std::string_view bytes);
+// Whether a line's bytes are exactly one of the eleven key lines ("nam:",
+// "abi:", ... "dat:").
+bool isKeyLine(std::string_view line);
 
-// A number for a message: "%g".
+// `bytes` for a message: in double quotes, control bytes as \xNN, at most
+// `shown` bytes and then "...", never cutting a two-byte character.
+// Shift-JIS.
+std::string quoteForMessage(std::string_view bytes, std::size_t shown = 40);
+
+// A number for a message: the shortest text that reads back as the same
+// float, so that no digit at fault is hidden (1.0000001, not 1).
 std::string numberForMessage(float v);
 
 }  // namespace bestiaron

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "generation/generate.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/numbers.h"
 #include "ui/key_prompt.h"
 #include "ui/picture.h"
 
@@ -122,16 +122,14 @@ void writeSheetValues(Screen& screen, const SheetData& sheet) {
   writeWeapons(screen, sheet);
 }
 
-void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl,
-                          int& notePageLine) {
-  notePageLine = 0;
+void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl) {
   const int count = rowsOf(tmpl.noteCount, kMaxNotes);
   for (int i = 1; i <= count; ++i) {
-    ++notePageLine;
-    writeAt(screen, 19 + notePageLine, 9, tmpl.noteLine[i - 1]);
-    if (i % 5 == 0) waitForReturnKey(screen, keys, notePageLine);
+    // Five lines to a page, from row 20.
+    writeAt(screen, 20 + (i - 1) % 5, 9, tmpl.noteLine[i - 1]);
+    if (i % 5 == 0) waitForReturnKey(screen, keys);
   }
-  waitForReturnKey(screen, keys, notePageLine);
+  waitForReturnKey(screen, keys);
   clearMessageArea(screen);
 }
 
@@ -148,14 +146,10 @@ void writeSheetSummary(Screen& screen, const SheetData& sheet) {
                 static_cast<double>(sheet.creature.categoryModifier[static_cast<std::size_t>(i)])});
 }
 
-void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet, int& notePageLine,
-                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet,
-                       const SheetSummaryShown& summaryShown) {
+void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet) {
   writeSheetValues(screen, sheet);
-  pageSheetDescription(screen, keys, sheet.creatureTemplate, notePageLine);
+  pageSheetDescription(screen, keys, sheet.creatureTemplate);
   writeSheetSummary(screen, sheet);
-  if (summaryShown) summaryShown(screen);
-  showResultMenu(screen, keys, notePageLine, resultChoice, printOrSaveSheet);
 }
 
 }  // namespace bestiaron

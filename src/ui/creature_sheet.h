@@ -3,7 +3,6 @@
 // that the text form of the sheet draws exactly what the screen shows.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "chaos/chaos_state.h"
@@ -11,7 +10,6 @@
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 #include "ui/key_source.h"
-#include "ui/result_menu.h"
 #include "ui/screen.h"
 
 namespace bestiaron {
@@ -34,19 +32,13 @@ void writeSheetValues(Screen& screen, const SheetData& sheet);
 
 // The description five lines to a page in the message area, a key prompt
 // after each full page and once more at the end; leaves the area clear.
-void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl,
-                          int& notePageLine);
+void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl);
 
 // The chaos lines (rows 23, 24) and the seven category modifiers (row 21).
 void writeSheetSummary(Screen& screen, const SheetData& sheet);
 
-// Told the screen once the summary stands on it, before the result menu's
-// key prompt: the moment print/save pictures.
-using SheetSummaryShown = std::function<void(const Screen&)>;
-
-// The whole showing of one individual, ending with the result menu.
-void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet, int& notePageLine,
-                       int& resultChoice, const PrintOrSaveSheet& printOrSaveSheet,
-                       const SheetSummaryShown& summaryShown = {});
+// The showing of one individual in its frame: its values, its description
+// page by page, then its summary, which stays up for the result menu.
+void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet);
 
 }  // namespace bestiaron

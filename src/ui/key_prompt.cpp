@@ -7,7 +7,7 @@
 
 namespace bestiaron {
 
-void waitForReturnKey(Screen& screen, KeySource& keys, int& notePageLine) {
+void waitForReturnKey(Screen& screen, KeySource& keys) {
   // Any other key, special keys included, only writes the prompt again.
   for (;;) {
     screen.setColour(2);
@@ -20,7 +20,6 @@ void waitForReturnKey(Screen& screen, KeySource& keys, int& notePageLine) {
   clearMessageArea(screen);
   screen.locate(19, 73);
   screen.blanks(5);
-  notePageLine = 0;
 }
 
 // Column 80 is left as it stands: 79 blanks from column 1.

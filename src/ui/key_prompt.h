@@ -7,8 +7,8 @@
 namespace bestiaron {
 
 // Waits for RETURN at (19, 73), then clears the message area (rows 20-24,
-// columns 1-79) and the prompt, and sets notePageLine to 0.
-void waitForReturnKey(Screen& screen, KeySource& keys, int& notePageLine);
+// columns 1-79) and the prompt.
+void waitForReturnKey(Screen& screen, KeySource& keys);
 
 // Rows 20 to 24, 79 blanks from column 1 each.
 void clearMessageArea(Screen& screen);

@@ -41,34 +41,37 @@ void writeRow(Screen& screen, int row, int column, int colour, const std::string
 
 // Waits for each key instead of polling: the screen between two keys is the
 // same either way, and nothing spins.
-void chooseFromList(Screen& screen, KeySource& keys, ChooserParams& p) {
+ListChoice chooseFromList(Screen& screen, KeySource& keys, const ChooserParams& p) {
+  int cursorRow = p.cursorRow;
+  ListChoice choice;
   for (;;) {
-    const std::string bar = barText(screen, p.cursorRow, p.firstColumn, p.lastColumn);
-    writeRow(screen, p.cursorRow, p.firstColumn, p.highlightColour, bar);
+    const std::string bar = barText(screen, cursorRow, p.firstColumn, p.lastColumn);
+    writeRow(screen, cursorRow, p.firstColumn, p.highlightColour, bar);
     const std::string key = keys.waitForKey(screen);
     if (key == keys::kUp || key == keys::kDown) {
       // No wrap-around: at either end the row is written white and at once
       // highlighted again on the next pass.
-      const int oldRow = p.cursorRow;
+      const int oldRow = cursorRow;
       if (key == keys::kUp) {
-        p.cursorRow = std::max(p.cursorRow - 2, p.firstRow);
+        cursorRow = std::max(cursorRow - 2, p.firstRow);
       } else {
-        p.cursorRow = std::min(p.cursorRow + 2, p.lastRow);
+        cursorRow = std::min(cursorRow + 2, p.lastRow);
       }
       writeRow(screen, oldRow, p.firstColumn, 7, bar);
     } else if (key == keys::kReturn) {
-      p.choice = (p.cursorRow - p.firstRow) / 2 + 1;
+      choice = {ListKey::Entry, (cursorRow - p.firstRow) / 2 + 1, cursorRow};
       break;
     } else if ((key == keys::kRollUp || key == keys::kRollDown) && p.rollKeysEnabled == 1) {
       screen.beep();
-      p.choice = key == keys::kRollUp ? choiceNextBlock : choicePreviousBlock;
+      choice = {key == keys::kRollUp ? ListKey::NextPage : ListKey::PreviousPage, 0, cursorRow};
       break;
     } else if (key == keys::kEscape) {
-      p.choice = choiceCancel;
+      choice = {ListKey::Cancel, 0, cursorRow};
       break;
     }
   }
   screen.setColour(7);
+  return choice;
 }
 
 }  // namespace bestiaron

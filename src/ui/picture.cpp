@@ -7,23 +7,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "library/numbers.h"
-#include "library/sjis.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
 namespace {
-
-// Bytes of the character starting at `pos`: 2 for a lead byte with a valid
-// second byte after it, 1 otherwise (a stray lead byte stands alone, as the
-// screen shows it).
-std::size_t charLength(std::string_view text, std::size_t pos) {
-  const auto b = static_cast<unsigned char>(text[pos]);
-  if (sjis::isLeadByte(b) && pos + 1 < text.size() &&
-      sjis::isTrailByte(static_cast<unsigned char>(text[pos + 1])))
-    return 2;
-  return 1;
-}
 
 std::string numberField(double value, std::size_t width) {
   double shown = roundHalfAway(value);
@@ -42,21 +31,6 @@ std::string numberField(double value, std::size_t width) {
   const std::string text(digits, length);
   if (text.size() > width) return "%" + text;
   return std::string(width - text.size(), ' ') + text;
-}
-
-// Cut at the field's width, never inside a two-byte character: one that
-// would cross the edge is left out, and the padding puts the one blank in
-// its place.
-std::string textField(std::string_view text, std::size_t width) {
-  std::string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t n = charLength(text, pos);
-    if (out.size() + n > width) break;
-    out.append(text.substr(pos, n));
-    pos += n;
-  }
-  out.append(width - out.size(), ' ');
-  return out;
 }
 
 class Items {
@@ -110,15 +84,17 @@ std::string formatPicture(std::string_view picture, const std::vector<PictureIte
       std::size_t end = i + 1;
       while (end < picture.size() && picture[end] == ' ') ++end;
       if (end < picture.size() && picture[end] == '&') {
-        out += textField(source.text(), end - i + 1);
+        // Cut at the field's width, never inside a two-byte character: one
+        // that would cross the edge is left out, and a blank takes its place.
+        sjis::appendPadded(out, source.text(), end - i + 1);
         i = end + 1;
         continue;
       }
     }
     // A literal, copied whole so that a second byte is never read as a field.
-    const std::size_t n = charLength(picture, i);
-    out.append(picture.substr(i, n));
-    i += n;
+    const std::string_view literal = sjis::charAt(picture, i).bytes;
+    out.append(literal);
+    i += literal.size();
   }
   source.expectAllUsed();
   return out;

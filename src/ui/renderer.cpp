@@ -1,7 +1,8 @@
 // The diff renderer: screen model -> escape sequences and UTF-8.
 #include "ui/renderer.h"
 
-#include "library/sjis.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
@@ -11,8 +12,6 @@ namespace {
 // terminal's state has not been told yet.
 constexpr TermColour kAnyColour = 0xFFFFFFFF;
 constexpr TermColour kUnset = 0xFFFFFFFE;
-
-constexpr char32_t kGeta = U'〓';  // a pair that CP932 gives no character
 
 // What one cell of the model shows: its character (a two-byte character at
 // its first column) and how many columns that takes.
@@ -25,23 +24,15 @@ struct Glyph {
 // Inline: called for every cell of every frame, and a call returns the Glyph
 // through the stack, where its bool, stored as a byte and loaded back with its
 // neighbours, stalls the load (a store-forwarding stall: half the frame's time).
+// Control bytes never reach the terminal: they show "?", as a byte that is
+// no character of its own does.
 inline Glyph glyphAt(const Screen& screen, int row, int column) {
-  const Cell& cell = screen.cell(row, column);
-  const unsigned char b = cell.byte;
-  if (!cell.trail && column < kScreenColumns && screen.cell(row, column + 1).trail &&
-      sjis::isLeadByte(b)) {
-    const unsigned char t = screen.cell(row, column + 1).byte;
-    const char32_t cp = sjis::decodePair(b, t);
-    if (cp == 0) return {kGeta, 2, false};
-    return {cp, 2, sjis::isAmbiguousWidth(b, t)};
-  }
-  // Control bytes never reach the terminal, and a byte that is not a
-  // character of its own (stray, a lead byte without its second byte, a
-  // second byte without its first) shows "?".
-  if (cell.trail) return {'?', 1, false};
-  if (b >= 0x20 && b < 0x7F) return {b, 1, false};
-  if (sjis::isHalfWidthKana(b)) return {static_cast<char32_t>(0xFF61 + (b - 0xA1)), 1, false};
-  return {'?', 1, false};
+  const sjis::CharInfo c = screen.characterAt(row, column);
+  if (!c.isPair()) return {c.shown(), 1, false};
+  return {
+      c.shown(), 2,
+      c.kind == sjis::CharKind::Pair &&
+          sjis::isAmbiguousWidth(screen.cell(row, column).byte, screen.cell(row, column + 1).byte)};
 }
 
 // The background of a cell is the graphics colour of the dot at its centre,
@@ -227,7 +218,7 @@ void Renderer::setColours(TermColour fg, TermColour bg) {
 }
 
 void Renderer::put(char32_t glyph, int column, int width) {
-  sjis::appendUtf8(out_, glyph);
+  utf8::append(out_, glyph);
   // Past the last column the terminal's cursor stays put (autowrap is off)
   // or sits beyond our screen: either way the next write places it.
   if (column + width > kScreenColumns)
@@ -270,7 +261,7 @@ std::vector<std::string> nonBlankRows(const Screen& screen) {
     std::size_t kept = 0;  // length up to the last character that is no blank
     for (int c = 1; c <= kScreenColumns;) {
       const Glyph g = glyphAt(screen, r, c);
-      sjis::appendUtf8(line, g.cp);
+      utf8::append(line, g.cp);
       if (g.cp != ' ' && g.cp != U'　') kept = line.size();
       c += g.width;
     }

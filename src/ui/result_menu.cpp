@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/key_prompt.h"
 #include "ui/list_chooser.h"
 
@@ -23,36 +23,26 @@ void writeEntries(Screen& screen) {
 
 }  // namespace
 
-void showResultMenu(Screen& screen, KeySource& keys, int& notePageLine, int& resultChoice,
-                    const PrintOrSaveSheet& printOrSaveSheet) {
-  resultChoice = resultRollAgain;
-  waitForReturnKey(screen, keys, notePageLine);
+ResultChoice showResultMenu(Screen& screen, KeySource& keys) {
   for (;;) {
     writeEntries(screen);
-    ChooserParams p{.firstColumn = 33,
-                    .cursorRow = 20,
-                    .lastColumn = 46,
-                    .highlightColour = 14,
-                    .firstRow = 20,
-                    .lastRow = 24,
-                    .rollKeysEnabled = 0};
-    chooseFromList(screen, keys, p);
-    if (p.choice == 1) {
-      clearMessageArea(screen);
-      return;
-    }
-    if (p.choice == 3) {
-      // The menu stays as it is; the category menu repaints the screen.
-      resultChoice = resultOtherCreature;
-      return;
-    }
-    if (p.choice == 2) {
-      if (printOrSaveSheet) {
-        printOrSaveSheet();
-      } else {
-        screen.locate(21, 50);
-        screen.print(sjis::lit("印刷／保存はまだできません"));
-      }
+    const ListChoice choice = chooseFromList(screen, keys,
+                                             ChooserParams{.firstColumn = 33,
+                                                           .cursorRow = 20,
+                                                           .lastColumn = 46,
+                                                           .highlightColour = 14,
+                                                           .firstRow = 20,
+                                                           .lastRow = 24,
+                                                           .rollKeysEnabled = 0});
+    if (choice.key != ListKey::Entry) continue;
+    switch (choice.entry) {
+      case 1:
+        clearMessageArea(screen);
+        return ResultChoice::RollAgain;
+      case 2:
+        return ResultChoice::PrintSave;
+      case 3:
+        return ResultChoice::OtherCreature;
     }
   }
 }

@@ -2,24 +2,20 @@
 // another creature.
 #pragma once
 
-#include <functional>
-
 #include "ui/key_source.h"
 #include "ui/screen.h"
 
 namespace bestiaron {
 
-inline constexpr int resultRollAgain = 0;
-inline constexpr int resultOtherCreature = 1;
+enum class ResultChoice {
+  RollAgain,      // "ダイス振り直し": the message area is cleared for the next sheet
+  PrintSave,      // "印　刷／保　存"
+  OtherCreature,  // "他クリーチャー": the menu stays; the category menu repaints the screen
+};
 
-// Called with the complete sheet on the screen; it must return with colour 7
-// and the scroll window at rows 2 to 25. An empty function shows that
-// print/save is not available.
-using PrintOrSaveSheet = std::function<void()>;
-
-// Waits for RETURN under the sheet's summary, then offers the three entries
-// until one of "ダイス振り直し" (resultChoice 0) or "他クリーチャー" (1) is chosen.
-void showResultMenu(Screen& screen, KeySource& keys, int& notePageLine, int& resultChoice,
-                    const PrintOrSaveSheet& printOrSaveSheet);
+// Offers the three entries in the message area (the caller has waited for
+// RETURN under the sheet's summary) until one is chosen; Escape shows them
+// again.
+ResultChoice showResultMenu(Screen& screen, KeySource& keys);
 
 }  // namespace bestiaron

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "library/sjis.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
@@ -70,22 +70,17 @@ void Screen::putByte(int row, int column, unsigned char b, bool trail) {
   c.trail = trail;
 }
 
-void Screen::print(std::string_view sjis, bool newLine) {
+void Screen::print(std::string_view text, bool newLine) {
   ++version_;
   const int row = cursorRow_;
   int col = cursorColumn_;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    auto b = static_cast<unsigned char>(sjis[i]);
-    const bool pair = sjis::isLeadByte(b) && i + 1 < sjis.size() &&
-                      sjis::isTrailByte(static_cast<unsigned char>(sjis[i + 1]));
-    // Text is cut at column 80: nothing wraps into the next row or scrolls
-    // the window by running long, and a two-byte character that would
-    // straddle the edge is left out whole.
-    if (col > kScreenColumns || (pair && col + 1 > kScreenColumns)) break;
-    putByte(row, col++, b, false);
-    if (pair) {
-      putByte(row, col++, static_cast<unsigned char>(sjis[++i]), true);
-    }
+  // Text is cut at column 80: nothing wraps into the next row or scrolls the
+  // window by running long, and a two-byte character that would straddle the
+  // edge is left out whole.
+  for (const sjis::Char c : sjis::Chars(text)) {
+    if (col + static_cast<int>(c.columns()) - 1 > kScreenColumns) break;
+    putByte(row, col++, static_cast<unsigned char>(c.bytes[0]), false);
+    if (c.bytes.size() == 2) putByte(row, col++, static_cast<unsigned char>(c.bytes[1]), true);
   }
   if (newLine) {
     this->newLine();
@@ -169,44 +164,6 @@ void Screen::fillRect(int x1, int y1, int x2, int y2, int paletteEntry) {
 void Screen::setPalette(int entry, int code) {
   ++version_;
   palette_[entry & 15] = code & 0xFFF;
-}
-
-// Decoded cell by cell along the trail marks, so that a stray lead byte next
-// to an unrelated byte shows as "?" and not as a character the screen does
-// not hold. Control bytes show as "?" too, to keep one line per row.
-std::string dumpRow(const Screen& screen, int row, int firstColumn, int lastColumn) {
-  std::string out;
-  for (int c = firstColumn; c <= lastColumn; ++c) {
-    const unsigned char b = screen.cell(row, c).byte;
-    if (b < 0x20 || b == 0x7F) {
-      out += '?';
-    } else if (c < lastColumn && screen.cell(row, c + 1).trail) {
-      out += sjis::toUtf8(screen.readCell(row, c), sjis::Invalid::Screen);
-      ++c;
-    } else {
-      out += sjis::toUtf8(std::string(1, static_cast<char>(b)), sjis::Invalid::Screen);
-    }
-  }
-  return out;
-}
-
-std::string dumpText(const Screen& screen) {
-  std::string out;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    out += dumpRow(screen, r);
-    out += '\n';
-  }
-  return out;
-}
-
-std::string dumpColours(const Screen& screen) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) out += kHex[screen.cell(r, c).colour & 15];
-    out += '\n';
-  }
-  return out;
 }
 
 }  // namespace bestiaron

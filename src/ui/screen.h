@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/sjis.h"
+
 namespace bestiaron {
 
 inline constexpr int kScreenRows = 25;
@@ -63,6 +65,19 @@ class Screen {
     return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
   }
 
+  // The character a cell shows: at the first column of a two-byte character
+  // the whole character, otherwise its byte alone (print never leaves the
+  // second half of a character without its first).
+  sjis::CharInfo characterAt(int row, int column) const {
+    const Cell& c = cell(row, column);
+    if (c.trail) return {};
+    if (column < kScreenColumns) {
+      const Cell& next = cell(row, column + 1);
+      if (next.trail) return sjis::pairOf(c.byte, next.byte);
+    }
+    return sjis::oneByte(c.byte);
+  }
+
   // Graphics plane: dots hold palette entries 0-15.
   void fillRect(int x1, int y1, int x2, int y2, int paletteEntry);
   void setPalette(int entry, int code);  // code 0x000-0xFFF, red high
@@ -92,13 +107,5 @@ class Screen {
   unsigned beeps_ = 0;
   std::uint64_t version_ = 0;
 };
-
-// Test views, UTF-8: one line per row, trailing blanks kept; and one line per
-// row of colour digits (0-9, a-f as hexadecimal).
-std::string dumpText(const Screen& screen);
-// Columns firstColumn to lastColumn of one row, as in dumpText.
-std::string dumpRow(const Screen& screen, int row, int firstColumn = 1,
-                    int lastColumn = kScreenColumns);
-std::string dumpColours(const Screen& screen);
 
 }  // namespace bestiaron

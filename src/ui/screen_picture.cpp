@@ -6,13 +6,11 @@
 #include <array>
 #include <ostream>
 
-#include "library/sjis.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 
 namespace {
-
-constexpr char32_t kGeta = U'〓';  // what the screen shows for a pair with no character
 
 // Drawn when the font has no glyph at all: a hollow box.
 constexpr Glyph boxGlyph(int width) {
@@ -28,26 +26,19 @@ constexpr Glyph boxGlyph(int width) {
 constexpr Glyph kBox8 = boxGlyph(8);
 constexpr Glyph kBox16 = boxGlyph(16);
 
-// What a one-byte cell shows, as the terminal shows it: ASCII and half-width
-// katakana as themselves, everything else (control bytes, stray bytes of a
-// broken pair, 80, A0, FD-FF) as "?".
-char32_t oneByteCodePoint(unsigned char b) {
-  if (b >= 0x20 && b <= 0x7E) return b;
-  if (sjis::isHalfWidthKana(b)) return 0xFF61 + (b - 0xA1);
-  return U'?';
-}
-
-const Glyph& narrowGlyph(const Font& font, unsigned char b) {
-  const Glyph* g = font.find(oneByteCodePoint(b));
+// A one-byte cell shows as the terminal shows it: ASCII and half-width
+// katakana as themselves, everything else (control bytes, stray bytes, a
+// lead byte alone) as "?".
+const Glyph& narrowGlyph(const Font& font, char32_t shown) {
+  const Glyph* g = font.find(shown);
   return g != nullptr && g->width == 8 ? *g : kBox8;
 }
 
 // A two-byte character takes 16 dots; one the font draws only 8 wide (■, the
 // Greek and Cyrillic letters) is centred in them.
-Glyph wideGlyph(const Font& font, unsigned char lead, unsigned char trail) {
-  const char32_t cp = sjis::decodePair(lead, trail);
-  const Glyph* g = cp != 0 ? font.find(cp) : nullptr;
-  if (g == nullptr) g = font.find(kGeta);
+Glyph wideGlyph(const Font& font, const sjis::CharInfo& c) {
+  const Glyph* g = c.kind == sjis::CharKind::Pair ? font.find(c.codePoint) : nullptr;
+  if (g == nullptr) g = font.find(sjis::kGeta);
   if (g == nullptr) return kBox16;
   Glyph out = *g;
   if (out.width == 8) {
@@ -84,31 +75,26 @@ void drawGraphics(Image& image, const Screen& screen) {
 //
 //   this cell                 | next cell              | drawn as
 //   --------------------------+------------------------+--------------------------
-//   a lead byte, not a trail  | a trail cell whose     | one 16-dot glyph across
-//                             | byte may follow it     | both, each half in its
+//   the first byte of a       | its second byte        | one 16-dot glyph across
+//   two-byte character        |                        | both, each half in its
 //                             |                        | own cell's colour
 //   anything else             | -                      | one 8-dot glyph
-//
-// A trail cell reaches the second row only when the cell to its left did not
-// start a pair; it then shows as a one-byte cell ("?" unless ASCII or kana).
 Image renderScreenImage(const Screen& screen, const Font& font) {
   Image image(kDotsWide, kDotsHigh);
   drawGraphics(image, screen);
   for (int row = 1; row <= kScreenRows; ++row) {
     int column = 1;
     while (column <= kScreenColumns) {
-      const Cell& c = screen.cell(row, column);
-      if (!c.trail && column < kScreenColumns) {
-        const Cell& next = screen.cell(row, column + 1);
-        if (next.trail && sjis::isLeadByte(c.byte) && sjis::isTrailByte(next.byte)) {
-          const Glyph g = wideGlyph(font, c.byte, next.byte);
-          drawCell(image, row, column, g, 0, c.colour);
-          drawCell(image, row, column + 1, g, 8, next.colour);
-          column += 2;
-          continue;
-        }
+      const sjis::CharInfo c = screen.characterAt(row, column);
+      const int colour = screen.cell(row, column).colour;
+      if (c.isPair()) {
+        const Glyph g = wideGlyph(font, c);
+        drawCell(image, row, column, g, 0, colour);
+        drawCell(image, row, column + 1, g, 8, screen.cell(row, column + 1).colour);
+        column += 2;
+        continue;
       }
-      drawCell(image, row, column, narrowGlyph(font, c.byte), 0, c.colour);
+      drawCell(image, row, column, narrowGlyph(font, c.shown()), 0, colour);
       ++column;
     }
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "generation/generate.h"
-#include "library/sjis.h"
 #include "support/scripted_random.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron::testing {
 

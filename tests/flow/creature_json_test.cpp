@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "generation/generate.h"
-#include "library/sjis.h"
+#include "report/generate_creature.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

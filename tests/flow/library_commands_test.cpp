@@ -68,25 +68,33 @@ TEST_F(LibraryCommandsTest, ListFailures) {
 TEST_F(LibraryCommandsTest, CheckReportsEachProblem) {
   auto r = runBestiaron({"check", "--data-dir", dir()});  // ZX_1 to ZX_3 of the data dir
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, dir() + "/ZX_1.ZXM:35: このクリーチャーファイルは異常です。 [悪い?[2J名] " +
+  const std::string cutMovement =
+      ": warning: movement 2 \"6 (飛行)\" is 8 bytes, more than the 3 the sheet has room for: it "
+      "shows \"6 (\"";
+  EXPECT_EQ(r.out, dir() + "/ZX_1.ZXM:12" + cutMovement + " [ゴブリン]\n" + dir() +
+                       "/ZX_1.ZXM:35: このクリーチャーファイルは異常です。 [悪い?[2J名] " +
                        "(expected the key line \"abi:\", found \"nam:\")\n" + dir() +
+                       "/ZX_1.ZXM:46" + cutMovement + " [x]\n" + dir() +
                        "/ZX_2.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n" + dir() +
-                       "/ZX_3.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n");
+                       "/ZX_3.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n" +
+                       "3 files, 3 creatures: 3 faults, 2 warnings\n");
 
   auto record = sampleRecord("x");
   *std::find(record.begin(), record.end(), "mov:") = "mov: ";
   testing::writeBytes(dir_.file("bad.zxm"), sjisLines(record));
-  testing::writeBytes(dir_.file("good.zxm"), sjisLines(sampleRecord("y")));
+  auto good = sampleRecord("y");
+  testing::setValues(good, "mov:", {"3,6"});
+  testing::writeBytes(dir_.file("good.zxm"), sjisLines(good));
   r = runBestiaron({"check", "good.zxm", "bad.zxm"}, dir_.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "bad.zxm:11: このクリーチャーファイルは異常です。 [x] (expected the key line "
             "\"mov:\", found \"mov: \"; a key line holds its four bytes and nothing else, not "
-            "even blanks)\n");
+            "even blanks)\n2 files, 2 creatures: 1 fault, no warnings\n");
 
   r = runBestiaron({"check", "good.zxm"}, dir_.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "1 file, 1 creature: no faults, no warnings\n");
 }
 
 TEST_F(LibraryCommandsTest, HelpExplainsTheCommands) {

@@ -19,12 +19,12 @@
 #include "flow/main_loop.h"
 #include "flow/save_file.h"
 #include "flow/sheet_text.h"
-#include "library/creature_file.h"
-#include "library/sjis.h"
+#include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/png_reader.h"
-#include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "support/scripted_keys.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 #include "ui/screen_picture.h"
 #include "ui/unifont.h"
@@ -36,8 +36,6 @@ using testing::namesIn;
 using testing::readFile;
 
 namespace fs = std::filesystem;
-using test_support::RecordingKeys;
-using test_support::rowColours;
 using ::testing::HasSubstr;
 using testing::TempDir;
 
@@ -72,8 +70,8 @@ class PrintSave : public ::testing::Test {
   void SetUp() override {
     testing::writeCreatureFile(creatureFilePath(data_.path(), 1), testing::fifteenCreatures());
   }
-  ProgramOptions options(const fs::path& saveDir) const {
-    ProgramOptions o;
+  SessionOptions options(const fs::path& saveDir) const {
+    SessionOptions o;
     o.dataDir = data_.path();
     o.saveDir = saveDir;
     o.seed = 31337;
@@ -102,9 +100,9 @@ const Rgb kWhite{0xFF, 0xFF, 0xFF};
 const Rgb kYellow{0xFF, 0xFF, 0x00};
 
 TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
-  RecordingKeys keys(kSaveOnce);
-  Program p(keys, options(save_.path()));
-  ASSERT_EQ(runProgram(p), 0);
+  ScriptedKeys keys(kSaveOnce);
+  Session p(keys, options(save_.path()));
+  ASSERT_EQ(runSession(p), 0);
   ASSERT_TRUE(keys.exhausted());
 
   // Two files of one name.
@@ -158,8 +156,18 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(text.substr(headerEnd + 2), again.out);
-  // The sheet text of the individual on the screen, not of another one.
-  EXPECT_EQ(text.substr(headerEnd + 2), sheetText(p.sheet()));
+  // The sheet text of the individual on the screen, not of another one: its
+  // rows are those the user saw at the menu's prompt, less the prompt.
+  Screen seen = keys.seen()[kMenuPrompt];
+  seen.locate(19, 73);
+  seen.blanks(5);
+  std::string seenRows;
+  for (int r = 2; r <= 25; ++r) {
+    std::string line = dumpRow(seen, r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    seenRows += line + "\n";
+  }
+  EXPECT_EQ(text.substr(headerEnd + 2, seenRows.size()), seenRows);
 
   // The picture: the screen as it stood with the summary up.
   const Image image = testing::readPng(readFile(save_.file(names[0])));
@@ -170,12 +178,11 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   ASSERT_NE(no, nullptr);
   expectCell(image, 3, 1, *no, 0, kYellow, kBackground);  // "能力値", colour 6
   expectCell(image, 3, 2, *no, 8, kYellow, kBackground);
-  ASSERT_TRUE(p.sheetSnapshot);
-  const unsigned char digit = p.sheetSnapshot->cell(4, 13).byte;  // last digit of ＳＴＲ
+  const unsigned char digit = seen.cell(4, 13).byte;  // last digit of ＳＴＲ
   ASSERT_TRUE(digit >= '0' && digit <= '9');
   expectCell(image, 4, 13, *font.find(digit), 0, kWhite, kBackground);
   // The banner is reversed: filled with yellow, its strokes left open.
-  EXPECT_EQ(dumpRow(*p.sheetSnapshot, 1, 67, 79), "[NEC Machine]");
+  EXPECT_EQ(dumpRow(seen, 1, 67, 79), "[NEC Machine]");
   expectCell(image, 1, 67, *font.find(U'['), 0, kBackground, kYellow);
   // A blank over the lower panel; and where the menu's first entry would
   // stand there is only the panel: the picture is not of the menu.
@@ -186,9 +193,6 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   expectCell(image, 23, 3, *font.find(U'混'), 0, kWhite, kPanel);
   // It is the screen the user had in front of them at the menu's prompt,
   // less the prompt itself.
-  Screen seen = keys.seen()[kMenuPrompt];
-  seen.locate(19, 73);
-  seen.blanks(5);
   EXPECT_EQ(image.rgb, renderScreenImage(seen, font).rgb);
 
   // `roll --png` draws the same screen for the same individual.
@@ -209,9 +213,9 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
       kEnter, kDown,  kDown,  kEnter, kEnter, kEnter,  // creature 3
       kDown,  kEnter, kEnter,                          // 印　刷／保　存
       kDown,  kDown,  kEnter, kEsc};
-  RecordingKeys keys(script);
-  Program p(keys, options(save_.path()));
-  ASSERT_EQ(runProgram(p), 0);
+  ScriptedKeys keys(script);
+  Session p(keys, options(save_.path()));
+  ASSERT_EQ(runSession(p), 0);
   ASSERT_TRUE(keys.exhausted());
   const auto names = namesIn(save_.path());
   ASSERT_EQ(names.size(), 2u);
@@ -288,11 +292,11 @@ TEST(SaveSheetFiles, SessionsSavingAtOnceTakeTheNextFreeNumbers) {
 
 // Without the font the text is still saved, and the message says both.
 TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
-  RecordingKeys keys(kSaveOnce);
-  ProgramOptions o = options(save_.path());
+  ScriptedKeys keys(kSaveOnce);
+  SessionOptions o = options(save_.path());
   o.fontFile = data_.file("no-such-font.hex");
-  Program p(keys, o);
-  ASSERT_EQ(runProgram(p), 0);
+  Session p(keys, o);
+  ASSERT_EQ(runSession(p), 0);
   const auto names = namesIn(save_.path());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
@@ -323,9 +327,9 @@ TEST_F(PrintSave, AFailedSaveIsToldAndTheSessionGoesOn) {
     cases.push_back({"/sys/kernel", {"書き込みが許可されていません", "読み出し専用です"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir.string());
-    RecordingKeys keys(kSaveOnce);
-    Program p(keys, options(c.dir));
-    ASSERT_EQ(runProgram(p), 0);
+    ScriptedKeys keys(kSaveOnce);
+    Session p(keys, options(c.dir));
+    ASSERT_EQ(runSession(p), 0);
     ASSERT_TRUE(keys.exhausted());
     const Screen& message = keys.seen()[kMessage];
     const std::string line = row(message, 20);
@@ -387,23 +391,6 @@ TEST(SaveFailureCause, KnownErrorsInJapaneseOthersAsTheSystemSaysThem) {
       {EIO, "Input/output error"},
   };
   for (const auto& [err, text] : cases) EXPECT_EQ(sjis::toUtf8(saveFailureCause(err)), text) << err;
-}
-
-TEST(ScreenTextOf, ShiftJisWhereItCanAQuestionMarkPerCharacterElsewhere) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"bestiaron-x.txt", "bestiaron-x.txt"},
-      {"灰色狼ｶﾅ.png", "灰色狼ｶﾅ.png"},
-      {"a\xF0\x9F\x90\xBA"
-       "b",
-       "a?b"},               // a wolf emoji: one character, one "?"
-      {"a\nb\x7F", "a?b?"},  // control characters
-      {"\xE7\x81"
-       "x",
-       "??x"},            // a broken sequence, byte by byte
-      {"\xC2\x85", "?"},  // a C1 control
-  };
-  for (const auto& [utf8, shown] : cases)
-    EXPECT_EQ(sjis::toUtf8(screenTextOf(utf8), sjis::Invalid::Screen), shown) << utf8;
 }
 
 // n times "あ", UTF-8.

@@ -17,7 +17,7 @@
 
 #include "flow/creature_fixtures.h"
 #include "flow/sheet_save.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/pty_program.h"
 

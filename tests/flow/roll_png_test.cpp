@@ -7,8 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "report/generate_creature.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -41,10 +42,10 @@ TEST_F(RollPng, SkipStartsFurtherDownTheSameSequence) {
   const std::string second = two.out.substr(two.out.find("\f\n") + 2);
   // Where the second individual begins: after the values the first drew.
   const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 3, dir_.path());
+  const CreatureFileBytes file(creatureFilePath(dir_.path(), 3));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
+  loadCreatureTemplate(file, list, 1, tables, tmpl);
   RandomSource random(5);
   ChaosState chaos;
   GeneratedCreature creature;

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "report/generate_creature.h"
 #include "support/creature_fixture.h"
 
 namespace bestiaron {
@@ -20,10 +21,10 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   const BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 2, dir.path());
+  const CreatureFileBytes file(creatureFilePath(dir.path(), 2));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
+  loadCreatureTemplate(file, list, 1, tables, tmpl);
   RandomSource random(77);
   ChaosState chaos;
   GeneratedCreature creature;
@@ -31,7 +32,7 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   for (int k = 0; k < 3; ++k) {
     generateCreature(tmpl, tables, random, chaos, creature);
     if (k > 0) expected += "\f\n";
-    expected += sheetText(SheetData{list.creatureName[0], tmpl, tables, creature, chaos});
+    expected += sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos});
   }
   EXPECT_EQ(r.out, expected);
 
@@ -48,6 +49,23 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   EXPECT_EQ(lines[19].rfind("  運動:", 0), 0u);
   EXPECT_EQ(lines[21].rfind("  混沌の諸相：", 0), 0u);
   for (const auto& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+}
+
+// A creature file's control bytes show as "?" in the text sheet, as they do
+// on the screen: an escape sequence in a name or a description never reaches
+// the terminal that reads the sheet.
+TEST(RollSheet, ControlBytesOfTheFileShowAsQuestionMarks) {
+  testing::TempDir dir;
+  auto record = testing::sampleRecord("name");
+  testing::setValues(record, "nam:", {"A\x1b[31mB\x07"});
+  testing::setValues(record, "dat:", {"1", "line\x1b]0;title\x07"});
+  testing::writeBytes(dir.file("ZX_1.ZXM"), testing::sjisLines(record));
+  const auto r =
+      testing::runBestiaron({"roll", "1", "1", "--data-dir", dir.path().string(), "--seed", "5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos);
+  EXPECT_NE(r.out.find("  解説：A?[31mB?\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nline?]0;title?\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

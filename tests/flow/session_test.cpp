@@ -10,10 +10,12 @@
 #include "flow/creature_fixtures.h"
 #include "flow/main_loop.h"
 #include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "report/generate_creature.h"
 #include "support/golden.h"
 #include "support/screen_dump.h"
+#include "support/scripted_keys.h"
 #include "ui/keys.h"
 #include "ui/machine_banner.h"
 #include "ui/renderer.h"
@@ -28,42 +30,6 @@ using testing::writeCreatureFile;
 
 constexpr std::uint32_t kSeed = 4242;
 
-struct Shown {
-  std::string text;
-  std::string colours;
-  unsigned beeps = 0;
-};
-
-// One key per wait; the screen at each wait is kept. `onWait` runs before
-// the key is handed over, so a test can act at a given moment.
-class SessionKeys : public KeySource {
- public:
-  explicit SessionKeys(std::vector<std::string> keys) : keys_(keys.begin(), keys.end()) {}
-  std::string waitForKey(const Screen& screen) override {
-    shown.push_back({dumpText(screen), dumpColours(screen), screen.beeps()});
-    if (onWait) onWait(shown.size() - 1);
-    if (keys_.empty()) throw TerminalClosed();
-    std::string k = keys_.front();
-    keys_.pop_front();
-    return k;
-  }
-  bool exhausted() const { return keys_.empty(); }
-
-  std::vector<Shown> shown;
-  std::function<void(std::size_t)> onWait;
-
- private:
-  std::deque<std::string> keys_;
-};
-
-std::string goldenDump(const std::string& text, const std::string& colours) {
-  return "text:\n" + text + "colours:\n" + colours;
-}
-
-std::string goldenDump(const Shown& s) { return goldenDump(s.text, s.colours); }
-
-std::string goldenDump(const Screen& s) { return test_support::dumpScreen(s); }
-
 std::vector<std::string> rows(const std::string& dump) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -77,8 +43,8 @@ std::string rtrim(std::string s) {
   return s;
 }
 
-ProgramOptions optionsFor(const TempDir& dir) {
-  ProgramOptions o;
+SessionOptions optionsFor(const TempDir& dir) {
+  SessionOptions o;
   o.dataDir = dir.path();
   o.seed = kSeed;
   o.romBytes = {0, 0, 0};
@@ -94,7 +60,7 @@ const std::string kRollDown = keys::kRollDown;
 
 TEST(StartUp, TitleRowPaletteAndBanner) {
   ScriptedKeys keys({});
-  Program p(keys, ProgramOptions{});
+  Session p(keys, SessionOptions{});
   p.options.seed = 1;
   startUp(p);
   EXPECT_EQ(p.screen.palette(8), 0x050);
@@ -104,14 +70,14 @@ TEST(StartUp, TitleRowPaletteAndBanner) {
   // The start screen lies over a black plane; the menu paints it later.
   EXPECT_EQ(p.screen.dot(0, 0), 0);
   showMachineBanner(p.screen, {0, 0, 0});
-  expectGolden("flow/title", goldenDump(p.screen));
+  expectGolden("flow/title", dumpScreen(p.screen));
   EXPECT_EQ(rows(dumpText(p.screen))[0].rfind("Ｂｅｓｔｉａｒｏｎ ver.2,3", 0), 0u);
 }
 
 TEST(StartUp, FixedSeedRollsTheSameSequence) {
   ScriptedKeys keys({});
-  Program a(keys, ProgramOptions{});
-  Program b(keys, ProgramOptions{});
+  Session a(keys, SessionOptions{});
+  Session b(keys, SessionOptions{});
   a.options.seed = b.options.seed = 99;
   startUp(a);
   startUp(b);
@@ -120,10 +86,10 @@ TEST(StartUp, FixedSeedRollsTheSameSequence) {
 
 TEST(Session, EscapeInTheFirstMenuLeavesOnlyTheFarewell) {
   TempDir dir;
-  SessionKeys keys({kEsc});
-  Program p(keys, optionsFor(dir));
-  EXPECT_EQ(runProgram(p), 0);
-  expectGolden("flow/farewell", goldenDump(p.screen));
+  ScriptedKeys keys({kEsc});
+  Session p(keys, optionsFor(dir));
+  EXPECT_EQ(runSession(p), 0);
+  expectGolden("flow/farewell", dumpScreen(p.screen));
   EXPECT_EQ(nonBlankRows(p.screen), std::vector<std::string>{"御苦労様でした(^_^)v"});
   EXPECT_EQ(p.screen.dot(0, 0), 0);  // the graphics plane is cleared too
 }
@@ -173,8 +139,8 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
   };
   std::vector<std::string> keyList;
   for (const auto& s : script) keyList.push_back(s.key);
-  SessionKeys keys(keyList);
-  Program p(keys, optionsFor(dir_));
+  ScriptedKeys keys(keyList);
+  Session p(keys, optionsFor(dir_));
   keys.onWait = [&](std::size_t i) {
     if (i == 12) {
       // From here on a second scan of the file, or a reload of the
@@ -186,25 +152,24 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
       p.screen.print("*", false);
     }
   };
-  ASSERT_EQ(runProgram(p), 0);
+  ASSERT_EQ(runSession(p), 0);
   ASSERT_TRUE(keys.exhausted());
-  ASSERT_EQ(keys.shown.size(), script.size());
+  ASSERT_EQ(keys.seen().size(), script.size());
   for (std::size_t i = 0; i < script.size(); ++i)
-    if (!script[i].golden.empty()) expectGolden(script[i].golden, goldenDump(keys.shown[i]));
-  expectGolden("flow/session_farewell", goldenDump(p.screen));
+    if (!script[i].golden.empty()) expectGolden(script[i].golden, dumpScreen(keys.seen()[i]));
+  expectGolden("flow/session_farewell", dumpScreen(p.screen));
 
-  const auto& shown = keys.shown;
-  EXPECT_EQ(shown[3].text, shown[4].text);  // page 3 redrawn unchanged
-  EXPECT_EQ(shown[2].text, shown[6].text);
-  EXPECT_EQ(shown[1].text, shown[7].text);  // ROLL DOWN on page 1
-  EXPECT_EQ(shown[1].text, shown[8].text);
-  EXPECT_EQ(shown[1].text, shown[20].text);  // the same names, not read again
+  const std::vector<std::string> shown = keys.seenTexts();
+  EXPECT_EQ(shown[3], shown[4]);  // page 3 redrawn unchanged
+  EXPECT_EQ(shown[2], shown[6]);
+  EXPECT_EQ(shown[1], shown[7]);  // ROLL DOWN on page 1
+  EXPECT_EQ(shown[1], shown[8]);
+  EXPECT_EQ(shown[1], shown[20]);  // the same names, not read again
   // Every ROLL key beeps (the banner beeped once before).
-  EXPECT_EQ(shown[8].beeps - shown[1].beeps, 6u);
+  EXPECT_EQ(keys.seen()[8].beeps() - keys.seen()[1].beeps(), 6u);
   // The re-roll writes over the same frame: the mark stays.
-  EXPECT_EQ(rows(shown[15].text)[1].substr(rows(shown[15].text)[1].size() - 1), "*");
-  EXPECT_NE(shown[11].text, shown[15].text);  // a fresh individual
-  EXPECT_EQ(p.flowState, 1);
+  EXPECT_EQ(rows(shown[15])[1].substr(rows(shown[15])[1].size() - 1), "*");
+  EXPECT_NE(shown[11], shown[15]);  // a fresh individual
   EXPECT_EQ(p.chosenCreature, 1);
   EXPECT_EQ(p.loadedCategory, 1);
 }
@@ -213,26 +178,26 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
 // the screen showed with the summary up, for the first roll and a re-roll.
 TEST_F(FullSession, TextSheetAgreesWithTheInteractiveSheet) {
   BuiltInTables tables = loadBuiltInTables();
-  CreatureList list;
-  scanCreatureHeaders(list, 1, dir_.path());
+  const CreatureFileBytes file(creatureFilePath(dir_.path(), 1));
+  const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(list, 1, tables, tmpl);
+  loadCreatureTemplate(file, list, 1, tables, tmpl);
   RandomSource random(kSeed);
   ChaosState chaos;
   GeneratedCreature creature;
   std::vector<std::string> texts;
   for (int roll = 0; roll < 2; ++roll) {
     generateCreature(tmpl, tables, random, chaos, creature);
-    texts.push_back(sheetText(SheetData{list.creatureName[0], tmpl, tables, creature, chaos}));
+    texts.push_back(sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos}));
   }
 
-  SessionKeys keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
-  Program p(keys, optionsFor(dir_));
-  EXPECT_THROW(runProgram(p), TerminalClosed);
-  ASSERT_EQ(keys.shown.size(), 10u);
+  ScriptedKeys keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
+  Session p(keys, optionsFor(dir_));
+  EXPECT_THROW(runSession(p), TerminalClosed);
+  ASSERT_EQ(keys.seen().size(), 10u);
   // Waits 4 and 8 are the summaries of the first roll and of the re-roll.
   for (int roll = 0; roll < 2; ++roll) {
-    std::vector<std::string> screenRows = rows(keys.shown[roll == 0 ? 4 : 8].text);
+    std::vector<std::string> screenRows = rows(dumpText(keys.seen()[roll == 0 ? 4 : 8]));
     std::string& prompt = screenRows[18];
     ASSERT_EQ(prompt.substr(prompt.size() - 8, 5), "[ret]");
     prompt.replace(prompt.size() - 8, 5, "     ");
@@ -244,18 +209,17 @@ TEST_F(FullSession, TextSheetAgreesWithTheInteractiveSheet) {
 }
 
 TEST_F(FullSession, TheSingleEntryOfTheLastPageIsCreatureFifteen) {
-  SessionKeys keys({kEnter, kRollUp, kRollUp, kDown, kEnter});
-  Program p(keys, optionsFor(dir_));
-  EXPECT_THROW(runProgram(p), TerminalClosed);
+  ScriptedKeys keys({kEnter, kRollUp, kRollUp, kDown, kEnter});
+  Session p(keys, optionsFor(dir_));
+  EXPECT_THROW(runSession(p), TerminalClosed);
   EXPECT_EQ(p.chosenCreature, 15);
-  EXPECT_EQ(p.flowState, 0);
-  EXPECT_EQ(rows(keys.shown.back().text)[18].rfind("  解説：最後の十五番目", 0), 0u);
+  EXPECT_EQ(rows(dumpText(keys.seen().back()))[18].rfind("  解説：最後の十五番目", 0), 0u);
 }
 
 TEST_F(FullSession, CategoryMenuPaintsBackgroundAndPanel) {
-  SessionKeys keys({});
-  Program p(keys, optionsFor(dir_));
-  EXPECT_THROW(runProgram(p), TerminalClosed);
+  ScriptedKeys keys({});
+  Session p(keys, optionsFor(dir_));
+  EXPECT_THROW(runSession(p), TerminalClosed);
   const Screen& s = p.screen;
   EXPECT_EQ(s.dot(0, 0), 8);
   EXPECT_EQ(s.dot(639, 399), 8);
@@ -265,7 +229,6 @@ TEST_F(FullSession, CategoryMenuPaintsBackgroundAndPanel) {
   EXPECT_EQ(s.dot(633, 391), 8);
   EXPECT_EQ(s.dot(100, 279), 8);
   EXPECT_EQ(s.dot(100, 392), 8);
-  EXPECT_EQ(p.flowState, 1);
 }
 
 // A different category is read; coming back to the first reads it again.
@@ -273,35 +236,35 @@ TEST(Session, AnotherCategoryIsScannedAndReplacesTheNames) {
   TempDir dir;
   writeCreatureFile(creatureFilePath(dir.path(), 1), {{"一番目の獣", {}, "abi:"}});
   writeCreatureFile(creatureFilePath(dir.path(), 2), {{"二番目の獣", {}, "abi:"}});
-  SessionKeys keys({kEnter, kEsc, kDown, kEnter, kEsc, kEnter});
-  Program p(keys, optionsFor(dir));
-  EXPECT_THROW(runProgram(p), TerminalClosed);
-  ASSERT_EQ(keys.shown.size(), 7u);
-  EXPECT_NE(keys.shown[1].text.find("一番目の獣"), std::string::npos);
-  EXPECT_NE(keys.shown[4].text.find("二番目の獣"), std::string::npos);
-  EXPECT_NE(keys.shown[6].text.find("一番目の獣"), std::string::npos);
+  ScriptedKeys keys({kEnter, kEsc, kDown, kEnter, kEsc, kEnter});
+  Session p(keys, optionsFor(dir));
+  EXPECT_THROW(runSession(p), TerminalClosed);
+  ASSERT_EQ(keys.seen().size(), 7u);
+  EXPECT_NE(dumpText(keys.seen()[1]).find("一番目の獣"), std::string::npos);
+  EXPECT_NE(dumpText(keys.seen()[4]).find("二番目の獣"), std::string::npos);
+  EXPECT_NE(dumpText(keys.seen()[6]).find("一番目の獣"), std::string::npos);
   EXPECT_EQ(p.loadedCategory, 1);
 }
 
 TEST(Session, DamagedRecordEndsWithItsMessageAndStatusZero) {
   TempDir dir;
   writeCreatureFile(creatureFilePath(dir.path(), 2), {{"壊れた獣", {"解説"}, "abi: "}});
-  SessionKeys keys({kDown, kEnter, kEnter});
-  Program p(keys, optionsFor(dir));
-  EXPECT_EQ(runProgram(p), 0);
+  ScriptedKeys keys({kDown, kEnter, kEnter});
+  Session p(keys, optionsFor(dir));
+  EXPECT_EQ(runSession(p), 0);
   EXPECT_TRUE(keys.exhausted());
-  expectGolden("flow/damaged_file", goldenDump(p.screen));
+  expectGolden("flow/damaged_file", dumpScreen(p.screen));
   EXPECT_EQ(nonBlankRows(p.screen),
             std::vector<std::string>{"このクリーチャーファイルは異常です。"});
-  EXPECT_EQ(p.screen.beeps(), keys.shown.back().beeps + 1);
+  EXPECT_EQ(p.screen.beeps(), keys.seen().back().beeps() + 1);
   EXPECT_EQ(p.screen.dot(0, 0), 0);
 }
 
 TEST(Session, MissingFileEndsWithTheFatalFileError) {
   TempDir dir;
-  SessionKeys keys({kDown, kDown, kEnter});
-  Program p(keys, optionsFor(dir));
-  EXPECT_EQ(runProgram(p), 1);
+  ScriptedKeys keys({kDown, kDown, kEnter});
+  Session p(keys, optionsFor(dir));
+  EXPECT_EQ(runSession(p), 1);
   const auto lines = nonBlankRows(p.screen);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "ファイルが見つかりません(ERR=53)");
@@ -314,9 +277,9 @@ TEST(Session, FileEndingInsideARecordEndsWithTheFatalFileError) {
     std::ofstream out(creatureFilePath(dir.path(), 1), std::ios::binary);
     out << "nam:\r\nabc\r\nabi:\r\n1,6,0,1\r\n";
   }
-  SessionKeys keys({kEnter, kEnter});
-  Program p(keys, optionsFor(dir));
-  EXPECT_EQ(runProgram(p), 1);
+  ScriptedKeys keys({kEnter, kEnter});
+  Session p(keys, optionsFor(dir));
+  EXPECT_EQ(runSession(p), 1);
   const auto lines = nonBlankRows(p.screen);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "ファイルの終わりに達しました(ERR=62)");
@@ -327,14 +290,41 @@ TEST(Session, FileEndingInsideARecordEndsWithTheFatalFileError) {
 TEST(Session, EmptyCreatureFileOffersOnlyEscape) {
   TempDir dir;
   writeCreatureFile(creatureFilePath(dir.path(), 3), {}, "この行は記録ではない\r\n");
-  SessionKeys keys({kDown, kDown, kEnter, kEnter, kDown, kEnter, kEsc, kEsc});
-  Program p(keys, optionsFor(dir));
-  EXPECT_EQ(runProgram(p), 0);
-  ASSERT_EQ(keys.shown.size(), 8u);
-  EXPECT_EQ(p.creatureList.count(), 0);
-  for (int i = 4; i <= 6; ++i) EXPECT_EQ(rows(keys.shown[i].text), rows(keys.shown[3].text));
-  EXPECT_EQ(rows(keys.shown[3].text)[4].find("ID."), std::string::npos);
+  ScriptedKeys keys({kDown, kDown, kEnter, kEnter, kDown, kEnter, kEsc, kEsc});
+  Session p(keys, optionsFor(dir));
+  EXPECT_EQ(runSession(p), 0);
+  ASSERT_EQ(keys.seen().size(), 8u);
+  EXPECT_EQ(p.creatureIndex.count(), 0);
+  for (int i = 4; i <= 6; ++i)
+    EXPECT_EQ(rows(dumpText(keys.seen()[i])), rows(dumpText(keys.seen()[3])));
+  EXPECT_EQ(rows(dumpText(keys.seen()[3]))[4].find("ID."), std::string::npos);
   EXPECT_EQ(p.chosenCreature, 0);
+}
+
+// Nothing of a session is global: a whole other session run in the middle
+// of one (at its wait for the first description page) changes nothing of
+// what it shows.
+TEST_F(FullSession, TwoSessionsInOneProcessDoNotDisturbEachOther) {
+  const std::vector<std::string> script = {kEnter, kDown, kEnter, kEnter, kEnter, kEnter, kEsc};
+  ScriptedKeys alone(script);
+  Session a(alone, optionsFor(dir_));
+  EXPECT_THROW(runSession(a), TerminalClosed);
+
+  TempDir other;
+  writeCreatureFile(creatureFilePath(other.path(), 1), {{"別の獣", {"別の解説"}, "abi:"}});
+  ScriptedKeys interrupted(script);
+  Session b(interrupted, optionsFor(dir_));
+  interrupted.onWait = [&](std::size_t i) {
+    if (i != 3) return;
+    ScriptedKeys otherKeys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});
+    SessionOptions o = optionsFor(other);
+    o.seed = 1;
+    Session c(otherKeys, o);
+    EXPECT_THROW(runSession(c), TerminalClosed);
+    EXPECT_NE(dumpText(c.screen).find("別の獣"), std::string::npos);
+  };
+  EXPECT_THROW(runSession(b), TerminalClosed);
+  EXPECT_EQ(interrupted.seenTexts(), alone.seenTexts());
 }
 
 // An empty name line cuts its page short; the next page shows as usual.
@@ -343,16 +333,16 @@ TEST(Session, EmptyNameCutsItsPageShort) {
   std::vector<FixtureCreature> cs = testing::fifteenCreatures();
   cs[2].name = "";
   writeCreatureFile(creatureFilePath(dir.path(), 1), cs);
-  SessionKeys keys({kEnter, kDown, kDown, kDown, kRollUp});
-  Program p(keys, optionsFor(dir));
-  EXPECT_THROW(runProgram(p), TerminalClosed);
-  const auto page1 = rows(keys.shown[1].text);
+  ScriptedKeys keys({kEnter, kDown, kDown, kDown, kRollUp});
+  Session p(keys, optionsFor(dir));
+  EXPECT_THROW(runSession(p), TerminalClosed);
+  const auto page1 = rows(dumpText(keys.seen()[1]));
   EXPECT_EQ(page1[4].substr(0, 8), "ID.  1 :");
   EXPECT_EQ(page1[6].substr(0, 8), "ID.  2 :");
   EXPECT_EQ(rtrim(page1[8]), "");
   // The bar stops at the last entry shown.
-  EXPECT_EQ(keys.shown[3].colours, keys.shown[4].colours);
-  EXPECT_EQ(rows(keys.shown[5].text)[4].substr(0, 8), "ID.  8 :");
+  EXPECT_EQ(dumpColours(keys.seen()[3]), dumpColours(keys.seen()[4]));
+  EXPECT_EQ(rows(dumpText(keys.seen()[5]))[4].substr(0, 8), "ID.  8 :");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "flow/creature_fixtures.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/files.h"
 
 namespace bestiaron {

@@ -14,9 +14,11 @@
 #include "generation/generate.h"
 #include "generation/generated_creature.h"
 #include "library/builtin_tables.h"
-#include "library/numbers.h"
-#include "library/sjis.h"
 #include "support/bundled_creatures.h"
+#include "text/codec.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 namespace {
@@ -79,7 +81,7 @@ bool repeatsTheSheet(std::string_view utf8) {
 // The bundled descriptions write digits and Latin letters half-width (3d6, POW).
 bool hasFullWidthDigitOrLetter(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
-    const long cp = sjis::decodeUtf8(utf8, i);
+    const long cp = utf8::decode(utf8, i);
     if ((cp >= 0xFF10 && cp <= 0xFF19) || (cp >= 0xFF21 && cp <= 0xFF3A) ||
         (cp >= 0xFF41 && cp <= 0xFF5A))
       return true;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {
@@ -68,6 +68,9 @@ TEST_F(BuiltInTablesTest, RangesCoverOneToTwentyOnceInEveryTable) {
       auto [s1, s2] = ends(t().hitLocation[table][r].missile);
       EXPECT_EQ(m1, nextMelee) << table << '/' << r;
       EXPECT_EQ(s1, nextMissile) << table << '/' << r;
+      const HitLocationRow& row = t().hitLocation[table][r];
+      EXPECT_EQ(std::pair(row.meleeRange.from, row.meleeRange.to), std::pair(m1, m2));
+      EXPECT_EQ(std::pair(row.missileRange.from, row.missileRange.to), std::pair(s1, s2));
       nextMelee = m2 + 1;
       nextMissile = s2 + 1;
     }

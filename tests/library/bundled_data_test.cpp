@@ -9,9 +9,10 @@
 
 #include "library/builtin_tables.h"
 #include "library/creature_source.h"
-#include "library/sjis.h"
 #include "support/bundled_creatures.h"
 #include "support/files.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 namespace {
@@ -33,6 +34,17 @@ TEST(BundledData, EachFileIsTheEncodingOfItsSource) {
     // Compared whole and not by EXPECT_EQ, which would print 100 kB of bytes.
     EXPECT_TRUE(encodeCreatureSource(readFile(source)) == readFile(file))
         << file << " is stale: run `make data`";
+  }
+}
+
+// So that `bestiaron decode` of a bundled file gives back its source, and a
+// user who decodes one sees what its author wrote.
+TEST(BundledData, EachSourceIsTheDecodingOfItsFile) {
+  for (int category = 1; category <= 3; ++category) {
+    const auto source = bundledDataDir() / "src" / ("ZX_" + std::to_string(category) + ".txt");
+    EXPECT_TRUE(decodeCreatureFile(readFile(bundledDataDir() / zxm(category))).text ==
+                readFile(source))
+        << source << " is not what `bestiaron decode` writes of " << zxm(category);
   }
 }
 

@@ -1,12 +1,15 @@
-// What `check` finds in a creature file: the loader's verdict on each
-// record, and the mistakes of files written in a modern editor.
+// What `check` finds in a creature file: the loader's verdict on each record
+// with a hint at what put it out of step, the mistakes of files written in a
+// modern editor, and the warnings about what loads but shows other than
+// meant. Each common mistake is one small fixture of a table.
 #include "library/creature_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "library/creature_file_bytes.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {
@@ -17,79 +20,291 @@ using testing::sampleRecord;
 using testing::setValues;
 using testing::sjisLines;
 using ::testing::StartsWith;
+using Severity = CheckFinding::Severity;
+using Remedy = CheckFinding::Remedy;
+
+// sampleRecord with movements that fit the sheet: a record without any
+// finding. Its lines: 1 "nam:", 2 the name, 3 "abi:", 11 "mov:", 13 "typ:",
+// 15 "ap1:", 18 the armour values, 21-23 "ar2:" and its rows, 26-28 "sk%:"
+// and its rows, 29 "dat:", 30 the count, 31-32 the description.
+std::vector<std::string> clean(const std::string& name) {
+  auto record = sampleRecord(name);
+  setValues(record, "mov:", {"3,6"});
+  return record;
+}
 
 class CreatureCheckTest : public ::testing::Test {
  protected:
-  std::vector<CheckFinding> check(const std::string& bytes) {
+  FileCheck check(const std::string& bytes) {
     testing::writeBytes(dir_.file("f.zxm"), bytes);
-    return checkCreatureFile(dir_.file("f.zxm"), tables_);
+    return checkCreatureFile(CreatureFileBytes(dir_.file("f.zxm")), tables_);
   }
+  FileCheck check(const std::vector<std::string>& utf8Lines) { return check(sjisLines(utf8Lines)); }
   testing::TempDir dir_;
   BuiltInTables tables_ = loadBuiltInTables();
 };
 
 TEST_F(CreatureCheckTest, ACleanFileHasNoFinding) {
-  EXPECT_TRUE(check(sjisLines(joined({sampleRecord("一"), sampleRecord("二")}))).empty());
+  const FileCheck f = check(joined({clean("一"), {""}, clean("二")}));
+  EXPECT_TRUE(f.findings.empty()) << f.findings[0].message;
+  EXPECT_EQ(f.creatures, 2);
+}
+
+// The mistakes authors make most, each with the finding that names its line
+// and says what to do.
+TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
+  struct Case {
+    const char* mistake;
+    std::vector<std::string> lines;
+    Severity severity;
+    std::uint32_t line;
+    std::vector<const char*> says;  // in the message or the detail
+  };
+  auto with = [](std::vector<std::string> record, const char* key,
+                 std::vector<std::string> values) {
+    setValues(record, key, values);
+    return record;
+  };
+  auto named = [](std::vector<std::string> record, const std::string& nameLine) {
+    record.erase(record.begin(), record.begin() + 2);
+    record.insert(record.begin(), nameLine);
+    return record;
+  };
+  const Case cases[] = {
+      {"\"nam: 名前\" on one line",
+       joined({clean("一"), {""}, named(clean("x"), "nam: 名前")}),
+       Severity::Fault,
+       34,
+       {"\"nam: 名前\" is not the key line \"nam:\"", "write \"nam:\" alone on its line"}},
+      {"an unquoted comma in a damage text",
+       with(clean("x"), "ar2:", {"\"棍棒, 大\",1D6+1,40,25,10,2", "霧吐き,1d4,毒,50,-1,-1,-3"}),
+       Severity::Fault,
+       23,
+       {"expected the key line \"skl:\", found \"-3\"",
+        "line 23: the attack % of weapon 2 of 2 reads \"毒\", text where a number belongs",
+        "a comma inside a text needs double quotes", "\"1d4\", began on line 23",
+        "write \"1d4,毒\""}},
+      {"a full-width digit",
+       with(clean("x"), "ap2:", {"1,2,3,８,5,6,7"}),
+       Severity::Warning,
+       18,
+       {"the armour of location 4 of 7 reads \"８\"", "write the digits 0 to 9", "reads as 0"}},
+      {"a full-width comma",
+       with(clean("x"), "sk%:", {"3，20", "31,35"}),
+       Severity::Fault,
+       30,
+       {"line 27: the skill number of skill 1 of 2 reads \"3，20\"",
+        "a full-width comma does not separate values"}},
+      {"fewer hit locations than the body's table",
+       with(with(clean("x"), "ap1:", {"6"}), "ap2:", {"1,2,3,4,5,6"}),
+       Severity::Warning,
+       16,
+       {"6 hit location(s), but body type 1 has 7",
+        "a d20 roll of 19-20 in melee or 20 for missiles hits no location (頭  部 missing)"}},
+      {"more description lines than the count",
+       joined(
+           {with(clean("x"), "dat:", {"2", "一行目", "二行目", "三行目", "四行目"}), {"", "# 注"}}),
+       Severity::Warning,
+       33,
+       {"line 33 \"三行目\" and the 1 line(s) after it follow the last of the 2",
+        "make the count after \"dat:\" 4"}},
+      {"a damage text longer than its field",
+       with(clean("x"), "ar2:", {"爪,1d10+1d6毒,40,25,10,2", "a,b,1,1,1,1"}),
+       Severity::Warning,
+       22,
+       {"the damage of weapon 1 of 2 \"1d10+1d6毒\" is 10 bytes, more than the 7",
+        "it shows \"1d10+1d\""}},
+      {"a weapon name longer than its field",
+       with(clean("x"), "ar2:", {"とても長い武器の名前,1d6,40,25,10,2", "a,b,1,1,1,1"}),
+       Severity::Warning,
+       22,
+       {"the name of weapon 1 of 2", "it shows \"とても長い\""}},
+      {"a movement longer than its field",
+       with(clean("x"), "mov:", {"3,飛行6"}),
+       Severity::Warning,
+       12,
+       {"movement 2 \"飛行6\" is 5 bytes, more than the 3", "it shows \"飛\""}},
+      {"a name longer than the sheet shows",
+       named(clean("x"),
+             "nam:\n" + std::string(32, 'a') + std::string(16, 'b') + "あいうえおかきくけこ"),
+       Severity::Warning,
+       2,
+       {"the name", "is 68 bytes, more than the 62", "あいうえおかき\""}},
+      {"a description line longer than the sheet shows",
+       with(clean("x"), "dat:", {"1", std::string(70, '-') + "終わり"}),
+       Severity::Warning,
+       31,
+       {"description line 1 of 1", "is 76 bytes, more than the 72"}},
+      {"a text where a number belongs that happens to load",
+       with(clean("x"), "abi:",
+            {"3d6,6,0,1", "2,6,1,1", "3,6,2,1", "4,6,3,1", "5,6,4,1", "6,6,5,1", "7,6,6,1"}),
+       Severity::Warning,
+       4,
+       {"STR number of dice (value 1 of 28 after \"abi:\") reads \"3d6\"", "reads as 3"}},
+      {"a description shorter than its count",
+       joined({with(clean("x"), "dat:", {"3", "一行目", "二行目"}), clean("y")}),
+       Severity::Warning,
+       33,
+       {"description line 3 of 3 reads \"nam:\", a key line"}},
+      {"a body type with digits past a whole number",
+       with(clean("x"), "typ:", {"1.0000001,0"}),
+       Severity::Fault,
+       14,
+       {"the body type 1.0000001 is not a whole number"}},
+  };
+  for (const Case& c : cases) {
+    // A "\n" in a fixture line splits it into lines.
+    std::vector<std::string> lines;
+    for (const std::string& l : c.lines) {
+      std::size_t start = 0, end;
+      while ((end = l.find('\n', start)) != std::string::npos) {
+        lines.push_back(l.substr(start, end - start));
+        start = end + 1;
+      }
+      lines.push_back(l.substr(start));
+    }
+    const FileCheck f = check(lines);
+    ASSERT_FALSE(f.findings.empty()) << c.mistake;
+    const CheckFinding& first = f.findings.front();
+    EXPECT_EQ(first.severity, c.severity) << c.mistake;
+    EXPECT_EQ(first.line, c.line) << c.mistake << ": " << sjis::toUtf8(first.message);
+    const std::string said = sjis::toUtf8(first.message + " " + first.detail);
+    for (const char* s : c.says) EXPECT_THAT(said, HasSubstr(s)) << c.mistake;
+    EXPECT_EQ(f.faults() > 0, c.severity == Severity::Fault) << c.mistake << ": " << said;
+  }
+}
+
+TEST_F(CreatureCheckTest, AnEmptyNameHidesTheRestOfItsListPage) {
+  std::vector<std::vector<std::string>> records;
+  for (const char* name : {"a", "b", "", "c", "d"}) records.push_back(clean(name));
+  FileCheck f = check(joined(records));
+  ASSERT_EQ(f.findings.size(), 1u);
+  EXPECT_EQ(f.findings[0].severity, Severity::Warning);
+  EXPECT_EQ(f.findings[0].line, 2u * 32 + 2);
+  EXPECT_THAT(f.findings[0].message,
+              HasSubstr("creature 3 has an empty name: the interactive list ends its page there, "
+                        "so it and creatures 4 to 5 cannot be chosen"));
+  // The last of a page hides only itself.
+  records.assign(7, clean("x"));
+  records[6] = clean("");
+  f = check(joined(records));
+  ASSERT_EQ(f.findings.size(), 1u);
+  EXPECT_THAT(f.findings[0].message, HasSubstr("so it cannot be chosen in the list"));
 }
 
 TEST_F(CreatureCheckTest, EachDamagedRecordIsReportedOnceInFileOrder) {
-  auto bad1 = sampleRecord("壊れ一");
+  auto bad1 = clean("壊れ一");
   *std::find(bad1.begin(), bad1.end(), "mov:") = "mov: ";
-  auto bad2 = sampleRecord("壊れ二");
+  auto bad2 = clean("壊れ二");
   setValues(bad2, "typ:", {"30,0"});
-  auto f = check(sjisLines(joined({sampleRecord("a"), bad1, sampleRecord("b"), bad2})));
-  ASSERT_EQ(f.size(), 2u);
-  EXPECT_EQ(f[0].line, 32u + 11);
-  EXPECT_EQ(f[0].creature, sjis::lit("壊れ一"));
-  EXPECT_EQ(f[0].message, sjis::lit("このクリーチャーファイルは異常です。"));
-  EXPECT_THAT(f[0].detail, HasSubstr("expected the key line \"mov:\", found \"mov: \""));
-  EXPECT_EQ(f[1].line, 96u + 14);
-  EXPECT_EQ(f[1].creature, sjis::lit("壊れ二"));
-  EXPECT_EQ(f[0].file, dir_.file("f.zxm").string());
+  auto f = check(joined({clean("a"), bad1, clean("b"), bad2}));
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_EQ(f.faults(), 2);
+  EXPECT_EQ(f.findings[0].line, 32u + 11);
+  EXPECT_EQ(f.findings[0].creature, sjis::lit("壊れ一"));
+  EXPECT_EQ(f.findings[0].message, sjis::lit("このクリーチャーファイルは異常です。"));
+  EXPECT_THAT(f.findings[0].detail, HasSubstr("expected the key line \"mov:\", found \"mov: \""));
+  EXPECT_EQ(f.findings[1].line, 96u + 14);
+  EXPECT_EQ(f.findings[1].creature, sjis::lit("壊れ二"));
+  EXPECT_EQ(f.findings[0].file, dir_.file("f.zxm").string());
 }
 
 TEST_F(CreatureCheckTest, LfOnlyLineEnds) {
-  auto f = check(sjisLines(sampleRecord("x"), "\n"));
-  ASSERT_EQ(f.size(), 2u);
-  EXPECT_EQ(f[0].line, 1u);
-  EXPECT_THAT(f[0].message, StartsWith("warning: 32 line(s) end with LF alone"));
-  EXPECT_THAT(f[1].message, HasSubstr("no \"nam:\" line"));
+  auto f = check(sjisLines(clean("x"), "\n"));
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_EQ(f.findings[0].line, 1u);
+  EXPECT_THAT(f.findings[0].message, StartsWith("32 line(s) end with LF alone"));
+  EXPECT_EQ(f.findings[0].remedy, Remedy::ConvertToSource);  // Shift-JIS: not a UTF-8 source
+  EXPECT_THAT(f.findings[1].message, HasSubstr("no \"nam:\" line"));
+  EXPECT_EQ(f.faults(), 2);
+  // In plain ASCII it is a UTF-8 source as it is.
+  auto ascii = clean("ascii");
+  setValues(ascii, "ar2:", {"club,1D6,40,25,10,2", "bite,1D4,30,-1,-1,-1"});
+  setValues(ascii, "dat:", {"1", "plain"});
+  f = check(sjisLines(ascii, "\n"));
+  EXPECT_EQ(f.findings[0].remedy, Remedy::EncodeAsSource);
   // One stray LF in a CR LF file is named at its line.
-  auto record = sampleRecord("x");
+  auto record = clean("x");
   record[30] += "\n";
   f = check(sjisLines(record));
-  ASSERT_EQ(f.size(), 1u);
-  EXPECT_EQ(f[0].line, 31u);
+  ASSERT_EQ(f.findings.size(), 1u);
+  EXPECT_EQ(f.findings[0].line, 31u);
 }
 
 TEST_F(CreatureCheckTest, Utf8InsteadOfShiftJis) {
   std::string utf8;
-  for (const auto& l : sampleRecord("ゴブリン")) utf8 += l + "\r\n";
+  for (const auto& l : clean("ゴブリン")) utf8 += l + "\n";
   auto f = check(utf8);
-  ASSERT_EQ(f.size(), 1u);
-  EXPECT_EQ(f[0].line, 2u);
-  EXPECT_THAT(f[0].message, HasSubstr("encoded in UTF-8"));
-  // With a byte-order mark, the first "nam:" is lost as well.
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_EQ(f.findings[0].line, 1u);  // LF alone ends no line
+  EXPECT_THAT(f.findings[0].message, HasSubstr("the file is UTF-8, not Shift-JIS"));
+  EXPECT_THAT(f.findings[0].message, HasSubstr("32 line(s) end with LF alone"));
+  EXPECT_EQ(f.findings[0].remedy, Remedy::EncodeAsSource);
+  // With a byte-order mark and CR LF, the first "nam:" is lost as well.
+  utf8.clear();
+  for (const auto& l : clean("ゴブリン")) utf8 += l + "\r\n";
   f = check("\xEF\xBB\xBF" + utf8);
-  ASSERT_EQ(f.size(), 2u);
-  EXPECT_THAT(f[0].message, HasSubstr("byte-order mark"));
-  EXPECT_THAT(f[1].message, HasSubstr("no \"nam:\" line"));
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_THAT(f.findings[0].message, HasSubstr("byte-order mark"));
+  EXPECT_THAT(f.findings[1].message, HasSubstr("no \"nam:\" line"));
 }
 
 TEST_F(CreatureCheckTest, MoreThan99Creatures) {
   std::vector<std::vector<std::string>> records;
-  for (int i = 0; i < 100; ++i) records.push_back(sampleRecord("c"));
-  auto f = check(sjisLines(joined(records)));
-  ASSERT_EQ(f.size(), 1u);
-  EXPECT_EQ(f[0].line, 99u * 32 + 1);
-  EXPECT_THAT(f[0].message, HasSubstr("more than 99 creatures"));
+  for (int i = 0; i < 100; ++i) records.push_back(clean("c"));
+  auto f = check(joined(records));
+  ASSERT_EQ(f.findings.size(), 1u);
+  EXPECT_EQ(f.findings[0].line, 99u * 32 + 1);
+  EXPECT_THAT(f.findings[0].message, HasSubstr("more than 99 creatures"));
+  EXPECT_EQ(f.creatures, 99);
 }
 
-TEST_F(CreatureCheckTest, AMissingFileIsOneFinding) {
-  auto f = checkCreatureFile(dir_.file("none"), tables_);
-  ASSERT_EQ(f.size(), 1u);
-  EXPECT_EQ(f[0].message, sjis::lit("ファイルが見つかりません(ERR=53)"));
-  EXPECT_TRUE(check("").size() == 1u);  // empty: no creature
+// The facts come from the scan's own pass, which reads the file in blocks of
+// 64 KB and on past the 99th creature: a character cut by the end of a block
+// is still UTF-8, and a stray LF after the 99th creature is still seen.
+TEST_F(CreatureCheckTest, FactsOfTheWholeFileAcrossBlocks) {
+  std::string utf8;
+  for (const auto& l : clean("ゴブリン")) utf8 += l + "\r\n";
+  // "あ" (3 bytes) starts one byte before the first block ends.
+  const std::string bytes = std::string(65535, 'x') + "あ\r\n" + utf8;
+  auto f = check(bytes);
+  ASSERT_EQ(f.faults(), 1);  // and warnings: its UTF-8 weapon names are too long for the sheet
+  EXPECT_THAT(f.findings[0].message, HasSubstr("the file is UTF-8"));
+  EXPECT_EQ(f.findings[0].line, 1u);
+
+  std::vector<std::vector<std::string>> records;
+  for (int i = 0; i < 100; ++i) records.push_back(clean("c"));
+  f = check(sjisLines(joined(records)) + "\r\nnotes\n");
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_THAT(f.findings[0].message, HasSubstr("1 line(s) end with LF alone"));
+  EXPECT_EQ(f.findings[0].line, 100u * 32 + 2);
+}
+
+// The same bytes from memory and from a file give the same findings.
+TEST_F(CreatureCheckTest, BytesInMemoryCheckAsTheFile) {
+  auto bad = clean("壊れ");
+  setValues(bad, "skl:", {"11"});
+  const std::string bytes =
+      sjisLines(joined({clean("a"), bad}), "\n") + sjisLines(joined({sampleRecord("b"), bad}));
+  const auto fromFile = check(bytes).findings;
+  const auto fromMemory =
+      checkCreatureFile(MemoryBytes(dir_.file("f.zxm").string(), bytes), tables_).findings;
+  ASSERT_EQ(fromFile.size(), 2u);
+  ASSERT_EQ(fromMemory.size(), fromFile.size());
+  for (std::size_t i = 0; i < fromFile.size(); ++i) {
+    EXPECT_EQ(fromMemory[i].line, fromFile[i].line);
+    EXPECT_EQ(fromMemory[i].message, fromFile[i].message);
+    EXPECT_EQ(fromMemory[i].detail, fromFile[i].detail);
+    EXPECT_EQ(fromMemory[i].file, fromFile[i].file);
+  }
+}
+
+TEST_F(CreatureCheckTest, AMissingFileIsOneFault) {
+  auto f = checkCreatureFile(CreatureFileBytes(dir_.file("none")), tables_);
+  ASSERT_EQ(f.findings.size(), 1u);
+  EXPECT_EQ(f.findings[0].message, sjis::lit("ファイルが見つかりません(ERR=53)"));
+  EXPECT_EQ(f.faults(), 1);
+  EXPECT_EQ(check("").faults(), 1);  // empty: no creature
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "library/creature_file_bytes.h"
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {
@@ -26,24 +27,22 @@ using Kind = CreatureFileError::Kind;
 
 class CreatureFileTest : public ::testing::Test {
  protected:
-  CreatureList scan(const std::string& bytes) {
+  CreatureIndex scan(const std::string& bytes) {
     testing::writeBytes(dir_.file("ZX_1.ZXM"), bytes);
-    CreatureList list;
-    scanCreatureHeaders(list, 1, dir_.path());
-    return list;
+    return scanCreatureHeaders(file1_);
   }
   CreatureTemplate load(const std::string& bytes, int which = 1) {
-    CreatureList list = scan(bytes);
+    CreatureIndex list = scan(bytes);
     CreatureTemplate t;
-    loadCreatureTemplate(list, which, tables_, t);
+    loadCreatureTemplate(file1_, list, which, tables_, t);
     return t;
   }
   // The error of scanning and then loading creature `which`.
   std::optional<CreatureFileError> failure(const std::string& bytes, int which = 1) {
     try {
-      CreatureList list = scan(bytes);
+      CreatureIndex list = scan(bytes);
       CreatureTemplate t;
-      loadCreatureTemplate(list, which, tables_, t);
+      loadCreatureTemplate(file1_, list, which, tables_, t);
     } catch (const CreatureFileError& e) {
       return e;
     }
@@ -51,6 +50,7 @@ class CreatureFileTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  CreatureFileBytes file1_{dir_.file("ZX_1.ZXM")};
   BuiltInTables tables_ = loadBuiltInTables();
 };
 
@@ -101,34 +101,31 @@ TEST_F(CreatureFileTest, ScanSeesOnlyNamLinesAndRecordsPositions) {
   setValues(b, "ap2:", {"7,7,7,7,7,7,7"});
   std::string bytes =
       sjisLines(joined({{"最初の行はどれも読み飛ばす", "abi:", ""}, a, {"", "区切り", ""}, b}));
-  CreatureList list = scan(bytes);
+  CreatureIndex list = scan(bytes);
   ASSERT_EQ(list.count(), 2);
-  EXPECT_EQ(list.nextNameSlot, 3);
-  EXPECT_EQ(list.creatureName[0], sjis::lit("一番"));
-  EXPECT_EQ(list.creatureName[1], sjis::lit("二番"));
-  EXPECT_EQ(list.creatureName[2], "");
+  EXPECT_EQ(list.creatureName(1), sjis::lit("一番"));
+  EXPECT_EQ(list.creatureName(2), sjis::lit("二番"));
   EXPECT_EQ(list.creatureFileName, dir_.file("ZX_1.ZXM").string());
   // The first byte after the name line, and its line.
   const std::string head = sjisLines({"最初の行はどれも読み飛ばす", "abi:", "", "nam:", "一番"});
-  EXPECT_EQ(list.creatureOffset[0], head.size());
-  EXPECT_EQ(list.creatureLine[0], 6u);
-  EXPECT_EQ(bytes.substr(list.creatureOffset[1], 6), "abi:\r\n");
-  EXPECT_EQ(list.creatureLine[1], 6u + a.size() + 3);
+  EXPECT_EQ(list.entry(1).creatureOffset, head.size());
+  EXPECT_EQ(list.entry(1).line, 6u);
+  EXPECT_EQ(bytes.substr(list.entry(2).creatureOffset, 6), "abi:\r\n");
+  EXPECT_EQ(list.entry(2).line, 6u + a.size() + 3);
 
   CreatureTemplate t;
-  loadCreatureTemplate(list, 2, tables_, t);
+  loadCreatureTemplate(file1_, list, 2, tables_, t);
   EXPECT_EQ(t.locationArmour[0], 7);
-  loadCreatureTemplate(list, 1, tables_, t);
+  loadCreatureTemplate(file1_, list, 1, tables_, t);
   EXPECT_EQ(t.locationArmour[0], 1);
 }
 
 TEST_F(CreatureFileTest, ARescanClearsTheNamesOfTheLastFile) {
-  CreatureList list = scan(sjisLines(joined({sampleRecord("a"), sampleRecord("b")})));
+  CreatureIndex list = scan(sjisLines(joined({sampleRecord("a"), sampleRecord("b")})));
   testing::writeBytes(dir_.file("ZX_2.ZXM"), sjisLines(sampleRecord("c")));
-  scanCreatureHeaders(list, 2, dir_.path());
+  list = scanCreatureHeaders(CreatureFileBytes(dir_.file("ZX_2.ZXM")));
   EXPECT_EQ(list.count(), 1);
-  EXPECT_EQ(list.creatureName[0], "c");
-  EXPECT_EQ(list.creatureName[1], "");
+  EXPECT_EQ(list.creatureName(1), "c");
   EXPECT_EQ(list.creatureFileName, dir_.file("ZX_2.ZXM").string());
 }
 
@@ -137,15 +134,18 @@ TEST_F(CreatureFileTest, ScanStopsAfterThe99thCreature) {
   for (int i = 1; i <= 101; ++i) records.push_back(sampleRecord("c" + std::to_string(i)));
   // The 101st "nam:" is the last line: it is never reached.
   std::string bytes = sjisLines(joined(records)) + "nam:\r\n";
-  CreatureList list = scan(bytes);
+  CreatureIndex list = scan(bytes);
   EXPECT_EQ(list.count(), 99);
-  EXPECT_EQ(list.creatureName[98], "c99");
+  EXPECT_EQ(list.creatureName(99), "c99");
   CreatureTemplate t;
-  EXPECT_NO_THROW(loadCreatureTemplate(list, 99, tables_, t));
-  EXPECT_THROW(loadCreatureTemplate(list, 100, tables_, t), std::out_of_range);
+  EXPECT_NO_THROW(loadCreatureTemplate(file1_, list, 99, tables_, t));
+  EXPECT_THROW(loadCreatureTemplate(file1_, list, 100, tables_, t), std::out_of_range);
 
+  struct : ByteWatcher {
+    void seen(std::string_view) override {}
+  } nothing;
   std::uint32_t extra = 0;
-  scanCreatureFile(list, dir_.file("ZX_1.ZXM"), &extra);
+  list = scanWholeCreatureFile(file1_, nothing, extra);
   EXPECT_EQ(extra, 99 * sampleRecord("x").size() + 1);
 }
 
@@ -268,10 +268,10 @@ TEST_F(CreatureFileTest, RowsBeyondASmallerCountKeepTheEarlierValues) {
   setValues(small, "typ:", {"24,0"});
   setValues(small, "ap1:", {"2"});  // fewer than the 3 rows of body type 24: allowed
   setValues(small, "ap2:", {"9,9"});
-  CreatureList list = scan(sjisLines(joined({big, small})));
+  CreatureIndex list = scan(sjisLines(joined({big, small})));
   CreatureTemplate t;
-  loadCreatureTemplate(list, 1, tables_, t);
-  loadCreatureTemplate(list, 2, tables_, t);
+  loadCreatureTemplate(file1_, list, 1, tables_, t);
+  loadCreatureTemplate(file1_, list, 2, tables_, t);
   EXPECT_EQ(t.weaponCount, 2);
   EXPECT_EQ(t.weapons[1].weaponName, sjis::lit("噛みつき"));
   EXPECT_EQ(t.weapons[2].weaponName, "c");
@@ -286,8 +286,8 @@ TEST_F(CreatureFileTest, LineEnds) {
   CreatureTemplate cr = load(sjisLines(sampleRecord("x"), "\r"));
   EXPECT_EQ(cr.noteLine[1], sjis::lit("  二行目, 読点も  空白も残る "));
   // A LF that does not follow a CR is an ordinary byte.
-  CreatureList list = scan(sjisLines(joined({{"nam:", "na\nme"}, sampleRecord("y")})));
-  EXPECT_EQ(list.creatureName[0], "na\nme");
+  CreatureIndex list = scan(sjisLines(joined({{"nam:", "na\nme"}, sampleRecord("y")})));
+  EXPECT_EQ(list.creatureName(1), "na\nme");
   // LF alone: no key line is recognised, so there is no creature.
   EXPECT_EQ(scan(sjisLines(sampleRecord("x"), "\n")).count(), 0);
 }
@@ -295,7 +295,7 @@ TEST_F(CreatureFileTest, LineEnds) {
 TEST_F(CreatureFileTest, CtrlZEndsTheFile) {
   // Nothing after 1Ah is read, not even a whole record.
   std::string bytes = sjisLines(sampleRecord("a")) + "\x1A" + sjisLines(sampleRecord("b"));
-  CreatureList list = scan(bytes);
+  CreatureIndex list = scan(bytes);
   EXPECT_EQ(list.count(), 1);
   // The last description line may end with 1Ah (or the end of the file).
   std::string noEnd = sjisLines(sampleRecord("a"), "\r\n", false);
@@ -317,13 +317,13 @@ TEST_F(CreatureFileTest, ALineEndSplitAcrossReadBlocks) {
   ASSERT_EQ(head[block - 1], '\r');
   auto record = sampleRecord("x");
   record.erase(record.begin(), record.begin() + 2);
-  CreatureList list = scan(head + sjisLines(record));
+  CreatureIndex list = scan(head + sjisLines(record));
   ASSERT_EQ(list.count(), 1);
-  EXPECT_EQ(list.creatureName[0], "n");
-  EXPECT_EQ(list.creatureOffset[0], block + 1);
-  EXPECT_EQ(list.creatureLine[0], 4u);
+  EXPECT_EQ(list.creatureName(1), "n");
+  EXPECT_EQ(list.entry(1).creatureOffset, block + 1);
+  EXPECT_EQ(list.entry(1).line, 4u);
   CreatureTemplate t;
-  loadCreatureTemplate(list, 1, tables_, t);
+  loadCreatureTemplate(file1_, list, 1, tables_, t);
   EXPECT_EQ(t.noteCount, 2);
 }
 
@@ -334,10 +334,10 @@ TEST_F(CreatureFileTest, LongTextsAreCutOnACharacterBoundary) {
   auto record = sampleRecord(longName);
   setValues(record, "mov:", {"a" + wide + "   ,  x"});
   setValues(record, "dat:", {"1", wide});
-  CreatureList list = scan(sjisLines(record));
-  EXPECT_EQ(list.creatureName[0], longName.substr(0, kMaxKeptText));
+  CreatureIndex list = scan(sjisLines(record));
+  EXPECT_EQ(list.creatureName(1), longName.substr(0, kMaxKeptText));
   CreatureTemplate t;
-  loadCreatureTemplate(list, 1, tables_, t);
+  loadCreatureTemplate(file1_, list, 1, tables_, t);
   // "a" and 127 鬼 fill 255 bytes; 128 鬼 would not fit, so 127 鬼 are kept
   // of the line and the first byte of the 128th is dropped.
   EXPECT_EQ(t.moveText[0].size(), 255u);
@@ -347,17 +347,18 @@ TEST_F(CreatureFileTest, LongTextsAreCutOnACharacterBoundary) {
 }
 
 TEST_F(CreatureFileTest, AScanThatFailsLeavesTheListAsItWas) {
-  CreatureList list = scan(sjisLines(sampleRecord("a")));
+  CreatureIndex list = scan(sjisLines(sampleRecord("a")));
   testing::writeBytes(dir_.file("ZX_2.ZXM"), "nam:\r\n");
-  EXPECT_THROW(scanCreatureHeaders(list, 2, dir_.path()), CreatureFileError);
+  EXPECT_THROW(list = scanCreatureHeaders(CreatureFileBytes(dir_.file("ZX_2.ZXM"))),
+               CreatureFileError);
   EXPECT_EQ(list.count(), 1);
-  EXPECT_EQ(list.creatureName[0], "a");
+  EXPECT_EQ(list.creatureName(1), "a");
 }
 
 TEST_F(CreatureFileTest, FileErrors) {
-  CreatureList list;
+  CreatureIndex list;
   try {
-    scanCreatureHeaders(list, 3, dir_.path());
+    list = scanCreatureHeaders(CreatureFileBytes(dir_.file("ZX_3.ZXM")));
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::NotFound);
@@ -366,7 +367,7 @@ TEST_F(CreatureFileTest, FileErrors) {
   }
   std::filesystem::create_directory(dir_.file("ZX_2.ZXM"));
   try {
-    scanCreatureHeaders(list, 2, dir_.path());
+    list = scanCreatureHeaders(CreatureFileBytes(dir_.file("ZX_2.ZXM")));
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::Unreadable);
@@ -374,7 +375,7 @@ TEST_F(CreatureFileTest, FileErrors) {
   // A named pipe with no writer: refused at once, not waited on.
   ASSERT_EQ(::mkfifo(dir_.file("ZX_1.ZXM").c_str(), 0600), 0);
   try {
-    scanCreatureHeaders(list, 1, dir_.path());
+    list = scanCreatureHeaders(CreatureFileBytes(dir_.file("ZX_1.ZXM")));
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::Unreadable);
@@ -397,7 +398,7 @@ TEST_F(CreatureFileTest, FileErrors) {
   std::filesystem::remove(dir_.file("ZX_1.ZXM"));
   CreatureTemplate t;
   try {
-    loadCreatureTemplate(list, 1, tables_, t);
+    loadCreatureTemplate(file1_, list, 1, tables_, t);
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::NotFound);
@@ -407,21 +408,21 @@ TEST_F(CreatureFileTest, FileErrors) {
 TEST_F(CreatureFileTest, ADescriptionLineReadingNamStartsAnotherRecord) {
   auto a = sampleRecord("a");
   setValues(a, "dat:", {"3", "説明", "nam:", "説明の続き"});
-  CreatureList list = scan(sjisLines(joined({a, sampleRecord("b")})));
+  CreatureIndex list = scan(sjisLines(joined({a, sampleRecord("b")})));
   ASSERT_EQ(list.count(), 3);
-  EXPECT_EQ(list.creatureName[1], sjis::lit("説明の続き"));
+  EXPECT_EQ(list.creatureName(2), sjis::lit("説明の続き"));
   CreatureTemplate t;
-  EXPECT_NO_THROW(loadCreatureTemplate(list, 1, tables_, t));
+  EXPECT_NO_THROW(loadCreatureTemplate(file1_, list, 1, tables_, t));
   EXPECT_EQ(t.noteLine[1], "nam:");
   try {
-    loadCreatureTemplate(list, 2, tables_, t);
+    loadCreatureTemplate(file1_, list, 2, tables_, t);
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::Damaged);
     EXPECT_EQ(e.creature(), sjis::lit("説明の続き"));
     EXPECT_THAT(e.detail(), HasSubstr("expected the key line \"abi:\", found \"nam:\""));
   }
-  EXPECT_NO_THROW(loadCreatureTemplate(list, 3, tables_, t));
+  EXPECT_NO_THROW(loadCreatureTemplate(file1_, list, 3, tables_, t));
 }
 
 struct DamagedCase {

@@ -23,9 +23,10 @@
 
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {
@@ -75,17 +76,15 @@ bool sameExceptLastNote(const CreatureTemplate& a, const CreatureTemplate& b) {
 class BadInputTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return dir_.file("ZX_1.ZXM"); }
-  CreatureList scan(const std::string& bytes) {
+  CreatureIndex scan(const std::string& bytes) {
     testing::writeBytes(file(), bytes);
-    CreatureList list;
-    scanCreatureHeaders(list, 1, dir_.path());
-    return list;
+    return scanCreatureHeaders(source_);
   }
   // Loads creature `which` of a list scanned before; the error, if any.
-  std::optional<CreatureFileError> loadFailure(const CreatureList& list, int which,
+  std::optional<CreatureFileError> loadFailure(const CreatureIndex& list, int which,
                                                CreatureTemplate& t) {
     try {
-      loadCreatureTemplate(list, which, tables_, t);
+      loadCreatureTemplate(source_, list, which, tables_, t);
     } catch (const CreatureFileError& e) {
       return e;
     }
@@ -93,6 +92,7 @@ class BadInputTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  CreatureFileBytes source_{file()};
   BuiltInTables tables_ = loadBuiltInTables();
 };
 
@@ -107,14 +107,14 @@ TEST_F(BadInputTest, EveryPrefixOfARecordLoadsOrGivesItsError) {
     const std::size_t nameStart = full.find("nam:" + eol) + 4 + eol.size();
     const std::size_t lastNote = full.rfind(eol) + eol.size();
     CreatureTemplate whole;
-    loadCreatureTemplate(scan(full), 1, tables_, whole);
+    loadCreatureTemplate(source_, scan(full), 1, tables_, whole);
 
     int loaded = 0, ended = 0, damaged = 0;
     for (std::size_t n = 0; n <= full.size(); ++n) {
       SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes");
       const std::string prefix = full.substr(0, n);
       const std::string lastLine = prefix.substr(prefix.find_last_of("\r\n") + 1);
-      CreatureList list;
+      CreatureIndex list;
       try {
         list = scan(prefix);
       } catch (const CreatureFileError& e) {
@@ -175,7 +175,7 @@ TEST_F(BadInputTest, AFileChangedAfterTheScan) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CreatureList list = scan(a + b + c);
+    CreatureIndex list = scan(a + b + c);
     ASSERT_EQ(list.count(), 3);
     if (k.bytes)
       testing::writeBytes(file(), *k.bytes);
@@ -191,7 +191,7 @@ TEST_F(BadInputTest, AFileChangedAfterTheScan) {
     }
   }
   // Replaced by a directory.
-  CreatureList list = scan(a + b);
+  CreatureIndex list = scan(a + b);
   std::filesystem::remove(file());
   std::filesystem::create_directory(file());
   CreatureTemplate t;
@@ -209,20 +209,20 @@ TEST_F(BadInputTest, NulBytes) {
   setValues(record, "mov:", {"3" + nul + "4, 6"});
   setValues(record, "dat:", {"1", nul + "説明" + nul});
   std::string bytes = sjisLines(joined({{nul, "nam" + nul}, record, sampleRecord("後")}));
-  CreatureList list = scan(bytes);
+  CreatureIndex list = scan(bytes);
   ASSERT_EQ(list.count(), 2);
-  EXPECT_EQ(list.creatureName[0], sjis::lit("名") + nul + sjis::lit("前"));
-  EXPECT_EQ(list.creatureName[1], sjis::lit("後"));
+  EXPECT_EQ(list.creatureName(1), sjis::lit("名") + nul + sjis::lit("前"));
+  EXPECT_EQ(list.creatureName(2), sjis::lit("後"));
   CreatureTemplate t;
-  loadCreatureTemplate(list, 1, tables_, t);
+  loadCreatureTemplate(source_, list, 1, tables_, t);
   EXPECT_EQ(t.moveText[0], "3" + nul + "4");
   EXPECT_EQ(t.noteLine[0], nul + sjis::lit("説明") + nul);
-  loadCreatureTemplate(list, 2, tables_, t);
+  loadCreatureTemplate(source_, list, 2, tables_, t);
 
   // In a number it ends the number's text: "7\0" reads as 7.
   record = sampleRecord("x");
   setValues(record, "ap1:", {"7" + nul});
-  loadCreatureTemplate(scan(sjisLines(record)), 1, tables_, t);
+  loadCreatureTemplate(source_, scan(sjisLines(record)), 1, tables_, t);
   EXPECT_EQ(t.locationCount, 7);
   // A key line with a NUL after it is not the key line.
   record = sampleRecord("x");
@@ -247,13 +247,13 @@ TEST_F(BadInputTest, InvalidShiftJisIsKeptByteForByte) {
     for (std::size_t at; (at = r.find("@@")) != std::string::npos;) r.replace(at, 2, name);
     bytes += r;
   }
-  CreatureList list = scan(bytes);
+  CreatureIndex list = scan(bytes);
   ASSERT_EQ(list.count(), static_cast<int>(bad.size()));
   for (int i = 0; i < list.count(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(list.creatureName[static_cast<std::size_t>(i)], bad[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(list.creatureName(i + 1), bad[static_cast<std::size_t>(i)]);
     CreatureTemplate t;
-    loadCreatureTemplate(list, i + 1, tables_, t);
+    loadCreatureTemplate(source_, list, i + 1, tables_, t);
     EXPECT_EQ(t.noteLine[0], bad[static_cast<std::size_t>(i)]);
   }
 }
@@ -272,8 +272,7 @@ TEST_F(BadInputTest, UnreadableFiles) {
     // nobody, in a child of its own: the test process keeps its rights.
     if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
     try {
-      CreatureList list;
-      scanCreatureHeaders(list, 1, dir_.path());
+      CreatureIndex list = scanCreatureHeaders(source_);
     } catch (const CreatureFileError& e) {
       ::_exit(e.kind() == Kind::Unreadable && e.detail() == "Permission denied" ? 0 : 91);
     } catch (...) {
@@ -287,9 +286,9 @@ TEST_F(BadInputTest, UnreadableFiles) {
 
   std::filesystem::remove(file());
   std::filesystem::create_symlink("/proc/self/mem", file());
-  CreatureList list;
+  CreatureIndex list;
   try {
-    scanCreatureHeaders(list, 1, dir_.path());
+    list = scanCreatureHeaders(source_);
     FAIL() << "no error";
   } catch (const CreatureFileError& e) {
     EXPECT_EQ(e.kind(), Kind::Unreadable);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "library/creature_file.h"
-#include "library/sjis.h"
+#include "library/creature_file_bytes.h"
 #include "support/creature_fixture.h"
 #include "support/pty_program.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

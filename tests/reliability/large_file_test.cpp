@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "library/creature_reader.h"
-#include "library/sjis.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {
@@ -140,7 +140,7 @@ TEST(LargeFiles, MemoryStaysBoundedOnAFileOfManyMegabytes) {
   // check loads every record, the 51 beyond the list's 99 included.
   Measured check = runMeasured({"check", dir.file("ZX_1.ZXM").string()});
   EXPECT_EQ(check.status, 1) << check.err;
-  EXPECT_THAT(check.out, HasSubstr("warning: more than 99 creatures")) << check.out;
+  EXPECT_THAT(check.out, HasSubstr(": more than 99 creatures")) << check.out;
   EXPECT_THAT(check.out, ::testing::Not(HasSubstr("異常")));
   EXPECT_LT(check.maxRssKb, kMaxRssKb);
   RecordProperty("list_max_rss_kb", std::to_string(list.maxRssKb));

@@ -8,7 +8,8 @@
 
 #include "flow/creature_fixtures.h"
 #include "flow/main_loop.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "support/scripted_keys.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
@@ -30,15 +31,15 @@ TEST(ManyRecords, TheListEndsAtCreature99) {
   for (const std::string& k : {keys::kDown, keys::kReturn, keys::kReturn, keys::kReturn,
                                keys::kDown, keys::kDown, keys::kReturn, keys::kEscape})
     keys.push_back(k);
-  ScriptedKeys scripted(keys, true);
-  ProgramOptions options;
+  ScriptedKeys scripted(keys);
+  SessionOptions options;
   options.dataDir = dir.path();
   options.seed = 99;
-  Program program(scripted, options);
-  EXPECT_EQ(runProgram(program), 0);
+  Session program(scripted, options);
+  EXPECT_EQ(runSession(program), 0);
   EXPECT_TRUE(scripted.exhausted());
 
-  const auto& shown = scripted.shown();
+  const std::vector<std::string> shown = scripted.seenTexts();
   ASSERT_GE(shown.size(), 23u);
   // The screens at the last paging keys: page 15, creature 99 alone.
   for (std::size_t i = 15; i <= 21; ++i) {

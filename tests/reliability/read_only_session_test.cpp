@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "flow/creature_fixtures.h"
-#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
 #include "support/creature_fixture.h"
 #include "support/pty_program.h"
 

@@ -3,7 +3,8 @@
 
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
-#include "library/sjis.h"
+#include "library/creature_file_bytes.h"
+#include "text/codec.h"
 
 namespace bestiaron::testing {
 namespace {
@@ -12,13 +13,13 @@ BundledLibrary load() {
   const BuiltInTables tables = loadBuiltInTables();
   BundledLibrary library;
   for (int category = 1; category <= 3; ++category) {
-    CreatureList list;
-    scanCreatureHeaders(list, category, bundledDataDir());
+    const CreatureFileBytes file(creatureFilePath(bundledDataDir(), category));
+    const CreatureIndex list = scanCreatureHeaders(file);
     library.count[category] = list.count();
     for (int id = 1; id <= list.count(); ++id) {
-      BundledCreature c{category, id, list.creatureName[id - 1], {}};
+      BundledCreature c{category, id, list.creatureName(id), {}};
       try {
-        loadCreatureTemplate(list, id, tables, c.tmpl);
+        loadCreatureTemplate(file, list, id, tables, c.tmpl);
       } catch (const CreatureFileError& e) {
         library.loadErrors.push_back(e.file() + ":" + std::to_string(e.line()) + ": " +
                                      sjis::toUtf8(c.name) + ": " + e.detail());

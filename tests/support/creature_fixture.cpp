@@ -13,8 +13,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "library/sjis.h"
 #include "support/files.h"
+#include "text/codec.h"
 
 namespace bestiaron::testing {
 

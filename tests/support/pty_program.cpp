@@ -18,8 +18,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "library/sjis.h"
 #include "support/resource_limits.h"
+#include "text/utf8.h"
 
 namespace bestiaron::testing {
 
@@ -242,7 +242,7 @@ std::string PtyProgram::screenText() const {
         line += ' ';
       else
         for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
-          sjis::appendUtf8(line, cell.chars[k]);
+          utf8::append(line, cell.chars[k]);
       c += std::max(1, static_cast<int>(cell.width));
     }
     line.erase(line.find_last_not_of(' ') + 1);
@@ -258,7 +258,7 @@ PtyProgram::ShownCell PtyProgram::cellAt(int row, int column) const {
   if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return {"", 0};  // second half
   if (cell.chars[0] == 0) return {" ", 1};
   for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
-    sjis::appendUtf8(shown.text, cell.chars[k]);
+    utf8::append(shown.text, cell.chars[k]);
   return shown;
 }
 

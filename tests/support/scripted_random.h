@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "generation/random_source.h"
+#include "dice/random_source.h"
 
 namespace bestiaron::testing {
 

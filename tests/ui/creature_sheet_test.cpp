@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
+#include "support/scripted_keys.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
@@ -93,12 +94,11 @@ TEST_F(CreatureSheetTest, DescriptionPages) {
     Screen s;
     tmpl.noteCount = static_cast<float>(c.lines);
     for (int i = 0; i < c.lines; ++i) tmpl.noteLine[i] = "line " + std::to_string(i + 1);
-    ScriptedKeys keys(std::vector<std::string>(c.prompts, keys::kReturn), true);
-    int notePageLine = 3;
-    pageSheetDescription(s, keys, tmpl, notePageLine);
+    ScriptedKeys keys(std::vector<std::string>(c.prompts, keys::kReturn));
+    pageSheetDescription(s, keys, tmpl);
     EXPECT_TRUE(keys.exhausted()) << c.lines;
-    ASSERT_EQ(keys.shown().size(), c.prompts) << c.lines;
-    EXPECT_EQ(notePageLine, 0);
+    const std::vector<std::string> shown = keys.seenTexts();
+    ASSERT_EQ(shown.size(), c.prompts) << c.lines;
     for (int r = 20; r <= 24; ++r) {
       EXPECT_EQ(dumpRow(s, r, 1, 79), std::string(79, ' '));
     }
@@ -106,12 +106,11 @@ TEST_F(CreatureSheetTest, DescriptionPages) {
     // final prompt stands over an empty message area.
     const std::size_t pages = static_cast<std::size_t>((c.lines + 4) / 5);
     for (std::size_t p = 0; p < pages; ++p) {
-      EXPECT_NE(keys.shown()[p].find("        line " + std::to_string(5 * p + 1)),
-                std::string::npos)
+      EXPECT_NE(shown[p].find("        line " + std::to_string(5 * p + 1)), std::string::npos)
           << c.lines << " page " << p;
     }
     if (c.lines % 5 == 0) {
-      EXPECT_EQ(keys.shown().back().find("line"), std::string::npos) << c.lines;
+      EXPECT_EQ(shown.back().find("line"), std::string::npos) << c.lines;
     }
   }
 }

@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
-#include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "support/scripted_keys.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
 namespace {
-
-using test_support::RecordingKeys;
-using test_support::rowColours;
 
 // A sheet-like screen: text on rows 2-19, a page of description in the
 // message area, and something in column 80 of every row.
@@ -31,9 +28,8 @@ Screen sheetWithDescription() {
 
 TEST(KeyPrompt, IgnoresEveryKeyButReturnAndShowsTheSameScreen) {
   Screen s = sheetWithDescription();
-  RecordingKeys keys({"a", keys::kEscape, keys::kUp, keys::kRollUp, " ", keys::kReturn});
-  int notePageLine = 4;
-  waitForReturnKey(s, keys, notePageLine);
+  ScriptedKeys keys({"a", keys::kEscape, keys::kUp, keys::kRollUp, " ", keys::kReturn});
+  waitForReturnKey(s, keys);
   ASSERT_EQ(keys.seen().size(), 6u);
   const Screen& first = keys.seen().front();
   EXPECT_EQ(dumpRow(first, 19, 73, 77), "[ret]");
@@ -50,10 +46,8 @@ TEST(KeyPrompt, IgnoresEveryKeyButReturnAndShowsTheSameScreen) {
 TEST(KeyPrompt, ClearsTheMessageAreaAndThePromptOnly) {
   Screen s = sheetWithDescription();
   const Screen before = s;
-  RecordingKeys keys({keys::kReturn});
-  int notePageLine = 5;
-  waitForReturnKey(s, keys, notePageLine);
-  EXPECT_EQ(notePageLine, 0);
+  ScriptedKeys keys({keys::kReturn});
+  waitForReturnKey(s, keys);
   EXPECT_EQ(s.colour(), 7);
   EXPECT_EQ(s.beeps(), 0u);
   for (int row = 2; row <= 18; ++row) EXPECT_EQ(dumpRow(s, row), dumpRow(before, row));
@@ -69,9 +63,8 @@ TEST(KeyPrompt, ClearsTheMessageAreaAndThePromptOnly) {
 
 TEST(KeyPrompt, InputEndingWhileWaitingIsReported) {
   Screen s;
-  RecordingKeys keys({"x"});
-  int notePageLine = 1;
-  EXPECT_THROW(waitForReturnKey(s, keys, notePageLine), TerminalClosed);
+  ScriptedKeys keys({"x"});
+  EXPECT_THROW(waitForReturnKey(s, keys), TerminalClosed);
   EXPECT_EQ(keys.seen().size(), 2u);
 }
 

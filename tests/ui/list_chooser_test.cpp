@@ -5,19 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "library/sjis.h"
 #include "support/golden.h"
-#include "support/recording_keys.h"
 #include "support/screen_dump.h"
+#include "support/scripted_keys.h"
+#include "text/codec.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
 namespace {
 
-using test_support::dumpScreen;
 using test_support::expectGolden;
-using test_support::RecordingKeys;
-using test_support::rowColours;
 
 const std::string kUp = keys::kUp;
 const std::string kDown = keys::kDown;
@@ -55,7 +52,7 @@ Screen categoryMenu() {
   return s;
 }
 
-ChooserParams categoryParams() { return {27, 8, 52, 14, 8, 12, 0, 0}; }
+ChooserParams categoryParams() { return {27, 8, 52, 14, 8, 12, 0}; }
 
 Screen resultMenu() {
   Screen s;
@@ -66,17 +63,17 @@ Screen resultMenu() {
   return s;
 }
 
-ChooserParams resultParams() { return {33, 20, 46, 14, 20, 24, 0, 0}; }
+ChooserParams resultParams() { return {33, 20, 46, 14, 20, 24, 0}; }
 
 struct Chosen {
   Screen screen;
-  ChooserParams params;
-  RecordingKeys keys;
+  ScriptedKeys keys;
+  ListChoice result;
 };
 
 Chosen choose(Screen screen, ChooserParams params, std::vector<std::string> script) {
-  Chosen run{std::move(screen), params, RecordingKeys(std::move(script))};
-  chooseFromList(run.screen, run.keys, run.params);
+  Chosen run{std::move(screen), ScriptedKeys(std::move(script)), {}};
+  run.result = chooseFromList(run.screen, run.keys, params);
   EXPECT_TRUE(run.keys.exhausted());
   return run;
 }
@@ -86,30 +83,39 @@ TEST(ListChooser, ResultsOfTheKeysOverThreeEntries) {
     const char* what;
     std::vector<std::string> keys;
     int rollKeysEnabled;
-    int choice;
+    ListKey key;
+    int entry;
     int cursorRow;
     unsigned beeps;
   };
+  using enum ListKey;
   const Case cases[] = {
-      {"RETURN at once", {kRet}, 0, 1, 8, 0},
-      {"down twice", {kDown, kDown, kRet}, 0, 3, 12, 0},
-      {"down past the last entry", {kDown, kDown, kDown, kRet}, 0, 3, 12, 0},
-      {"up on the first entry", {kUp, kRet}, 0, 1, 8, 0},
-      {"down and up", {kDown, kDown, kUp, kRet}, 0, 2, 10, 0},
-      {"ROLL keys disabled", {kRollUp, kRollDown, kDown, kRollUp, kRet}, 0, 2, 10, 0},
-      {"ROLL keys with any value but 1", {kRollUp, kRollDown, kRet}, 2, 1, 8, 0},
-      {"ROLL UP enabled", {kDown, kRollUp}, 1, choiceNextBlock, 10, 1},
-      {"ROLL DOWN enabled", {kRollDown}, 1, choicePreviousBlock, 8, 1},
-      {"ESC", {kDown, kEsc}, 1, choiceCancel, 10, 0},
-      {"other keys ignored", {"a", "1", keys::kLeft, keys::kHome, " ", kDown, kRet}, 0, 2, 10, 0},
+      {"RETURN at once", {kRet}, 0, Entry, 1, 8, 0},
+      {"down twice", {kDown, kDown, kRet}, 0, Entry, 3, 12, 0},
+      {"down past the last entry", {kDown, kDown, kDown, kRet}, 0, Entry, 3, 12, 0},
+      {"up on the first entry", {kUp, kRet}, 0, Entry, 1, 8, 0},
+      {"down and up", {kDown, kDown, kUp, kRet}, 0, Entry, 2, 10, 0},
+      {"ROLL keys disabled", {kRollUp, kRollDown, kDown, kRollUp, kRet}, 0, Entry, 2, 10, 0},
+      {"ROLL keys with any value but 1", {kRollUp, kRollDown, kRet}, 2, Entry, 1, 8, 0},
+      {"ROLL UP enabled", {kDown, kRollUp}, 1, NextPage, 0, 10, 1},
+      {"ROLL DOWN enabled", {kRollDown}, 1, PreviousPage, 0, 8, 1},
+      {"ESC", {kDown, kEsc}, 1, Cancel, 0, 10, 0},
+      {"other keys ignored",
+       {"a", "1", keys::kLeft, keys::kHome, " ", kDown, kRet},
+       0,
+       Entry,
+       2,
+       10,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChooserParams p = categoryParams();
     p.rollKeysEnabled = c.rollKeysEnabled;
     Chosen run = choose(categoryMenu(), p, c.keys);
-    EXPECT_EQ(run.params.choice, c.choice);
-    EXPECT_EQ(run.params.cursorRow, c.cursorRow);
+    EXPECT_EQ(run.result.key, c.key);
+    EXPECT_EQ(run.result.entry, c.entry);
+    EXPECT_EQ(run.result.barRow, c.cursorRow);
     EXPECT_EQ(run.screen.beeps(), c.beeps);
     EXPECT_EQ(run.screen.colour(), 7);
     // The bar is left on the entry it ended on.
@@ -139,7 +145,7 @@ TEST(ListChooser, TheBarStandsOnTheEntryAtEveryWait) {
 
 TEST(ListChooser, MovingDownAndBackLeavesTheTextAndOneBar) {
   Chosen run = choose(resultMenu(), resultParams(), {kDown, kUp, kRet});
-  EXPECT_EQ(run.params.choice, 1);
+  EXPECT_EQ(run.result.entry, 1);
   const Screen menu = resultMenu();
   for (int row : {20, 22, 24}) EXPECT_EQ(dumpRow(run.screen, row), dumpRow(menu, row));
   EXPECT_EQ(rowColours(run.screen, 20, 32, 47), "7" + std::string(14, 'e') + "7");
@@ -152,13 +158,13 @@ TEST(ListChooser, MovingDownAndBackLeavesTheTextAndOneBar) {
 TEST(ListChooser, ABlockWithNoEntries) {
   Screen s;
   s.setScrollWindow(2, 18);
-  EXPECT_EQ(choose(s, {10, 5, 70, 14, 5, 3, 1, 0}, {kRet}).params.choice, 1);
-  Chosen down = choose(s, {10, 5, 70, 14, 5, 3, 1, 0}, {kDown, kRet});
-  EXPECT_EQ(down.params.cursorRow, 3);
-  EXPECT_EQ(down.params.choice, 0);
-  Chosen back = choose(s, {10, 5, 70, 14, 5, 3, 1, 0}, {kDown, kUp, kRet});
-  EXPECT_EQ(back.params.cursorRow, 5);
-  EXPECT_EQ(back.params.choice, 1);
+  EXPECT_EQ(choose(s, {10, 5, 70, 14, 5, 3, 1}, {kRet}).result.entry, 1);
+  Chosen down = choose(s, {10, 5, 70, 14, 5, 3, 1}, {kDown, kRet});
+  EXPECT_EQ(down.result.barRow, 3);
+  EXPECT_EQ(down.result.entry, 0);
+  Chosen back = choose(s, {10, 5, 70, 14, 5, 3, 1}, {kDown, kUp, kRet});
+  EXPECT_EQ(back.result.barRow, 5);
+  EXPECT_EQ(back.result.entry, 1);
 }
 
 // Creature names stand at column 10, padded with ideographic spaces to 70
@@ -187,8 +193,8 @@ TEST(ListChooser, CreatureRowsOfTwoByteAndMixedText) {
     s.print(name, true);
     const std::string before = dumpRow(s, 5);
 
-    Chosen run = choose(s, {10, 5, 70, 14, 5, 5, 1, 0}, {kRet});
-    EXPECT_EQ(run.params.choice, 1);
+    Chosen run = choose(s, {10, 5, 70, 14, 5, 5, 1}, {kRet});
+    EXPECT_EQ(run.result.entry, 1);
     EXPECT_EQ(dumpRow(run.screen, 5), before);
     EXPECT_EQ(rowColours(run.screen, 5, 1, 9), std::string(9, '7'));
     EXPECT_EQ(rowColours(run.screen, 5, 10, c.barEnd), std::string(c.barEnd - 9, 'e'));
@@ -200,14 +206,14 @@ TEST(ListChooser, CreatureRowsOfTwoByteAndMixedText) {
 // character they give a bar over the whole span, columns 10 to 70.
 TEST(ListChooser, BarOverABlankRow) {
   Screen s;
-  Chosen run = choose(s, {10, 5, 70, 14, 5, 5, 1, 0}, {kRet});
+  Chosen run = choose(s, {10, 5, 70, 14, 5, 5, 1}, {kRet});
   EXPECT_EQ(dumpRow(run.screen, 5), std::string(80, ' '));
   EXPECT_EQ(rowColours(run.screen, 5, 9, 71), "7" + std::string(61, 'e') + "7");
 }
 
 TEST(ListChooser, InputEndingWhileChoosingIsReported) {
   Screen s = categoryMenu();
-  RecordingKeys keys({kDown});
+  ScriptedKeys keys({kDown});
   ChooserParams p = categoryParams();
   EXPECT_THROW(chooseFromList(s, keys, p), TerminalClosed);
 }

@@ -9,8 +9,6 @@
 namespace bestiaron {
 namespace {
 
-using test_support::rowColours;
-
 // The start screen: the title at column 1 and something in column 80 that
 // the banner must not touch.
 Screen titleRow() {

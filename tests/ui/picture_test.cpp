@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "library/sjis.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 #include "ui/colours.h"
 
 namespace bestiaron {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "library/sjis.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 namespace {

@@ -6,13 +6,12 @@
 
 #include <stdexcept>
 
-#include "library/sjis.h"
 #include "support/screen_dump.h"
+#include "text/codec.h"
+#include "text/sjis.h"
 
 namespace bestiaron {
 namespace {
-
-using test_support::rowColours;
 
 TEST(Screen, WritesAtTheCursorWithAndWithoutNewLine) {
   Screen s;

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "library/sjis.h"
+#include "text/codec.h"
 #include "ui/terminal.h"
 #include "ui/terminal_keys.h"
 

@@ -1,0 +1,238 @@
+// The command line of the bestiaron executable: its commands, options, help
+// texts and usage errors. The one file that knows CLI11, whose headers cost
+// more to compile than the rest of a command: every command's own code takes
+// plain options (flow/commands.h).
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "bestiaron_version.h"
+#include "flow/commands.h"
+#include "flow/report.h"
+#include "library/creature_file_error.h"
+#include "library/creature_index.h"
+
+namespace bestiaron {
+
+namespace {
+
+// --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
+// set and not empty, else the current directory).
+void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
+  // Set before parsing, so that --data-dir replaces it.
+  if (const char* fromEnvironment = std::getenv("BESTIARON_DATA_DIR");
+      fromEnvironment != nullptr && *fromEnvironment != '\0')
+    dir = fromEnvironment;
+  app.add_option("--data-dir", dir,
+                 "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
+                 "current folder)");
+}
+
+void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
+  addDataDirOption(app, opts.dataDir);
+  app.add_option("--seed", opts.seed,
+                 "Start the random sequence from N instead of the time of day, so that a "
+                 "session can be repeated");
+  app.add_option("--color", opts.colour,
+                 "Colours sent to the terminal: auto (default: what TERM, COLORTERM and NO_COLOR "
+                 "say), truecolor, 256, 16 or none (reverse video only)")
+      ->check(CLI::IsMember({"auto", "truecolor", "256", "16", "none"}));
+  app.add_option("--save-dir", opts.saveDir,
+                 "Folder where print/save writes its files (default: current folder)");
+  app.footer(
+      "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
+      "keys, PageDown for the next page and PageUp for the previous one).\n"
+      "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
+      "missing or unreadable, or the system refused memory or a file descriptor, 2 a usage "
+      "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
+}
+
+CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "list",
+      "List the creatures of one category: per creature its ID (its place in the file, from 1), "
+      "a tab and its name, in UTF-8.");
+  cmd->add_option("CATEGORY", opts.category, "Creature category: 1, 2 or 3 (ZX_1.ZXM to ZX_3.ZXM)")
+      ->required()
+      ->check(CLI::Range(1, 3));
+  addDataDirOption(*cmd, opts.dataDir);
+  cmd->add_option("--format", opts.format, "text (default) or json: an array of {\"id\", \"name\"}")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer(
+      "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
+      "Exit status: 0 success, 1 the creature file is missing or unreadable, 2 a usage error.");
+  return cmd;
+}
+
+CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "check",
+      "Check creature files: load every record and report each problem on standard output as "
+      "\"FILE:LINE: message [creature] (detail)\".");
+  cmd->add_option(
+      "FILE", opts.files,
+      "Creature files to check (default: ZX_1.ZXM, ZX_2.ZXM and ZX_3.ZXM in --data-dir)");
+  addDataDirOption(*cmd, opts.dataDir);
+  cmd->footer(
+      "Faults: a record that does not load, at its first fault (a key line missing, misspelt or\n"
+      "with blanks around it, a count above its table, a body type that is not 1 to 27, more\n"
+      "hit locations than the body has, a skill number that is not 1 to 35, more than 10000\n"
+      "dice, a number too large, a file that ends inside a record), with what most likely put\n"
+      "it out of step (a comma in an unquoted text, a full-width digit or comma); a file in\n"
+      "UTF-8 or with lines ending in LF alone (with the command that mends it); a line such as\n"
+      "\"nam: name\" that starts no creature; a file without creatures or with more than 99.\n"
+      "Warnings: texts the sheet cuts, fewer hit locations than the body has, values that are\n"
+      "no numbers, lines after a record that look like more description, an empty name.\n"
+      "The last line counts files, creatures, faults and warnings.\n"
+      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found or a file\n"
+      "missing or unreadable, 2 a usage error.");
+  return cmd;
+}
+
+// What the roll command reads before it becomes RollOptions: whether --seed
+// and --png were given at all.
+struct RollArguments {
+  RollOptions options;
+  std::int64_t seed = 0;
+  std::filesystem::path png;
+  CLI::Option* seedOption = nullptr;
+  CLI::Option* pngOption = nullptr;
+};
+
+CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
+  RollOptions& options = args.options;
+  CLI::App* cmd = app.add_subcommand(
+      "roll",
+      "Roll individuals of one creature and print their creature sheets (or JSON, one per line)");
+  cmd->add_option("CATEGORY", options.category, "Creature category, 1 to 3")
+      ->required()
+      ->check(CLI::Range(1, 3));
+  cmd->add_option("ID", options.id, "Number of the creature in its category's file, from 1")
+      ->required()
+      ->check(CLI::Range(1, kMaxCreatures));
+  addDataDirOption(*cmd, options.dataDir);
+  args.seedOption =
+      cmd->add_option("--seed", args.seed,
+                      "Seed of the random sequence, 0 to 4294967295 (default: the time of day)")
+          ->check(
+              CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::uint32_t>::max()}));
+  cmd->add_option("--count", options.count, "How many individuals to roll (default 1)")
+      ->check(CLI::Range(std::int64_t{1}, std::int64_t{std::numeric_limits<int>::max()}));
+  cmd->add_option("--skip", options.skip,
+                  "Throw away N random values before the first individual (default 0), as a "
+                  "saved sheet's header says, to roll an individual of a session again")
+      ->check(CLI::Range(std::int64_t{0}, kMaxSkip));
+  args.pngOption =
+      cmd->add_option("--png", args.png,
+                      "Also save the picture of the screen with the sheet as a PNG file; only with "
+                      "--count 1, and never over an existing file");
+  cmd->add_option("--format", options.format,
+                  "sheet (default): the creature sheet as the screen shows it, then the whole "
+                  "description; json: one JSON object per line")
+      ->check(CLI::IsMember({"sheet", "json"}));
+  cmd->footer(
+      "Output is UTF-8; all K individuals come from one random sequence. Sheets are separated by\n"
+      "a line holding only a form feed; in JSON each line is one object.\n"
+      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
+      "error.");
+  return cmd;
+}
+
+CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "tables",
+      "Print the built-in tables for writing creatures: body types, skills, category modifiers, "
+      "damage bonus, strike ranks, chaos features");
+  cmd->add_option("SECTION", opts.section,
+                  "bodies, skills (with categories, damage bonus and strike ranks), chaos, or all "
+                  "(the default)")
+      ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
+  cmd->add_option("--format", opts.format,
+                  "text (default: fits 80 columns) or json (one object with the sections' tables)")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
+  return cmd;
+}
+
+// encode and decode take the same words: what to read, what to write.
+CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
+                            const char* description, const char* from, const char* fromHelp,
+                            const char* to, const char* toHelp, const char* footer) {
+  CLI::App* cmd = app.add_subcommand(name, description);
+  cmd->add_option(from, opts.from, fromHelp)->required();
+  cmd->add_option(to, opts.to, toHelp)->required();
+  cmd->add_flag("--force", opts.force, "Replace the file to write if it exists already");
+  cmd->footer(std::string(footer) +
+              "In a source, bytes without a character of their own are an escape of hex byte\n"
+              "pairs between ⟦ and ⟧, such as ⟦1A⟧ or ⟦82 A0⟧; an escape ending with 0D (CR), or\n"
+              "the empty escape ⟦⟧, stands for the line end after it.\n"
+              "The file is written through a temporary file in its folder and renamed, never over\n"
+              "an existing file without --force; standard output says what was written.\n"
+              "Exit status: 0 success, 1 the input cannot be read or converted or the output\n"
+              "cannot be written (it exists, for instance), 2 a usage error.");
+  return cmd;
+}
+
+CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(
+      app, opts, "encode",
+      "Make a creature file (Shift-JIS, CR LF) of a UTF-8 source written in any editor", "SOURCE",
+      "The source to read: UTF-8, LF or CR LF line ends, with or without a byte order mark", "FILE",
+      "The creature file to write",
+      "What a creature file cannot hold (a character Shift-JIS lacks, bytes that are not\n"
+      "UTF-8, a control character) is refused with its line, column and character, and\n"
+      "nothing is written.\n");
+}
+
+CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
+  return addConvertCommand(
+      app, opts, "decode",
+      "Make a readable UTF-8 source of a creature file; encode gives back the same file", "FILE",
+      "The creature file to read", "SOURCE", "The source to write: UTF-8 with LF line ends",
+      "Every byte comes back when the source is encoded again.\n");
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+  CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
+               "bestiaron"};
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
+  InteractiveOptions interactive;
+  ListOptions list;
+  CheckOptions check;
+  RollArguments roll;
+  TablesOptions tables;
+  ConvertOptions encode, decode;
+  addInteractiveOptions(app, interactive);
+  CLI::App* listCommand = addListCommand(app, list);
+  CLI::App* checkCommand = addCheckCommand(app, check);
+  CLI::App* rollCommand = addRollCommand(app, roll);
+  CLI::App* tablesCommand = addTablesCommand(app, tables);
+  CLI::App* encodeCommand = addEncodeCommand(app, encode);
+  CLI::App* decodeCommand = addDecodeCommand(app, decode);
+  try {
+    app.parse(argc, argv);
+    if (listCommand->parsed()) return runList(list, std::cout);
+    if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
+    if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
+    if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
+    if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
+    if (rollCommand->parsed()) {
+      if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
+      if (roll.pngOption->count() > 0) roll.options.png = roll.png;
+      return runRoll(roll.options, std::cout, std::cerr);
+    }
+    return runInteractive(interactive);
+  } catch (const CLI::ParseError& e) {
+    const int rc = app.exit(e);
+    return rc == 0 ? kExitOk : kExitUsage;
+  } catch (const CreatureFileError& e) {
+    reportCreatureFileError(std::cerr, e);
+    return kExitBadFile;
+  }
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,54 @@
+// The rules a creature file's author needs, as tables: the skills with the
+// category each takes its modifier from, what each category modifier is made
+// of, the damage-bonus and strike-rank steps, the HP shares of the
+// hit-location classes. The rules that live as code are read off the very
+// functions generation calls (with chosen characteristics), so these tables
+// cannot disagree with what a roll does; the body types and the chaos
+// features are typed tables already and are read as they are.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "library/builtin_tables.h"
+#include "library/creature_template.h"
+
+namespace bestiaron {
+
+// A run of whole values that give the same result: [from, to], `to` -1 for
+// "and more".
+struct RuleStep {
+  int from = 0;
+  int to = 0;
+  std::string result;
+};
+
+struct CategoryRule {
+  // Characteristics 0 to 6 (STR to APP) by the part they play.
+  std::vector<int> primary;
+  std::vector<int> secondary;
+  std::vector<int> subtracted;
+};
+
+struct RuleTables {
+  std::array<CategoryRule, 8> category;          // 1 to 7, [0] unused
+  std::array<int, kSkills + 1> skillCategory{};  // 1 to 35: category, 0 for none
+  std::vector<RuleStep> secondaryInfluence;      // of a characteristic 0 and up
+  std::vector<RuleStep> damageBonus;             // of STR + SIZ, from 1
+  int damageBonusRepeat = 0;                     // the last steps' width: one d6 more each
+  std::vector<RuleStep> strikeRankStep;          // of DEX or SIZ, from 0
+  int attackCategory = 0;                        // whose modifier a weapon line's attack takes
+  int parryCategory = 0;                         // and its parry
+  // The hit points of a location of each HP-share class 1 to 4, for a
+  // creature of kShareExamples[k] hit points.
+  static constexpr std::array<int, 3> kShareExamples = {10, 15, 20};
+  std::array<std::array<int, 3>, 5> shareExample{};
+};
+
+RuleTables ruleTables();
+
+// "STR" for characteristic 0, from the sheet's full-width label.
+std::string characteristicName(const BuiltInTables& tables, int characteristic);
+
+}  // namespace bestiaron

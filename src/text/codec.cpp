@@ -1,0 +1,88 @@
+// Shift-JIS <-> UTF-8 over the CP932 tables.
+#include "text/codec.h"
+
+#include <stdexcept>
+
+#include "text/cp932.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
+
+namespace bestiaron::sjis {
+
+// Written into a buffer sized for the longest result and cut to length once:
+// appending byte by byte costs a call per byte (every sheet, every JSON line
+// and every frame goes through here). Each input byte gives at most 3 bytes:
+// a one-byte character 1 or 3 (half-width katakana, U+FFFD), a pair 3.
+std::string toUtf8(std::string_view sjis, Invalid invalid) {
+  std::string out(sjis.size() * 3, '\0');
+  char* p = out.data();
+  for (std::size_t i = 0; i < sjis.size();) {
+    const Char c = charAt(sjis, i);
+    i += c.bytes.size();
+    switch (c.kind) {
+      case CharKind::Ascii:
+        *p++ = static_cast<char>(c.codePoint);
+        break;
+      case CharKind::Control:
+        *p++ = invalid == Invalid::Replacement ? static_cast<char>(c.codePoint) : '?';
+        break;
+      case CharKind::Stray:
+      case CharKind::UnmappedPair:
+        p = utf8::put(p, invalid == Invalid::Screen ? c.shown() : U'\uFFFD');
+        break;
+      default:
+        p = utf8::put(p, c.codePoint);
+        break;
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return out;
+}
+
+std::optional<std::string> fromUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const long cp = utf8::decode(utf8, i);
+    if (cp < 0) return std::nullopt;
+    const auto code = encodeCodePoint(static_cast<char32_t>(cp));
+    if (!code) return std::nullopt;
+    if (*code > 0xFF) out += static_cast<char>(*code >> 8);
+    out += static_cast<char>(*code & 0xFF);
+  }
+  return out;
+}
+
+std::string lit(std::string_view utf8) {
+  auto s = fromUtf8(utf8);
+  if (!s) throw std::logic_error("built-in text has no Shift-JIS form: " + std::string(utf8));
+  return *s;
+}
+
+// How each character of a UTF-8 text reaches the screen:
+//
+//   character                          | shown as
+//   -----------------------------------+---------------------------------
+//   printable ASCII                    | itself
+//   one CP932 has (kana, kanji, ...)   | its Shift-JIS code, one or two bytes
+//   control characters (C0, DEL, C1)   | "?", one column
+//   one CP932 lacks, broken UTF-8      | "?", one column per character
+std::string screenText(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const long cp = utf8::decode(utf8, i);
+    const bool control = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0);
+    const auto code = control ? std::nullopt : encodeCodePoint(static_cast<char32_t>(cp));
+    if (!code) {
+      out += '?';
+      continue;
+    }
+    if (*code > 0xFF) out += static_cast<char>(*code >> 8);
+    out += static_cast<char>(*code & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace bestiaron::sjis

@@ -1,0 +1,134 @@
+// The README's walk-through for writing a creature, run as a reader would:
+// its example source copied out as it stands, its shell commands run as
+// they are written, in a fresh folder with the built program on the PATH.
+//
+// How the README marks them: an HTML comment on the line before a fenced
+// block, invisible when the README is shown.
+//   <!-- file: NAME -->   the block is the content of the file NAME
+//   <!-- runnable -->     the block (```sh) is a shell script to run, in
+//                         README order, each in the same folder
+// $BESTIARON_DATA_DIR names the bundled creature files, as after
+// `make install`.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/creature_fixture.h"
+#include "support/files.h"
+
+namespace bestiaron {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::readFile;
+
+struct MarkedBlock {
+  std::string marker;  // "file: mine.txt" or "runnable"
+  std::string text;
+};
+
+// Every fenced block with a marker comment on the line before it.
+std::vector<MarkedBlock> markedBlocks(const std::string& readme) {
+  std::vector<MarkedBlock> blocks;
+  const std::string open = "<!-- ", close = " -->\n";
+  for (std::size_t at = readme.find(open); at != std::string::npos;
+       at = readme.find(open, at + 1)) {
+    const std::size_t end = readme.find(close, at);
+    if (end == std::string::npos) break;
+    const std::string marker = readme.substr(at + open.size(), end - at - open.size());
+    const std::size_t fence = end + close.size();
+    if (readme.compare(fence, 3, "```") != 0) continue;
+    const std::size_t body = readme.find('\n', fence) + 1;
+    const std::size_t last = readme.find("\n```", body - 1);
+    blocks.push_back({marker, readme.substr(body, last + 1 - body)});
+  }
+  return blocks;
+}
+
+struct ShellResult {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+// The script under `sh -e` in `dir`, the built program first on the PATH.
+ShellResult runScript(const std::string& script, const std::filesystem::path& dir) {
+  const std::filesystem::path log = dir / ".output";
+  const std::string program = std::filesystem::path(BESTIARON_EXE).parent_path().string();
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> environment = {
+      "PATH=" + program + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+      "BESTIARON_DATA_DIR=" + (std::filesystem::path(BESTIARON_SOURCE_DIR) / "data").string(),
+      "LC_ALL=C.UTF-8"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("PATH=", 0) != 0 && entry.rfind("BESTIARON_DATA_DIR=", 0) != 0 &&
+        entry.rfind("LC_ALL=", 0) != 0)
+      environment.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string command = "exec >" + log.string() + " 2>&1\n" + script;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execle("/bin/sh", "sh", "-e", "-c", command.c_str(), static_cast<char*>(nullptr),
+             envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ShellResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  r.output = readFile(log);
+  std::filesystem::remove(log);
+  return r;
+}
+
+TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
+  const std::string readme = readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "README.md");
+  const std::vector<MarkedBlock> blocks = markedBlocks(readme);
+  testing::TempDir dir;
+  std::string name;
+  std::vector<std::string> scripts;
+  for (const MarkedBlock& b : blocks) {
+    if (b.marker.rfind("file: ", 0) == 0) {
+      const std::string file = b.marker.substr(6);
+      testing::writeBytes(dir.file(file), b.text);
+      if (file == "mine.txt") name = b.text.substr(5, b.text.find('\n', 5) - 5);
+    } else if (b.marker == "runnable") {
+      scripts.push_back(b.text);
+    }
+  }
+  ASSERT_EQ(name, "霧喰いトカゲ") << "the README's example source, mine.txt, starts nam:";
+  ASSERT_EQ(scripts.size(), 2u);
+
+  // Encode, check, roll.
+  const ShellResult first = runScript(scripts[0], dir.path());
+  ASSERT_EQ(first.status, 0) << first.output;
+  const std::string wrote = first.output.substr(0, first.output.find('\n'));
+  EXPECT_THAT(wrote, ::testing::StartsWith("wrote ZX_1.ZXM: 1 creature, "));
+  EXPECT_THAT(readme, HasSubstr("`" + wrote + "`")) << "the README quotes what encode says";
+  EXPECT_THAT(first.output, HasSubstr("\n1 file, 1 creature: no faults, no warnings\n"));
+  EXPECT_THAT(first.output, HasSubstr("解説：" + name));
+
+  // Beside the bundled creatures: the last of category 1.
+  const ShellResult second = runScript(scripts[1], dir.path());
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_THAT(second.output, HasSubstr("3 files, "));
+  EXPECT_THAT(second.output, HasSubstr(": no faults, no warnings\n"));
+  const auto list = testing::runBestiaron({"list", "1", "--data-dir", dir.path().string()});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_THAT(list.out, ::testing::EndsWith("\t" + name + "\n"));
+}
+
+}  // namespace
+}  // namespace bestiaron
