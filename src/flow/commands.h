@@ -30,6 +30,7 @@ void addInteractiveCommand(CLI::App& app, CommandContext& ctx);
 void addListCommand(CLI::App& app, CommandContext& ctx);
 void addCheckCommand(CLI::App& app, CommandContext& ctx);
 void addRollCommand(CLI::App& app, CommandContext& ctx);
+void addStatsCommand(CLI::App& app, CommandContext& ctx);
 
 // The seed start-up takes from the time of day: floor(t * 0.5), t in
 // seconds since midnight with hundredths.

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   addListCommand(app, ctx);
   addCheckCommand(app, ctx);
   addRollCommand(app, ctx);
+  addStatsCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
