@@ -24,8 +24,6 @@ constexpr std::int64_t kMaxDenseSpan = std::int64_t{1} << 24;
 // Up to this many pairs of values a convolution is done pair by pair; it is
 // then exact to the last bit for the dyadic probabilities of dice.
 constexpr std::size_t kDirectPairs = std::size_t{1} << 22;
-// From this many totals on, a sum of dice is taken through its transform.
-constexpr double kPowerSpan = 1 << 15;
 
 // Index intervals [first, last] of the values that can occur.
 using Run = std::pair<std::int64_t, std::int64_t>;
@@ -38,17 +36,30 @@ struct Dense {
   std::vector<Run> runs;  // relative to offset
 };
 
+// 2^e as a double (exact for the exponents of floats).
+double powerOfTwo(int e) { return std::ldexp(1.0, e); }
+
 std::int64_t gridIndex(float v, int exponent) {
-  return static_cast<std::int64_t>(std::ldexp(static_cast<double>(v), -exponent));
+  return static_cast<std::int64_t>(static_cast<double>(v) * powerOfTwo(-exponent));
+}
+
+// The grid indices of sorted values, one scale for all.
+std::vector<std::int64_t> gridIndices(const Pmf& pmf, int exponent) {
+  const double scale = powerOfTwo(-exponent);
+  std::vector<std::int64_t> out(pmf.size());
+  for (std::size_t i = 0; i < pmf.size(); ++i)
+    out[i] = static_cast<std::int64_t>(static_cast<double>(pmf.value[i]) * scale);
+  return out;
 }
 
 Dense toDense(const Pmf& pmf, int exponent) {
   Dense d;
   d.exponent = exponent;
-  d.offset = gridIndex(pmf.value.front(), exponent);
-  d.prob.assign(static_cast<std::size_t>(gridIndex(pmf.value.back(), exponent) - d.offset + 1), 0);
+  const std::vector<std::int64_t> index = gridIndices(pmf, exponent);
+  d.offset = index.front();
+  d.prob.assign(static_cast<std::size_t>(index.back() - d.offset + 1), 0);
   for (std::size_t i = 0; i < pmf.size(); ++i) {
-    const std::int64_t k = gridIndex(pmf.value[i], exponent) - d.offset;
+    const std::int64_t k = index[i] - d.offset;
     d.prob[static_cast<std::size_t>(k)] = pmf.prob[i];
     if (!d.runs.empty() && d.runs.back().second + 1 == k)
       d.runs.back().second = k;
@@ -65,10 +76,10 @@ Pmf fromDense(const Dense& d) {
   checkSupport(n);
   out.value.reserve(n);
   out.prob.reserve(n);
+  const double scale = powerOfTwo(d.exponent);
   for (const Run& r : d.runs) {
     for (std::int64_t k = r.first; k <= r.second; ++k) {
-      out.value.push_back(
-          static_cast<float>(std::ldexp(static_cast<double>(d.offset + k), d.exponent)) + 0.0f);
+      out.value.push_back(static_cast<float>(static_cast<double>(d.offset + k) * scale) + 0.0f);
       out.prob.push_back(std::max(0.0, d.prob[static_cast<std::size_t>(k)]));
     }
   }
@@ -88,35 +99,15 @@ std::vector<double> convolveDirect(const std::vector<double>& a, const std::vect
   return out;
 }
 
-// The smallest length from n up whose only prime factors are 2, 3, 5 and 7:
-// the lengths FFTW transforms fastest.
-std::size_t fftLength(std::size_t n) {
-  for (std::size_t m = n;; ++m) {
-    std::size_t r = m;
-    for (std::size_t p : {2, 3, 5, 7})
-      while (r % p == 0) r /= p;
-    if (r == 1) return m;
-  }
-}
+// Transform lengths are powers of two: with FFTW's quick planning they came
+// out faster than the smaller lengths of other small factors.
+std::size_t fftLength(std::size_t n) { return std::bit_ceil(n); }
 
 struct FftwFree {
   void operator()(void* p) const { fftw_free(p); }
 };
 template <class T>
 using FftwBuffer = std::unique_ptr<T[], FftwFree>;
-
-// The spectrum of `x` zero-padded to n.
-FftwBuffer<fftw_complex> spectrum(const std::vector<double>& x, std::size_t n) {
-  FftwBuffer<double> in(fftw_alloc_real(n));
-  FftwBuffer<fftw_complex> out(fftw_alloc_complex(n / 2 + 1));
-  const int len = static_cast<int>(n);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(len, in.get(), out.get(), FFTW_ESTIMATE);
-  std::copy(x.begin(), x.end(), in.get());
-  std::fill(in.get() + x.size(), in.get() + n, 0.0);
-  fftw_execute(plan);
-  fftw_destroy_plan(plan);
-  return out;
-}
 
 double norm2(const std::vector<double>& x) {
   double s = 0;
@@ -228,10 +219,10 @@ Pmf addDirect(const Pmf& a, const Pmf& b, int exponent, std::int64_t span) {
       gridIndex(a.value.front(), exponent) + gridIndex(b.value.front(), exponent);
   std::vector<double> acc(static_cast<std::size_t>(span), 0.0);
   std::vector<unsigned char> seen(static_cast<std::size_t>(span), 0);
-  std::vector<std::int64_t> bIndex(b.size());
-  for (std::size_t j = 0; j < b.size(); ++j) bIndex[j] = gridIndex(b.value[j], exponent);
+  const std::vector<std::int64_t> aIndex = gridIndices(a, exponent);
+  const std::vector<std::int64_t> bIndex = gridIndices(b, exponent);
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::int64_t ai = gridIndex(a.value[i], exponent) - base;
+    const std::int64_t ai = aIndex[i] - base;
     const double pa = a.prob[i];
     for (std::size_t j = 0; j < b.size(); ++j) {
       const auto k = static_cast<std::size_t>(ai + bIndex[j]);
@@ -240,11 +231,12 @@ Pmf addDirect(const Pmf& a, const Pmf& b, int exponent, std::int64_t span) {
     }
   }
   Pmf out;
+  const double scale = powerOfTwo(exponent);
   for (std::size_t k = 0; k < acc.size(); ++k) {
     if (!seen[k]) continue;
-    out.value.push_back(static_cast<float>(std::ldexp(
-                            static_cast<double>(base + static_cast<std::int64_t>(k)), exponent)) +
-                        0.0f);
+    out.value.push_back(
+        static_cast<float>(static_cast<double>(base + static_cast<std::int64_t>(k)) * scale) +
+        0.0f);
     out.prob.push_back(acc[k]);
   }
   checkSupport(out.size());
@@ -255,22 +247,27 @@ int denseExponent(int exponent) { return exponent == kNoExponent ? 0 : exponent;
 
 }  // namespace
 
+namespace {
+
+// The exponent of v's lowest set bit, read off its bits: a float is
+// mantissa x 2^(biased exponent - 150), the mantissa with its leading 1
+// unless v is subnormal. kNoExponent for 0; false for what is not finite.
+bool lowestBit(float v, int& exponent) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  if (biased == 0xFF) return false;
+  std::uint32_t mantissa = bits & 0x7FFFFF;
+  if (biased != 0) mantissa |= 0x800000;
+  exponent = mantissa == 0 ? kNoExponent : std::max(biased, 1) - 150 + std::countr_zero(mantissa);
+  return true;
+}
+
+}  // namespace
+
 Grid gridOf(float v) {
   Grid g;
-  if (!std::isfinite(v)) {
-    g.finite = false;
-    return g;
-  }
-  g.maxAbs = std::fabs(static_cast<double>(v));
-  if (v == 0) {
-    g.exponent = kNoExponent;
-    return g;
-  }
-  int e = 0;
-  const float f = std::frexp(v, &e);
-  // f has at most 24 significant bits, so f x 2^24 is a whole number.
-  const auto m = static_cast<std::uint32_t>(std::fabs(std::ldexp(f, 24)));
-  g.exponent = e - 24 + std::countr_zero(m);
+  g.finite = lowestBit(v, g.exponent);
+  if (g.finite) g.maxAbs = std::fabs(static_cast<double>(v));
   return g;
 }
 
@@ -285,21 +282,48 @@ Grid commonGrid(const Grid& a, const Grid& b) {
 Grid gridOf(const Pmf& pmf) {
   Grid g;
   g.exponent = kNoExponent;
-  for (float v : pmf.value) g = commonGrid(g, gridOf(v));
+  float largest = 0;
+  for (float v : pmf.value) {
+    int e;
+    if (!lowestBit(v, e)) {
+      g.finite = false;
+      return g;
+    }
+    g.exponent = std::min(g.exponent, e);
+    largest = std::max(largest, std::fabs(v));
+  }
+  g.maxAbs = largest;
   return g;
 }
 
 bool exactOnGrid(int exponent, double maxAbs) {
   if (maxAbs == 0) return true;
-  return std::ldexp(maxAbs, -denseExponent(exponent)) < 16777216.0;
+  return maxAbs * powerOfTwo(-denseExponent(exponent)) < 16777216.0;
 }
 
 std::vector<double> convolveByFft(const std::vector<double>& a, const std::vector<double>& b) {
   const std::size_t outSize = a.size() + b.size() - 1;
   const std::size_t n = fftLength(outSize);
-  FftwBuffer<fftw_complex> fa = spectrum(a, n);
+  const int len = static_cast<int>(n);
   const bool squaring = &a == &b;
-  FftwBuffer<fftw_complex> fb = squaring ? nullptr : spectrum(b, n);
+  // One real buffer for both inputs and the result, and one plan for both
+  // forward transforms: planning (its twiddle factors) costs about as much
+  // as a transform.
+  FftwBuffer<double> real(fftw_alloc_real(n));
+  FftwBuffer<fftw_complex> fa(fftw_alloc_complex(n / 2 + 1));
+  FftwBuffer<fftw_complex> fb(squaring ? nullptr : fftw_alloc_complex(n / 2 + 1));
+  fftw_plan forward = fftw_plan_dft_r2c_1d(len, real.get(), fa.get(), FFTW_ESTIMATE);
+  auto load = [&](const std::vector<double>& x) {
+    std::copy(x.begin(), x.end(), real.get());
+    std::fill(real.get() + x.size(), real.get() + n, 0.0);
+  };
+  load(a);
+  fftw_execute(forward);
+  if (!squaring) {
+    load(b);
+    fftw_execute_dft_r2c(forward, real.get(), fb.get());
+  }
+  fftw_destroy_plan(forward);
   for (std::size_t k = 0; k < n / 2 + 1; ++k) {
     const std::complex<double> x(fa[k][0], fa[k][1]);
     const std::complex<double> y = squaring ? x : std::complex<double>(fb[k][0], fb[k][1]);
@@ -307,10 +331,10 @@ std::vector<double> convolveByFft(const std::vector<double>& a, const std::vecto
     fa[k][0] = z.real();
     fa[k][1] = z.imag();
   }
-  FftwBuffer<double> result(fftw_alloc_real(n));
-  fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(n), fa.get(), result.get(), FFTW_ESTIMATE);
-  fftw_execute(plan);
-  fftw_destroy_plan(plan);
+  fftw_plan inverse = fftw_plan_dft_c2r_1d(len, fa.get(), real.get(), FFTW_ESTIMATE);
+  fftw_execute(inverse);
+  fftw_destroy_plan(inverse);
+  const double* result = real.get();
   // The rounding of a transform convolution stays below about
   // eps log2(n) |a| |b| in every entry (|.| the Euclidean norm); what lies
   // below a generous multiple of that cannot be told from 0.
@@ -335,52 +359,6 @@ std::vector<double> convolveDense(const std::vector<double>& a, const std::vecto
   return convolveByFft(a, b);
 }
 
-std::vector<double> powerByFft(const std::vector<double>& x, int power) {
-  const std::size_t outSize = (x.size() - 1) * static_cast<std::size_t>(power) + 1;
-  const std::size_t n = fftLength(outSize);
-  FftwBuffer<fftw_complex> f = spectrum(x, n);
-  // Each coefficient to the power by repeated squaring: about 2 log2(power)
-  // roundings each. The magnitudes left over bound the rounding of the
-  // result, since an error of eps in a coefficient grows to power x eps x
-  // |z|^(power - 1) in its power.
-  double spread = 0;
-  for (std::size_t k = 0; k < n / 2 + 1; ++k) {
-    const std::complex<double> z(f[k][0], f[k][1]);
-    const double magnitude = std::pow(std::abs(z), power - 1);
-    spread += (k == 0 || 2 * k == n ? 1 : 2) * magnitude;
-    if (magnitude < 1e-300) {
-      // Most coefficients of a long sum vanish: nothing to raise.
-      f[k][0] = f[k][1] = 0;
-      continue;
-    }
-    std::complex<double> result = 1, base = z;
-    for (int e = power;;) {
-      if (e & 1) result *= base;
-      e >>= 1;
-      if (e == 0) break;
-      base *= base;
-    }
-    f[k][0] = result.real();
-    f[k][1] = result.imag();
-  }
-  FftwBuffer<double> result(fftw_alloc_real(n));
-  fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(n), f.get(), result.get(), FFTW_ESTIMATE);
-  fftw_execute(plan);
-  fftw_destroy_plan(plan);
-  const double eps = std::numeric_limits<double>::epsilon();
-  const double logN = std::log2(static_cast<double>(n));
-  const double noise = 16 * eps *
-                       (logN + 2 * std::log2(static_cast<double>(power)) + power * logN) * spread /
-                       static_cast<double>(n);
-  std::vector<double> out(outSize);
-  const double scale = 1.0 / static_cast<double>(n);
-  for (std::size_t k = 0; k < outSize; ++k) {
-    const double v = result[k] * scale;
-    out[k] = v > noise ? v : 0.0;
-  }
-  return out;
-}
-
 Pmf addPmf(const Pmf& a, const Pmf& b, WorkBudget* budget) {
   if (a.empty() || b.empty()) return {};
   const Grid ga = gridOf(a), gb = gridOf(b);
@@ -395,6 +373,10 @@ Pmf addPmf(const Pmf& a, const Pmf& b, WorkBudget* budget) {
       // probabilities of dice; many: as dense arrays.
       if (a.size() * b.size() <= kDirectPairs) {
         if (budget) budget->charge(a.size() * b.size());
+        // A few values spread far apart would make a large, empty
+        // accumulator: they are added pair by pair (exactly, on the grid).
+        if (static_cast<std::size_t>(span) > 64 * a.size() * b.size() + 4096)
+          return addRounded(a, b, budget);
         return addDirect(a, b, e, span);
       }
       return fromDense(convolve(toDense(a, e), toDense(b, e), budget));
@@ -408,25 +390,13 @@ Pmf repeatedSum(const Pmf& face, int n, WorkBudget* budget) {
   if (n == 1) return mapValues(face, [](float v) { return v + 0.0f; });
   const Grid g = gridOf(face);
   if (g.finite && exactOnGrid(g.exponent, g.maxAbs * n)) {
-    // Every partial sum is exact, so the sum is the n-fold convolution:
-    // for a long sum of a die whose faces are one run of whole numbers, the
-    // face distribution's transform to the n-th power; otherwise by repeated
-    // squaring.
+    // Every partial sum is exact, so the sum is the n-fold convolution,
+    // taken by repeated squaring. (Raising the transform to the n-th power
+    // instead is about twice as fast for 10000 dice, but multiplies the
+    // rounding by n: a thousand times the error of squaring.)
     const Dense one = toDense(face, denseExponent(g.exponent));
     const auto span = static_cast<double>(one.prob.size() - 1) * n + 1;
     if (span > static_cast<double>(kMaxSupport)) checkSupport(kMaxSupport + 1);
-    if (span >= kPowerSpan && one.runs.size() == 1) {
-      Dense result;
-      result.exponent = one.exponent;
-      result.offset = one.offset * n;
-      result.prob = powerByFft(one.prob, n);
-      result.runs = {{0, static_cast<std::int64_t>(result.prob.size()) - 1}};
-      if (budget) {
-        const std::size_t m = result.prob.size();
-        budget->charge(m * static_cast<std::size_t>(std::bit_width(m)) / 4);
-      }
-      return fromDense(result);
-    }
     Dense result;
     result.exponent = one.exponent;
     result.prob = {1.0};

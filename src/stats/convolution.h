@@ -24,10 +24,6 @@ Pmf repeatedSum(const Pmf& face, int n, WorkBudget* budget = nullptr);
 // transform's rounding are set to 0.
 std::vector<double> convolveDense(const std::vector<double>& a, const std::vector<double>& b);
 std::vector<double> convolveByFft(const std::vector<double>& a, const std::vector<double>& b);
-// x convolved with itself `power` times, through the power of its
-// transform: one transform each way, with a relative rounding of about
-// power x eps, where values below it are set to 0.
-std::vector<double> powerByFft(const std::vector<double>& x, int power);
 
 // The binary grid of a distribution: the largest e such that every value is
 // a whole multiple of 2^e (0 for a distribution of zeros), or nothing when a

@@ -177,7 +177,9 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
     } else {
       const auto cls = static_cast<float>(shareClass);
       loc.hitPoints = derive(s.hitPoints, [cls](const Pmf& hp) {
-        return mapValues(hp, [cls](float v) { return locationShare(v, cls); });
+        // The share rises with the hit points from 0 up; below 0 it turns.
+        auto share = [cls](float v) { return locationShare(v, cls); };
+        return hp.value.front() >= 0 ? mapMonotone(hp, share) : mapValues(hp, share);
       });
     }
     const float armour = tmpl.locationArmour[r - 1];

@@ -36,7 +36,7 @@ Pmf pointPmf(float v);
 // accepts comes near them except through fractional multipliers on thousands
 // of dice, whose float values then hardly ever coincide.
 inline constexpr std::size_t kMaxSupport = std::size_t{1} << 22;
-inline constexpr std::size_t kMaxWork = std::size_t{1} << 25;
+inline constexpr std::size_t kMaxWork = std::size_t{1} << 24;
 
 // A distribution that would pass those limits.
 class StatsLimitError : public std::runtime_error {
