@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "generation/generate.h"

@@ -14,6 +14,7 @@
 #include "library/numbers.h"
 #include "library/sjis.h"
 #include "stats/dice_distribution.h"
+#include "stats/term_sum.h"
 
 namespace bestiaron::stats {
 namespace {
@@ -174,6 +175,80 @@ TEST(CreatureStats, StrikeRanksOfFractionalValuesFollowTheRule) {
     EXPECT_EQ(got.value[k], v);
     EXPECT_NEAR(got.prob[k], p, 1e-15);
     ++k;
+  }
+}
+
+TEST(SumOfTerms, EachTermAsGenerationComputesIt) {
+  // Every quarter from -3 to 32, equally likely: across every piece of the
+  // strike-rank rule and the cap of the secondary influence.
+  Pmf values;
+  for (int q = -12; q <= 128; ++q) {
+    values.value.push_back(q * 0.25f);
+    values.prob.push_back(1.0 / 141);
+  }
+  std::array<const Pmf*, 7> base{};
+  base.fill(&values);
+  WorkBudget budget;
+  for (Term term : {Term::Identity, Term::Primary, Term::NegatedPrimary, Term::Secondary,
+                    Term::StrikeStep, Term::StrikeStepLessOne}) {
+    const Pmf got = sumOfTerms({{kDex, term}}, base, noChaos().outcomes, budget);
+    const Pmf expected = mapValues(values, [term](float v) { return evaluateTerm(term, v); });
+    EXPECT_EQ(got.value, expected.value) << static_cast<int>(term);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got.prob[k], expected.prob[k], 1e-15);
+  }
+  EXPECT_EQ(evaluateTerm(Term::StrikeStep, 9.5f), 0);
+  EXPECT_EQ(evaluateTerm(Term::Secondary, 31), 10);
+}
+
+// A sum of three terms the slow way: every chaos outcome, every triple of
+// values, the float additions in generation's order.
+std::map<float, double> bruteForceSum(const std::vector<TermSpec>& terms,
+                                      const std::array<const Pmf*, 7>& base) {
+  // The outcomes gathered by the three bonuses that matter.
+  std::map<std::array<float, 3>, double> bonuses;
+  for (const BonusOutcome& o : chaosDistribution().outcomes)
+    bonuses[{o.bonus[terms[0].characteristic + 1], o.bonus[terms[1].characteristic + 1],
+             o.bonus[terms[2].characteristic + 1]}] += o.probability;
+  std::map<float, double> out;
+  for (const auto& [bonus, p] : bonuses) {
+    const Pmf& a = *base[terms[0].characteristic];
+    const Pmf& b = *base[terms[1].characteristic];
+    const Pmf& c = *base[terms[2].characteristic];
+    auto term = [&](int k, float v) { return evaluateTerm(terms[k].term, v + bonus[k]); };
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t j = 0; j < b.size(); ++j)
+        for (std::size_t k = 0; k < c.size(); ++k) {
+          const float sum = (term(0, a.value[i]) + term(1, b.value[j])) + term(2, c.value[k]);
+          out[sum + 0.0f] += p * a.prob[i] * b.prob[j] * c.prob[k];
+        }
+  }
+  return out;
+}
+
+TEST(SumOfTerms, ModifiersUnderChaosAgreeWithEveryCombination) {
+  const Pmf three = diceSum(3, 6);
+  // POW 3D6 x 0.3: values off every binary grid, so its sums round.
+  const Pmf fractional = mapValues(three, [](float t) { return 0.3f * t; });
+  std::array<const Pmf*, 7> base{};
+  base.fill(&three);
+  base[kPow] = &fractional;
+  const std::vector<std::vector<TermSpec>> sums = {
+      {{kStr, Term::Secondary}, {kSiz, Term::NegatedPrimary}, {kDex, Term::Primary}},
+      {{kDex, Term::Primary}, {kSiz, Term::NegatedPrimary}, {kPow, Term::NegatedPrimary}},
+      {{kInt, Term::Primary}, {kPow, Term::Primary}, {kDex, Term::Secondary}},
+  };
+  for (const auto& terms : sums) {
+    WorkBudget budget;
+    const Pmf got = sumOfTerms(terms, base, chaosDistribution().outcomes, budget);
+    const std::map<float, double> expected = bruteForceSum(terms, base);
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t k = 0;
+    for (const auto& [v, p] : expected) {
+      EXPECT_EQ(got.value[k], v);
+      EXPECT_NEAR(got.prob[k], p, 1e-14);
+      ++k;
+    }
   }
 }
 
