@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "library/numbers.h"
@@ -69,16 +68,11 @@ std::string valueText(float v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   if (v == std::floor(v) && std::fabs(v) < 1e7f) return printed("%.0f", v);
-  for (int digits = 1; digits <= 9; ++digits) {
+  for (int digits = 9; digits >= 1; --digits) {
     const std::string t = printed(("%." + std::to_string(digits) + "g").c_str(), v);
-    if (std::strtof(t.c_str(), nullptr) == v) {
-      if (t.size() <= 7) return t;
-      break;
-    }
+    if (t.size() <= 7) return t;
   }
-  const int whole = static_cast<int>(printed("%.0f", std::trunc(v)).size());
-  if (whole <= 5) return printed(("%." + std::to_string(6 - whole) + "f").c_str(), v);
-  return printed("%.1e", v);
+  return printed("%.0e", v);
 }
 
 // A mean or a standard deviation in at most seven characters.
@@ -144,23 +138,34 @@ std::vector<std::string> histogram(const std::string& label, const Distribution&
     return lines;
   }
   const Pmf& pmf = *d.pmf;
-  bool whole = true;
-  for (float v : pmf.value) whole = whole && std::isfinite(v) && v == std::floor(v);
+  // Values on a lattice (whole numbers, halves, multiples of 0.3) are drawn
+  // a whole number of lattice steps to a column, so that no column is
+  // emptier than its neighbours only by where the steps fall.
+  double step = 0;
+  bool lattice = pmf.size() > 1;
+  for (std::size_t i = 1; i < pmf.size(); ++i) {
+    const double d = static_cast<double>(pmf.value[i]) - pmf.value[i - 1];
+    if (!std::isfinite(d)) lattice = false;
+    if (step == 0 || d < step) step = d;
+  }
+  for (std::size_t i = 0; lattice && i < pmf.size(); ++i) {
+    const double k = (static_cast<double>(pmf.value[i]) - pmf.value.front()) / step;
+    lattice = std::fabs(k - std::round(k)) < 1e-4;
+  }
   // The range drawn: everything, or where all but 0.2 % of it lies.
   float lo = pmf.value.front(), hi = pmf.value.back();
-  const bool fits = whole ? static_cast<double>(hi) - lo < width : pmf.size() <= std::size_t(width);
+  const double steps = lattice ? std::round((static_cast<double>(hi) - lo) / step) + 1 : 0;
+  const bool fits = lattice ? steps <= width : pmf.size() <= std::size_t(width);
   if (!fits) {
     lo = percentile(pmf, 0.001);
     hi = percentile(pmf, 0.999);
   }
+  const double per =
+      lattice ? std::ceil((std::round((static_cast<double>(hi) - lo) / step) + 1) / width) : 1;
   std::vector<double> bins;
   auto binOf = [&](float v) -> int {
     if (!std::isfinite(v) || v < lo || v > hi) return -1;
-    if (whole) {
-      const double span = static_cast<double>(hi) - lo + 1;
-      const double per = std::ceil(span / width);
-      return static_cast<int>((static_cast<double>(v) - lo) / per);
-    }
+    if (lattice) return static_cast<int>(std::round((static_cast<double>(v) - lo) / step) / per);
     if (pmf.size() <= std::size_t(width)) {
       return static_cast<int>(std::lower_bound(pmf.value.begin(), pmf.value.end(), v) -
                               pmf.value.begin());
