@@ -51,9 +51,12 @@ class StatsBuilder {
   // A sum of terms, or why it cannot be had.
   Distribution sum(const std::vector<TermSpec>& terms) {
     for (const TermSpec& t : terms) {
-      if (!basePtr_[t.characteristic])
-        return Distribution{std::nullopt, std::string("needs ") + kCharNames[t.characteristic] +
-                                              ", " + base_[t.characteristic].unavailable};
+      if (basePtr_[t.characteristic]) continue;
+      // The characteristic itself says why; what needs it, which one.
+      const std::string& why = base_[t.characteristic].unavailable;
+      if (terms.size() == 1 && t.term == Term::Identity) return Distribution{std::nullopt, why};
+      return Distribution{std::nullopt,
+                          std::string("needs ") + kCharNames[t.characteristic] + ", " + why};
     }
     return attempt([&] {
       WorkBudget budget;
