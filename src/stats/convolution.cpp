@@ -2,8 +2,6 @@
 // exact, pair by pair rounding where it is not.
 #include "stats/convolution.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+
+#include "stats/fft.h"
 
 namespace bestiaron::stats {
 
@@ -99,15 +99,7 @@ std::vector<double> convolveDirect(const std::vector<double>& a, const std::vect
   return out;
 }
 
-// Transform lengths are powers of two: with FFTW's quick planning they came
-// out faster than the smaller lengths of other small factors.
-std::size_t fftLength(std::size_t n) { return std::bit_ceil(n); }
-
-struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
-};
-template <class T>
-using FftwBuffer = std::unique_ptr<T[], FftwFree>;
+std::size_t fftLength(std::size_t n) { return std::max<std::size_t>(2, std::bit_ceil(n)); }
 
 double norm2(const std::vector<double>& x) {
   double s = 0;
@@ -304,37 +296,31 @@ bool exactOnGrid(int exponent, double maxAbs) {
 std::vector<double> convolveByFft(const std::vector<double>& a, const std::vector<double>& b) {
   const std::size_t outSize = a.size() + b.size() - 1;
   const std::size_t n = fftLength(outSize);
-  const int len = static_cast<int>(n);
-  const bool squaring = &a == &b;
-  // One real buffer for both inputs and the result, and one plan for both
-  // forward transforms: planning (its twiddle factors) costs about as much
-  // as a transform.
-  FftwBuffer<double> real(fftw_alloc_real(n));
-  FftwBuffer<fftw_complex> fa(fftw_alloc_complex(n / 2 + 1));
-  FftwBuffer<fftw_complex> fb(squaring ? nullptr : fftw_alloc_complex(n / 2 + 1));
-  fftw_plan forward = fftw_plan_dft_r2c_1d(len, real.get(), fa.get(), FFTW_ESTIMATE);
-  auto load = [&](const std::vector<double>& x) {
-    std::copy(x.begin(), x.end(), real.get());
-    std::fill(real.get() + x.size(), real.get() + n, 0.0);
-  };
-  load(a);
-  fftw_execute(forward);
-  if (!squaring) {
-    load(b);
-    fftw_execute_dft_r2c(forward, real.get(), fb.get());
+  const Fft fft(n);
+  std::vector<std::complex<double>> z(n);
+  if (&a == &b) {
+    for (std::size_t k = 0; k < a.size(); ++k) z[k] = a[k];
+    fft.forward(z);
+    for (auto& c : z) c = {c.real() * c.real() - c.imag() * c.imag(), 2 * c.real() * c.imag()};
+  } else {
+    // Both inputs in one transform, a as the real and b as the imaginary
+    // part: A_k B_k = (Z_k^2 - conj(Z_(n-k))^2) / 4i.
+    for (std::size_t k = 0; k < a.size(); ++k) z[k].real(a[k]);
+    for (std::size_t k = 0; k < b.size(); ++k) z[k].imag(b[k]);
+    fft.forward(z);
+    std::vector<std::complex<double>> product(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::complex<double> p = z[k], q = std::conj(z[(n - k) & (n - 1)]);
+      const double re =
+          (p.real() * p.real() - p.imag() * p.imag()) - (q.real() * q.real() - q.imag() * q.imag());
+      const double im = 2 * p.real() * p.imag() - 2 * q.real() * q.imag();
+      product[k] = {im / 4, -re / 4};  // (re + i im) / 4i
+    }
+    z = std::move(product);
   }
-  fftw_destroy_plan(forward);
-  for (std::size_t k = 0; k < n / 2 + 1; ++k) {
-    const std::complex<double> x(fa[k][0], fa[k][1]);
-    const std::complex<double> y = squaring ? x : std::complex<double>(fb[k][0], fb[k][1]);
-    const std::complex<double> z = x * y;
-    fa[k][0] = z.real();
-    fa[k][1] = z.imag();
-  }
-  fftw_plan inverse = fftw_plan_dft_c2r_1d(len, fa.get(), real.get(), FFTW_ESTIMATE);
-  fftw_execute(inverse);
-  fftw_destroy_plan(inverse);
-  const double* result = real.get();
+  fft.inverse(z);
+  std::vector<double> result(n);
+  for (std::size_t k = 0; k < n; ++k) result[k] = z[k].real();
   // The rounding of a transform convolution stays below about
   // eps log2(n) |a| |b| in every entry (|.| the Euclidean norm); what lies
   // below a generous multiple of that cannot be told from 0.
