@@ -67,7 +67,7 @@ std::string printed(const char* format, double v) {
 std::string valueText(float v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == std::floor(v) && std::fabs(v) < 1e7f) return printed("%.0f", v);
+  if (v == std::floor(v) && v < 1e7f && v > -1e6f) return printed("%.0f", v);
   for (int digits = 9; digits >= 1; --digits) {
     const std::string t = printed(("%." + std::to_string(digits) + "g").c_str(), v);
     if (t.size() <= 7) return t;

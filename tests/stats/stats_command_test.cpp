@@ -7,7 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include "library/creature_file.h"
 #include "library/sjis.h"
+#include "stats/creature_stats.h"
+#include "stats/stats_text.h"
 #include "support/creature_fixture.h"
 
 namespace bestiaron {
@@ -35,22 +38,30 @@ std::size_t columns(const std::string& utf8) {
   return sjis ? sjis->size() : 0;
 }
 
+void expectWithinEightyColumns(const std::filesystem::path& dir, int category, int id) {
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureList list;
+  scanCreatureHeaders(list, category, dir);
+  CreatureTemplate tmpl;
+  loadCreatureTemplate(list, id, tables, tmpl);
+  const std::string text =
+      stats::statsText(stats::creatureStats(tmpl, tables), tmpl, tables,
+                       stats::StatsSubject{category, id, list.creatureName[id - 1]});
+  for (const std::string& line : linesOf(text))
+    EXPECT_LE(columns(line), 80u) << category << ":" << id << " " << line;
+}
+
+// The renderer in the process for every creature (the executable prints
+// what it returns, as the tests below show).
 TEST(StatsCommand, TextFitsEightyColumnsForEveryCreature) {
   for (int category = 1; category <= 3; ++category) {
-    for (int id = 1;; ++id) {
-      const auto r = runBestiaron(
-          {"stats", std::to_string(category), std::to_string(id), "--data-dir", kData});
-      if (r.status == 2) break;  // past the last creature
-      ASSERT_EQ(r.status, 0) << category << ":" << id << " " << r.err;
-      for (const std::string& line : linesOf(r.out))
-        EXPECT_LE(columns(line), 80u) << category << ":" << id << " " << line;
-    }
+    CreatureList list;
+    scanCreatureHeaders(list, category, kData);
+    for (int id = 1; id <= list.count(); ++id) expectWithinEightyColumns(kData, category, id);
   }
-  for (int id = 1; id <= 11; ++id) {
-    const auto r = runBestiaron({"stats", "1:" + std::to_string(id), "--data-dir", kEdge});
-    ASSERT_EQ(r.status, 0) << id << " " << r.err;
-    for (const std::string& line : linesOf(r.out)) EXPECT_LE(columns(line), 80u) << id << line;
-  }
+  CreatureList edge;
+  scanCreatureHeaders(edge, 1, kEdge);
+  for (int id = 1; id <= edge.count(); ++id) expectWithinEightyColumns(kEdge, 1, id);
 }
 
 TEST(StatsCommand, TextShowsTheTablesAndHistograms) {
