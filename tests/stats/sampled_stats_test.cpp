@@ -81,20 +81,15 @@ class Tally {
     if (whole_) {
       const float at = v - first_;
       if (at >= 0 && at < span_) {
-        const auto k = static_cast<std::size_t>(at);
+        // 32-bit conversions: one instruction each way.
+        const auto k = static_cast<std::int32_t>(at);
         if (static_cast<float>(k) == at) {
-          ++byValue_[k];
+          ++byValue_[static_cast<std::size_t>(k)];
           return;
         }
       }
     }
-    const int b = binFor(v);
-    if (b < 0) {
-      ++impossible_;
-      if (impossible_ == 1) firstImpossible_ = v;
-    } else {
-      ++observed_[static_cast<std::size_t>(b)];
-    }
+    addOther(v);
   }
 
   // Passes when nothing impossible came up and the chi-square stays below
@@ -127,6 +122,16 @@ class Tally {
   }
 
  private:
+  [[gnu::noinline]] void addOther(float v) {
+    const int b = binFor(v);
+    if (b < 0) {
+      ++impossible_;
+      if (impossible_ == 1) firstImpossible_ = v;
+    } else {
+      ++observed_[static_cast<std::size_t>(b)];
+    }
+  }
+
   int binFor(float v) const {
     if (whole_) {
       if (v != std::floor(v) || v < exact_.value.front() || v > exact_.value.back()) return -1;
@@ -188,23 +193,23 @@ std::vector<Checked> everyNumber(const CreatureStats& s) {
   return out;
 }
 
+// Writes at `out` in the order of everyNumber.
 void valuesOf(const CreatureTemplate& tmpl, const CreatureStats& s, const GeneratedCreature& g,
-              const ChaosState& chaos, std::vector<float>& out) {
-  out.clear();
-  for (int c = 0; c < 7; ++c) out.push_back(g.charValue[c]);
-  out.insert(out.end(),
-             {g.magicPoints, g.fatiguePoints, g.hitPoints, g.dexStrikeRank, g.baseStrikeRank});
+              const ChaosState& chaos, float* out) {
+  for (int c = 0; c < 7; ++c) *out++ = g.charValue[c];
+  for (float v : {g.magicPoints, g.fatiguePoints, g.hitPoints, g.dexStrikeRank, g.baseStrikeRank})
+    *out++ = v;
   for (std::size_t r = 0; r < s.locations.size(); ++r) {
-    out.push_back(tmpl.locationArmour[r] + chaos.chaosBonus[0]);
-    out.push_back(g.locationHp[r]);
+    *out++ = tmpl.locationArmour[r] + chaos.chaosBonus[0];
+    *out++ = g.locationHp[r];
   }
-  for (int k = 1; k <= 7; ++k) out.push_back(g.categoryModifier[k]);
-  for (std::size_t k = 0; k < s.skills.size(); ++k) out.push_back(g.skillValue[k]);
+  for (int k = 1; k <= 7; ++k) *out++ = g.categoryModifier[k];
+  for (std::size_t k = 0; k < s.skills.size(); ++k) *out++ = g.skillValue[k];
   for (std::size_t w = 0; w < s.weapons.size(); ++w) {
     const WeaponLineValues v = weaponLineValues(tmpl.weapons[w], g);
-    out.insert(out.end(), {v.strikeRank, v.attack, v.parry, v.armour});
+    for (float x : {v.strikeRank, v.attack, v.parry, v.armour}) *out++ = x;
   }
-  for (int k = 0; k < 8; ++k) out.push_back(chaos.chaosBonus[k]);
+  for (int k = 0; k < 8; ++k) *out++ = chaos.chaosBonus[k];
 }
 
 // The damage bonus as a number: its place among the exact texts.
@@ -274,10 +279,10 @@ TEST_P(SampledStats, EveryNumberAgreesWithRolledIndividuals) {
   RandomSource random(20261221u + static_cast<std::uint32_t>(subject.category * 100 + subject.id));
   ChaosState chaos;
   GeneratedCreature creature;
-  std::vector<float> values;
+  std::vector<float> values(numbers.size());
   for (int n = 0; n < kSamples; ++n) {
     generateCreature(tmpl, tables, random, chaos, creature);
-    valuesOf(tmpl, s, creature, chaos, values);
+    valuesOf(tmpl, s, creature, chaos, values.data());
     for (std::size_t k = 0; k < numbers.size(); ++k) tallies[k].add(values[k]);
     for (std::size_t k = 0; k < shiftedOf.size(); ++k)
       shiftedTallies[k].add(creature.charValue[shiftedOf[k]]);
