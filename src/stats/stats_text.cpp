@@ -213,7 +213,7 @@ void histograms(std::string& out, const std::vector<std::vector<std::string>>& c
   }
 }
 
-void chaosSection(std::string& out, const CreatureStats& s, const BuiltInTables& tables) {
+void chaosSection(std::string& out, const CreatureStats& s) {
   heading(out, "混沌の諸相");
   if (!s.chaos) {
     line(out, "  " + sjis::lit("なし (--chaos off)"));
@@ -221,7 +221,6 @@ void chaosSection(std::string& out, const CreatureStats& s, const BuiltInTables&
   }
   static const char* const kBonusLabel[8] = {"ap",     "ＳＴＲ", "ＣＯＮ", "ＳＩＺ",
                                              "ＩＮＴ", "ＰＯＷ", "ＤＥＸ", "ＡＰＰ"};
-  (void)tables;
   for (int k = 0; k < 8; ++k) {
     const Pmf& pmf = *s.chaosBonus[k].pmf;
     if (pmf.size() == 1 && pmf.value[0] == 0) continue;
@@ -328,7 +327,7 @@ std::string statsText(const CreatureStats& s, const CreatureTemplate& tmpl,
     row(out, name + "ap", w.armour);
   }
   line(out, "");
-  chaosSection(out, s, tables);
+  chaosSection(out, s);
   return sjis::toUtf8(out, sjis::Invalid::Replacement);
 }
 
