@@ -227,14 +227,14 @@ void chaosSection(std::string& out, const CreatureStats& s) {
     row(out, "  " + sjis::lit(std::string("ボーナス ") + kBonusLabel[k]), s.chaosBonus[k]);
   }
   line(out, "  " + sjis::lit("２行になる確率 ") + percentText(s.chaosRoll.twoLines));
-  line(out, "  " + sjis::lit("出目     発生    表示  内容"));
-  const int indent = 25;
+  line(out, "  " + sjis::lit("出目      発生    表示  内容"));
+  const int indent = 26;
   for (const ChaosRowChance& c : s.chaosRoll.rows) {
     std::string text = sjis::lit(chaosRowText(c.row));
     const std::string effect = chaosRowEffect(c.row);
     if (text.empty()) text = sjis::lit("（２回振る）");
     if (!effect.empty()) text += " " + effect;
-    std::string head = "  " + padRight(chaosRowRange(c.row), 5) +
+    std::string head = "  " + padRight(chaosRowRange(c.row), 6) +
                        padLeft(percentText(c.rolled), 8) + padLeft(percentText(c.shown), 8) + "  ";
     head = padRight(head, indent);
     bool firstLine = true;

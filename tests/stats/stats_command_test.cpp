@@ -71,6 +71,7 @@ TEST(StatsCommand, TextShowsTheTablesAndHistograms) {
   EXPECT_NE(r.out.find("min     max    mean      sd  median      p5     p95"), std::string::npos);
   EXPECT_NE(r.out.find("ダメージボーナス"), std::string::npos);
   EXPECT_NE(r.out.find("２行になる確率"), std::string::npos);
+  EXPECT_NE(r.out.find("  96-100   5.00%   0.00%  （２回振る）"), std::string::npos);
   // A histogram of each characteristic and of the hit points: its title,
   // then bars of "#".
   const auto lines = linesOf(r.out);
