@@ -49,8 +49,8 @@ class StatsBuilder {
   const ChaosDistribution& chaos() const { return chaos_; }
 
   // A sum of terms, or why it cannot be had.
-  Distribution sum(const std::vector<TermSpec>& terms) {
-    for (const TermSpec& t : terms) {
+  Distribution sum(const std::vector<SumTerm>& terms) {
+    for (const SumTerm& t : terms) {
       if (basePtr_[t.characteristic]) continue;
       // The characteristic itself says why; what needs it, which one.
       const std::string& why = base_[t.characteristic].unavailable;
@@ -191,7 +191,7 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
     s.locations.push_back(std::move(loc));
   }
 
-  const std::vector<TermSpec> modifiers[7] = {
+  const std::vector<SumTerm> modifiers[7] = {
       {{kStr, T::Secondary}, {kSiz, T::NegatedPrimary}, {kDex, T::Primary}},
       {{kInt, T::Primary}, {kPow, T::Secondary}, {kApp, T::Secondary}},
       {{kInt, T::Primary}},

@@ -303,7 +303,7 @@ float evaluateTerm(Term term, float v) {
   return 0;
 }
 
-Pmf sumOfTerms(const std::vector<TermSpec>& terms, const std::array<const Pmf*, 7>& base,
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
                const std::vector<BonusOutcome>& outcomes, WorkBudget& budget) {
   if (terms.empty()) return pointPmf(0);
   for (std::size_t i = 0; i < terms.size(); ++i)

@@ -21,7 +21,7 @@ enum class Term {
   StrikeStepLessOne,  // strikeRankStep(v) - 1
 };
 
-struct TermSpec {
+struct SumTerm {
   int characteristic;  // 0 to 6, STR to APP; each at most once in a sum
   Term term;
 };
@@ -33,7 +33,7 @@ float evaluateTerm(Term term, float v);
 // `base[c]` is characteristic c before its bonus (multiplier x dice total);
 // the characteristics are independent given the bonuses, which follow
 // `outcomes`.
-Pmf sumOfTerms(const std::vector<TermSpec>& terms, const std::array<const Pmf*, 7>& base,
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
                const std::vector<BonusOutcome>& outcomes, WorkBudget& budget);
 
 }  // namespace bestiaron::stats

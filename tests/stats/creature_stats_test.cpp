@@ -203,7 +203,7 @@ TEST(SumOfTerms, EachTermAsGenerationComputesIt) {
 
 // A sum of three terms the slow way: every chaos outcome, every triple of
 // values, the float additions in generation's order.
-std::map<float, double> bruteForceSum(const std::vector<TermSpec>& terms,
+std::map<float, double> bruteForceSum(const std::vector<SumTerm>& terms,
                                       const std::array<const Pmf*, 7>& base) {
   // The outcomes gathered by the three bonuses that matter.
   std::map<std::array<float, 3>, double> bonuses;
@@ -233,7 +233,7 @@ TEST(SumOfTerms, ModifiersUnderChaosAgreeWithEveryCombination) {
   std::array<const Pmf*, 7> base{};
   base.fill(&three);
   base[kPow] = &fractional;
-  const std::vector<std::vector<TermSpec>> sums = {
+  const std::vector<std::vector<SumTerm>> sums = {
       {{kStr, Term::Secondary}, {kSiz, Term::NegatedPrimary}, {kDex, Term::Primary}},
       {{kDex, Term::Primary}, {kSiz, Term::NegatedPrimary}, {kPow, Term::NegatedPrimary}},
       {{kInt, Term::Primary}, {kPow, Term::Primary}, {kDex, Term::Secondary}},
