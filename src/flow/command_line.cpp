@@ -10,6 +10,7 @@
 #include "bestiaron_version.h"
 #include "flow/commands.h"
 #include "flow/report.h"
+#include "flow/stats_command.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 
@@ -139,6 +140,48 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   return cmd;
 }
 
+// What the stats command reads before it becomes StatsOptions.
+struct StatsArguments {
+  StatsOptions options;
+  std::vector<std::string> creature;
+  std::string chaos = "on";
+};
+
+CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
+  CLI::App* cmd = app.add_subcommand(
+      "stats", "Exact statistics of one creature: the distribution of every number of its sheet");
+  cmd->add_option("CREATURE", args.creature,
+                  "CATEGORY ID, or CATEGORY:ID (category 1 to 3, ID from 1 as `list` shows it)")
+      ->required()
+      ->expected(1, 2);
+  addDataDirOption(*cmd, args.options.dataDir);
+  cmd->add_option("--chaos", args.chaos,
+                  "on (default): the chaos roll and its bonuses are part of the distributions; "
+                  "off: no chaos roll")
+      ->check(CLI::IsMember({"on", "off"}));
+  cmd->add_option("--format", args.options.format,
+                  "text (default): tables and histograms for an 80-column terminal; json: one "
+                  "JSON object")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer(
+      "Computed from the template's dice under the program's own arithmetic, not by sampling.\n"
+      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
+      "error.");
+  return cmd;
+}
+
+int runStatsArguments(StatsArguments& args) {
+  const auto parsed = parseCreatureArguments(args.creature);
+  if (!parsed) {
+    std::cerr << "stats: give the creature as CATEGORY ID or CATEGORY:ID\n";
+    return kExitUsage;
+  }
+  args.options.category = parsed->first;
+  args.options.id = parsed->second;
+  args.options.chaos = args.chaos == "on";
+  return runStats(args.options, std::cout, std::cerr);
+}
+
 CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
   CLI::App* cmd = app.add_subcommand(
       "tables",
@@ -204,12 +247,14 @@ int runCommandLine(int argc, char** argv) {
   ListOptions list;
   CheckOptions check;
   RollArguments roll;
+  StatsArguments stats;
   TablesOptions tables;
   ConvertOptions encode, decode;
   addInteractiveOptions(app, interactive);
   CLI::App* listCommand = addListCommand(app, list);
   CLI::App* checkCommand = addCheckCommand(app, check);
   CLI::App* rollCommand = addRollCommand(app, roll);
+  CLI::App* statsCommand = addStatsCommand(app, stats);
   CLI::App* tablesCommand = addTablesCommand(app, tables);
   CLI::App* encodeCommand = addEncodeCommand(app, encode);
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
@@ -217,6 +262,7 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
     if (listCommand->parsed()) return runList(list, std::cout);
     if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
+    if (statsCommand->parsed()) return runStatsArguments(stats);
     if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
     if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
     if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);

@@ -1,0 +1,172 @@
+// The chaos roll in closed form. A nested roll is a chain of k doubling rows
+// (k >= 0, each with the 1D95 chance q of the doubling row) ending in an
+// ordinary row X, with X independent of k: X comes with chance
+// P95(X) / (1 - q), k with chance q^k (1 - q), so k is even with chance
+// 1 / (1 + q). The chain leaves X on the first line when k is even and the
+// doubling text when it is odd, and the other one on the second.
+#include "stats/chaos_distribution.h"
+
+#include <algorithm>
+
+#include "chaos/chaos_table.h"
+#include "stats/convolution.h"
+#include "stats/dice_distribution.h"
+
+namespace bestiaron::stats {
+
+namespace {
+
+using RowChances = std::array<double, kChaosRows>;
+
+// The chance of each row for one roll of 1D`sides`.
+RowChances rowChances(float sides) {
+  const auto& table = chaosTable();
+  RowChances chance{};
+  for (const auto& [face, count] : dieFaceCounts(sides)) {
+    for (int i = 0; i < kChaosRows; ++i) {
+      if (face >= static_cast<float>(table[i].low) && face <= static_cast<float>(table[i].high))
+        chance[i] += static_cast<double>(count) / kRandomUnits;
+    }
+  }
+  return chance;
+}
+
+int rowWith(ChaosEffect effect) {
+  for (int i = 0; i < kChaosRows; ++i)
+    if (chaosTable()[i].effect == effect) return i;
+  return -1;
+}
+
+// One applied row's raise: the chaosBonus entry (-1 for none) and amount.
+struct Raise {
+  int index = -1;
+  float amount = 0;
+  double probability = 1;
+};
+
+std::vector<Raise> raisesOf(int rowIndex) {
+  const ChaosRow& row = chaosTable()[rowIndex];
+  if (row.effect != ChaosEffect::Bonus) return {Raise{}};
+  if (row.rollCount == 0) return {Raise{row.bonusIndex, static_cast<float>(row.fixedBonus), 1}};
+  const ChaosDice& d = row.dice[0];
+  const Pmf sum = repeatedSum(dieFaces(static_cast<float>(d.sides)), d.count);
+  std::vector<Raise> raises;
+  for (std::size_t k = 0; k < sum.size(); ++k) {
+    const int value = d.scale * static_cast<int>(sum.value[k]);
+    raises.push_back(
+        Raise{row.bonusIndex, static_cast<float>(row.fixedBonus + value), sum.prob[k]});
+  }
+  return raises;
+}
+
+// The raises of a roll that lands on each ordinary row with the given
+// weights, equal raises of different rows merged.
+std::vector<Raise> weightedRaises(const RowChances& weight) {
+  std::vector<Raise> all;
+  for (int i = 0; i < kChaosRows; ++i) {
+    if (weight[i] == 0) continue;
+    for (Raise r : raisesOf(i)) {
+      r.probability *= weight[i];
+      all.push_back(r);
+    }
+  }
+  auto key = [](const Raise& r) { return std::make_pair(r.index, r.amount); };
+  std::sort(all.begin(), all.end(),
+            [&](const Raise& a, const Raise& b) { return key(a) < key(b); });
+  std::vector<Raise> merged;
+  for (const Raise& r : all) {
+    if (!merged.empty() && key(merged.back()) == key(r))
+      merged.back().probability += r.probability;
+    else
+      merged.push_back(r);
+  }
+  return merged;
+}
+
+BonusOutcome outcomeOf(const Raise& a, const Raise* b, double weight) {
+  BonusOutcome o;
+  if (a.index >= 0) o.bonus[a.index] += a.amount;
+  if (b && b->index >= 0) o.bonus[b->index] += b->amount;
+  o.probability = weight * a.probability * (b ? b->probability : 1.0);
+  return o;
+}
+
+ChaosDistribution computeChaosDistribution() {
+  const RowChances first = rowChances(100);
+  const RowChances nested = rowChances(95);
+  const int doubling = rowWith(ChaosEffect::Doubling);
+  const int twice = rowWith(ChaosEffect::RollTwice);
+  const double q = nested[doubling];
+  const double pDoubling = first[doubling];
+  const double pTwice = first[twice];
+
+  // Where a chain of nested rolls ends.
+  RowChances end{};
+  for (int i = 0; i < kChaosRows; ++i)
+    if (i != doubling && i != twice) end[i] = nested[i] / (1 - q);
+
+  ChaosDistribution out;
+  out.twoLines = pDoubling + pTwice;
+
+  // One effect: a first roll on an ordinary row, or a doubling chain's end.
+  RowChances single{};
+  for (int i = 0; i < kChaosRows; ++i)
+    if (i != doubling && i != twice) single[i] = first[i] + pDoubling * end[i];
+  std::vector<BonusOutcome> outcomes;
+  for (const Raise& r : weightedRaises(single)) outcomes.push_back(outcomeOf(r, nullptr, 1.0));
+  // Two effects: the ends of the two chains of the roll-twice row.
+  const std::vector<Raise> chainEnd = weightedRaises(end);
+  for (const Raise& a : chainEnd)
+    for (const Raise& b : chainEnd) outcomes.push_back(outcomeOf(a, &b, pTwice));
+  std::sort(outcomes.begin(), outcomes.end(),
+            [](const BonusOutcome& a, const BonusOutcome& b) { return a.bonus < b.bonus; });
+  for (const BonusOutcome& o : outcomes) {
+    if (!out.outcomes.empty() && out.outcomes.back().bonus == o.bonus)
+      out.outcomes.back().probability += o.probability;
+    else
+      out.outcomes.push_back(o);
+  }
+
+  const double even = 1 / (1 + q);
+  for (int i = 0; i < kChaosRows; ++i) {
+    ChaosRowChance c;
+    c.row = i;
+    if (i == twice) {
+      c.rolled = pTwice;
+      c.shown = 0;  // it has no text of its own
+    } else if (i == doubling) {
+      c.rolled = pDoubling + pTwice * (1 - (1 - q) * (1 - q));
+      // Shown when the second chain doubles, or else when the first one
+      // left the doubling text on top (an odd chain).
+      c.shown = pDoubling + pTwice * (q + (1 - q) * (1 - even));
+    } else {
+      const double pi = end[i];
+      c.rolled = first[i] + pDoubling * pi + pTwice * (1 - (1 - pi) * (1 - pi));
+      // Shown when the second chain ends in it, or else when the second
+      // chain does not double and the first ends in it with an even chain.
+      c.shown = first[i] + pDoubling * pi + pTwice * (pi + (1 - pi) * (1 - q) * pi * even);
+    }
+    out.rows.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+const ChaosDistribution& chaosDistribution() {
+  // A property of the table alone: computed once.
+  static const ChaosDistribution distribution = computeChaosDistribution();
+  return distribution;
+}
+
+const ChaosDistribution& noChaos() {
+  static const ChaosDistribution none = [] {
+    ChaosDistribution out;
+    out.outcomes.push_back(BonusOutcome{{}, 1.0});
+    for (int i = 0; i < kChaosRows; ++i) out.rows.push_back(ChaosRowChance{i, 0, 0});
+    return out;
+  }();
+  return none;
+}
+
+}  // namespace bestiaron::stats

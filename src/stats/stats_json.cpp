@@ -1,0 +1,175 @@
+// The JSON of a creature's statistics: the members of a roll line in their
+// order, each number an object of its summary and its distribution.
+#include "stats/stats_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "chaos/chaos_table.h"
+#include "text/numbers.h"
+#include "text/codec.h"
+#include "text/sjis.h"
+#include "stats/chaos_row_text.h"
+
+namespace bestiaron::stats {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kCharNames[kCharacteristics] = {"STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
+
+std::string utf8(const std::string& sjisText) {
+  return sjis::toUtf8(sjisText, sjis::Invalid::Replacement);
+}
+
+// As roll writes a value: whole values as integers, others as the shortest
+// decimal that reads back as the same float, null for what JSON cannot hold.
+Json number(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  if (v == std::floor(v) && std::fabs(v) < 9.0e15f) return static_cast<std::int64_t>(v);
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, v);
+  *written.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
+
+Json real(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+Json distribution(const Distribution& d) {
+  if (!d.pmf) return Json{{"unavailable", d.unavailable}};
+  const Pmf& pmf = *d.pmf;
+  const Summary s = summarize(pmf);
+  Json pairs = Json::array();
+  for (std::size_t i = 0; i < pmf.size(); ++i)
+    if (pmf.prob[i] > 0) pairs.push_back(Json::array({number(pmf.value[i]), pmf.prob[i]}));
+  return Json{{"min", number(s.min)}, {"max", number(s.max)},       {"mean", real(s.mean)},
+              {"sd", real(s.sd)},     {"median", number(s.median)}, {"p5", number(s.p5)},
+              {"p95", number(s.p95)}, {"pmf", std::move(pairs)}};
+}
+
+// "01-04" as [1, 4] and "12" as [12, 12]; null when the text is no range.
+Json range(const std::string& text) {
+  auto whole = [](std::string_view t) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc() && end == t.data() + t.size() && !t.empty() ? v : -1;
+  };
+  const std::size_t dash = text.find('-');
+  const std::string_view all(text);
+  const int from = whole(all.substr(0, dash));
+  const int to = dash == std::string::npos ? from : whole(all.substr(dash + 1));
+  if (from < 0 || to < 0) return nullptr;
+  return Json::array({from, to});
+}
+
+Json damageBonus(const CreatureStats& s) {
+  if (!s.damageBonusUnavailable.empty()) return Json{{"unavailable", s.damageBonusUnavailable}};
+  Json out = Json::object();
+  for (const DamageBonusChance& c : s.damageBonus) {
+    const std::size_t first = c.text.find_first_not_of(' ');
+    out[first == std::string::npos ? "null" : c.text.substr(first)] = c.probability;
+  }
+  return out;
+}
+
+Json chaos(const CreatureStats& s) {
+  if (!s.chaos) return nullptr;
+  Json rows = Json::array();
+  for (const ChaosRowChance& c : s.chaosRoll.rows) {
+    const ChaosRow& row = chaosTable()[c.row];
+    const std::string effect = chaosRowEffect(c.row);
+    rows.push_back(Json{{"roll", Json::array({row.low, row.high})},
+                        {"text", chaosRowText(c.row)},
+                        {"effect", effect.empty() ? Json(nullptr) : Json(effect)},
+                        {"probability", c.rolled},
+                        {"shown", c.shown}});
+  }
+  Json bonus = Json::object();
+  bonus["armour"] = distribution(s.chaosBonus[0]);
+  for (int k = 0; k < kCharacteristics; ++k)
+    bonus[kCharNames[k]] = distribution(s.chaosBonus[k + 1]);
+  return Json{
+      {"rows", std::move(rows)}, {"twoLines", s.chaosRoll.twoLines}, {"bonus", std::move(bonus)}};
+}
+
+}  // namespace
+
+std::string statsJson(const CreatureStats& s, const CreatureTemplate& tmpl,
+                      const BuiltInTables& tables, const StatsSubject& subject) {
+  Json json = Json::object();
+  json["category"] = subject.category;
+  json["id"] = subject.id;
+  json["name"] = utf8(subject.name);
+  json["chaosRoll"] = s.chaos;
+  Json characteristics = Json::object();
+  for (int k = 0; k < kCharacteristics; ++k)
+    characteristics[kCharNames[k]] = distribution(s.characteristics[k]);
+  json["characteristics"] = std::move(characteristics);
+  json["magicPoints"] = distribution(s.magicPoints);
+  json["fatiguePoints"] = distribution(s.fatiguePoints);
+  json["hitPoints"] = distribution(s.hitPoints);
+  json["dexStrikeRank"] = distribution(s.dexStrikeRank);
+  json["baseStrikeRank"] = distribution(s.baseStrikeRank);
+  json["damageBonus"] = damageBonus(s);
+  json["move"] = Json::array({utf8(tmpl.moveText[0]), utf8(tmpl.moveText[1])});
+
+  const float table = roundHalfEven(tmpl.bodyType);
+  const bool knownTable = table >= 1 && table <= kBodyTypes;
+  Json locations = Json::array();
+  for (std::size_t r = 0; r < s.locations.size(); ++r) {
+    const HitLocationRow row =
+        knownTable ? tables.hitLocation[static_cast<int>(table)][r + 1] : HitLocationRow{};
+    locations.push_back(Json{{"name", utf8(row.name)},
+                             {"melee", utf8(row.melee)},
+                             {"missile", utf8(row.missile)},
+                             {"meleeRange", range(row.melee)},
+                             {"missileRange", range(row.missile)},
+                             {"armour", distribution(s.locations[r].armour)},
+                             {"hitPoints", distribution(s.locations[r].hitPoints)}});
+  }
+  json["hitLocations"] = std::move(locations);
+
+  Json modifiers = Json::array();
+  for (int k = 0; k < 7; ++k)
+    modifiers.push_back(Json{{"name", utf8(tables.skillCategoryName[k + 1])},
+                             {"value", distribution(s.categoryModifiers[k])}});
+  json["categoryModifiers"] = std::move(modifiers);
+
+  Json skills = Json::array();
+  for (std::size_t i = 0; i < s.skills.size(); ++i) {
+    const float n = roundHalfEven(tmpl.skills[i].skillNumber);
+    const std::string name = n >= 0 && n <= 35 ? utf8(tables.skillName[static_cast<int>(n)]) : "";
+    skills.push_back(Json{{"number", number(tmpl.skills[i].skillNumber)},
+                          {"name", name},
+                          {"value", distribution(s.skills[i])}});
+  }
+  json["skills"] = std::move(skills);
+
+  Json weapons = Json::array();
+  for (std::size_t i = 0; i < s.weapons.size(); ++i) {
+    const WeaponStats& w = s.weapons[i];
+    weapons.push_back(Json{{"name", utf8(tmpl.weapons[i].weaponName)},
+                           {"damage", utf8(tmpl.weapons[i].weaponDamage)},
+                           {"strikeRank", distribution(w.strikeRank)},
+                           {"attack", distribution(w.attack)},
+                           {"parry", distribution(w.parry)},
+                           {"armour", distribution(w.armour)}});
+  }
+  json["weapons"] = std::move(weapons);
+  json["chaos"] = chaos(s);
+
+  Json description = Json::array();
+  const int notes = std::min(loopCount(tmpl.noteCount), kMaxNotes);
+  for (int i = 0; i < notes; ++i) description.push_back(utf8(tmpl.noteLine[i]));
+  json["description"] = std::move(description);
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace bestiaron::stats

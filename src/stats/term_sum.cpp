@@ -1,0 +1,354 @@
+// Sums of characteristic terms under the chaos mixture. Given the bonuses,
+// the characteristics are independent, so a sum is a convolution of its
+// terms; the work is in not doing one convolution per combination of
+// bonuses. Where float arithmetic is exact (values on one binary grid, well
+// inside 2^24 steps), a term that is only shifted by its bonus (v, v - 10
+// and often a capped or stepped one that does not change at all) is
+// convolved once, and the bonuses enter as one small distribution of shifts;
+// only the other terms are convolved per combination. Where it is not, the
+// sum is built left to right, one convolution with rounding per bonus of the
+// last term.
+#include "stats/term_sum.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+
+#include "generation/generate.h"
+#include "stats/convolution.h"
+
+namespace bestiaron::stats {
+
+namespace {
+
+// strikeRankStep is constant on each of these pieces, which follow one
+// another as v rises: below 1, 1 to 9, between 9 and 10, 10 to 15, between
+// 15 and 16, 16 to 19, between 19 and 20, 20 and more, NaN.
+int strikePiece(float v) {
+  if (std::isnan(v)) return 8;
+  if (v < 1) return 0;
+  if (v <= 9) return 1;
+  if (v < 10) return 2;
+  if (v <= 15) return 3;
+  if (v < 16) return 4;
+  if (v <= 19) return 5;
+  if (v < 20) return 6;
+  return 7;
+}
+
+bool isStep(Term t) { return t == Term::StrikeStep || t == Term::StrikeStepLessOne; }
+bool isAffine(Term t) {
+  return t == Term::Identity || t == Term::Primary || t == Term::NegatedPrimary;
+}
+
+// Term k for every bonus of its characteristic: either one distribution
+// shifted by the bonus, or one distribution per bonus.
+struct Family {
+  std::vector<float> bonuses;  // increasing
+  bool shifted = false;
+  Pmf base;                  // shifted: the term at bonuses[0]
+  std::vector<float> shift;  // shifted: per bonus, what it adds to base
+  std::vector<Pmf> each;     // otherwise: per bonus
+  Grid grid;                 // of every value the term takes
+  double maxAbs = 0;
+
+  std::size_t slot(float b) const {
+    return static_cast<std::size_t>(std::lower_bound(bonuses.begin(), bonuses.end(), b) -
+                                    bonuses.begin());
+  }
+};
+
+Pmf termAt(const Pmf& base, Term term, float bonus) {
+  auto value = [bonus](float y) { return y + bonus; };
+  if (isStep(term))
+    return mapByMonotoneKey(
+        base, [&](float y) { return strikePiece(value(y)); },
+        [&](float y) { return evaluateTerm(term, value(y)); });
+  return mapMonotone(base, [&](float y) { return evaluateTerm(term, value(y)); });
+}
+
+Family makeFamily(const Pmf& base, Term term, std::vector<float> bonuses) {
+  Family f;
+  f.bonuses = std::move(bonuses);
+  // v + b and v - 10 are exact when every value, bonus and 10 lie on one
+  // grid well inside 2^24 of its steps; the term is then the same
+  // distribution moved by the bonus.
+  Grid g = gridOf(base);
+  double maxBonus = 0;
+  for (float b : f.bonuses) {
+    g = commonGrid(g, gridOf(b));
+    maxBonus = std::max(maxBonus, std::fabs(static_cast<double>(b)));
+  }
+  if (term != Term::Identity) g = commonGrid(g, gridOf(10.0f));
+  const double reach = gridOf(base).maxAbs + maxBonus + (term == Term::Identity ? 0 : 10);
+  if (isAffine(term) && g.finite && exactOnGrid(g.exponent, reach)) {
+    f.shifted = true;
+    f.base = termAt(base, term, f.bonuses.front());
+    const float sign = term == Term::NegatedPrimary ? -1.0f : 1.0f;
+    for (float b : f.bonuses) f.shift.push_back(sign * (b - f.bonuses.front()));
+    Grid tg = gridOf(f.base);
+    double maxShift = 0;
+    for (float s : f.shift) {
+      tg = commonGrid(tg, gridOf(s));
+      maxShift = std::max(maxShift, std::fabs(static_cast<double>(s)));
+    }
+    f.grid = tg;
+    f.maxAbs = gridOf(f.base).maxAbs + maxShift;
+    return f;
+  }
+  Grid tg = gridOf(0.0f);
+  for (float b : f.bonuses) {
+    f.each.push_back(termAt(base, term, b));
+    const Grid eg = gridOf(f.each.back());
+    tg = commonGrid(tg, eg);
+    f.maxAbs = std::max(f.maxAbs, eg.maxAbs);
+  }
+  f.grid = tg;
+  return f;
+}
+
+// Whether every distribution of an explicit family is the first one moved
+// by a constant (a capped influence far from its cap, a step that never
+// changes); the moves go to `shift`. Only meaningful on an exact grid,
+// where the differences are exact.
+bool movesOfFirst(const Family& f, std::vector<float>& shift) {
+  const Pmf& first = f.each.front();
+  shift.clear();
+  for (const Pmf& t : f.each) {
+    if (t.size() != first.size()) return false;
+    auto difference = [&](std::size_t i) {
+      return static_cast<double>(t.value[i]) - static_cast<double>(first.value[i]);
+    };
+    const double d = difference(0);
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (t.prob[i] != first.prob[i] || difference(i) != d) return false;
+    shift.push_back(static_cast<float>(d));
+  }
+  return true;
+}
+
+// At most three terms enter one sum.
+constexpr std::size_t kMaxTerms = 3;
+
+template <std::size_t N>
+struct Keyed {
+  std::array<float, N> bonus{};
+  double probability;
+};
+using Combo = Keyed<kMaxTerms>;  // a bonus per term
+
+// Equal keys merged, in increasing order.
+template <std::size_t N>
+std::vector<Keyed<N>> merged(std::vector<Keyed<N>> combos) {
+  std::sort(combos.begin(), combos.end(),
+            [](const Keyed<N>& a, const Keyed<N>& b) { return a.bonus < b.bonus; });
+  std::vector<Keyed<N>> out;
+  for (const Keyed<N>& c : combos) {
+    if (!out.empty() && out.back().bonus == c.bonus)
+      out.back().probability += c.probability;
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+class Summer {
+ public:
+  Summer(std::vector<Family> families, WorkBudget& budget)
+      : families_(std::move(families)), budget_(budget) {
+    // Whether the sum of the first j + 1 terms is exact. Twice the reach
+    // leaves room for the moves, which are differences of values.
+    Grid g = gridOf(0.0f);
+    double reach = 0;
+    for (const Family& f : families_) {
+      g = commonGrid(g, f.grid);
+      reach += f.maxAbs;
+      exactPrefix_.push_back(g.finite && exactOnGrid(g.exponent, 2 * reach));
+    }
+  }
+
+  Pmf sum(std::size_t count, const std::vector<Combo>& combos) {
+    if (exactPrefix_[count - 1]) return exactSum(count, combos);
+    const std::size_t last = count - 1;
+    // Grouped by the bonus of the last term: the sum of the others given
+    // that bonus, then the last term added with rounding.
+    std::map<float, std::vector<Combo>> byLast;
+    for (const Combo& c : combos) byLast[c.bonus[last]].push_back(c);
+    // Merged as they come whenever the parts waiting exceed the largest
+    // distribution allowed, so that a sum too large to hold is given up
+    // after a few parts rather than after all of them.
+    std::vector<Pmf> parts;
+    std::vector<double> weights;
+    std::size_t waiting = 0;
+    auto mergeWaiting = [&] {
+      std::vector<std::pair<double, const Pmf*>> mix;
+      for (std::size_t k = 0; k < parts.size(); ++k) mix.emplace_back(weights[k], &parts[k]);
+      Pmf merged = mixture(mix, &budget_);
+      parts.assign(1, std::move(merged));
+      weights.assign(1, 1.0);
+      waiting = parts.front().size();
+    };
+    for (auto& [b, group] : byLast) {
+      if (count == 1) {
+        double p = 0;
+        for (const Combo& c : group) p += c.probability;
+        parts.push_back(termFor(last, b));
+        weights.push_back(p);
+      } else {
+        parts.push_back(addPmf(sum(last, group), termFor(last, b), &budget_));
+        weights.push_back(1.0);
+      }
+      checkSupport(parts.back().size());
+      waiting += parts.back().size();
+      if (waiting > kMaxSupport) mergeWaiting();
+    }
+    mergeWaiting();
+    return std::move(parts.front());
+  }
+
+ private:
+  // Term k at bonus b as a distribution of its own.
+  Pmf termFor(std::size_t k, float b) const {
+    const Family& f = families_[k];
+    const std::size_t s = f.slot(b);
+    if (!f.shifted) return f.each[s];
+    const float move = f.shift[s];
+    return mapMonotone(f.base, [move](float v) { return v + move; });
+  }
+
+  Pmf exactSum(std::size_t count, const std::vector<Combo>& combos) {
+    // Terms that the bonus only moves, with their moves; the others.
+    std::vector<const Pmf*> movedBase(count, nullptr);
+    std::vector<std::vector<float>> moves(count);
+    std::vector<std::size_t> others;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Family& f = families_[k];
+      if (f.shifted) {
+        movedBase[k] = &f.base;
+        moves[k] = f.shift;
+      } else if (movesOfFirst(f, moves[k])) {
+        movedBase[k] = &f.each.front();
+      } else {
+        others.push_back(k);
+      }
+    }
+    // Per combination of the other terms' bonuses: the distribution of the
+    // summed moves.
+    // Keyed by the others' bonuses, then the summed move (in the last
+    // place, so that one sort brings each group together in order).
+    std::vector<Keyed<kMaxTerms + 1>> keyed;
+    keyed.reserve(combos.size());
+    for (const Combo& c : combos) {
+      Keyed<kMaxTerms + 1> k{};
+      for (std::size_t i = 0; i < others.size(); ++i) k.bonus[i] = c.bonus[others[i]];
+      float move = 0;
+      for (std::size_t t = 0; t < count; ++t)
+        if (movedBase[t]) move += moves[t][families_[t].slot(c.bonus[t])];
+      k.bonus[kMaxTerms] = move + 0.0f;
+      k.probability = c.probability;
+      keyed.push_back(k);
+    }
+    keyed = merged(std::move(keyed));
+    std::vector<Pmf> parts;
+    for (std::size_t g = 0; g < keyed.size();) {
+      std::size_t end = g;
+      Pmf part;
+      while (end < keyed.size() &&
+             std::equal(keyed[end].bonus.begin(), keyed[end].bonus.begin() + others.size(),
+                        keyed[g].bonus.begin())) {
+        part.value.push_back(keyed[end].bonus[kMaxTerms]);
+        part.prob.push_back(keyed[end].probability);
+        ++end;
+      }
+      for (std::size_t i = 0; i < others.size(); ++i) {
+        const Family& f = families_[others[i]];
+        part = addPmf(part, f.each[f.slot(keyed[g].bonus[i])], &budget_);
+      }
+      parts.push_back(std::move(part));
+      g = end;
+    }
+    std::vector<std::pair<double, const Pmf*>> mix;
+    for (const Pmf& p : parts) mix.emplace_back(1.0, &p);
+    Pmf result = mixture(mix, &budget_);
+    for (std::size_t k = 0; k < count; ++k)
+      if (movedBase[k]) result = addPmf(result, *movedBase[k], &budget_);
+    return result;
+  }
+
+  std::vector<Family> families_;
+  WorkBudget& budget_;
+  std::vector<bool> exactPrefix_;
+};
+
+}  // namespace
+
+float evaluateTerm(Term term, float v) {
+  switch (term) {
+    case Term::Identity:
+      return v;
+    case Term::Primary:
+      return characteristicInfluence(v, true);
+    case Term::NegatedPrimary:
+      return -characteristicInfluence(v, true);
+    case Term::Secondary:
+      return characteristicInfluence(v, false);
+    case Term::StrikeStep:
+      return static_cast<float>(strikeRankStep(v));
+    case Term::StrikeStepLessOne:
+      return static_cast<float>(strikeRankStep(v) - 1);
+  }
+  return 0;
+}
+
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+               const std::vector<BonusOutcome>& outcomes, WorkBudget& budget) {
+  if (terms.empty()) return pointPmf(0);
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    for (std::size_t j = i + 1; j < terms.size(); ++j)
+      if (terms[i].characteristic == terms[j].characteristic)
+        throw std::logic_error("a characteristic may enter a sum of terms only once");
+
+  if (terms.size() > kMaxTerms) throw std::logic_error("too many terms in one sum");
+  // The bonuses of the terms' characteristics, combination by combination.
+  // Thousands of outcomes come to a few hundred combinations: gathered in a
+  // small open-addressing table before the sort.
+  std::vector<Combo> table(std::bit_ceil(outcomes.size() * 2 + 2));
+  std::vector<unsigned char> used(table.size(), 0);
+  const std::size_t mask = table.size() - 1;
+  for (const BonusOutcome& o : outcomes) {
+    Combo c{};
+    std::uint64_t h = 1469598103934665603ULL;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+      c.bonus[k] = o.bonus[terms[k].characteristic + 1] + 0.0f;
+      h = (h ^ std::bit_cast<std::uint32_t>(c.bonus[k])) * 1099511628211ULL;
+    }
+    std::size_t slot = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+    while (used[slot] && table[slot].bonus != c.bonus) slot = (slot + 1) & mask;
+    if (!used[slot]) {
+      used[slot] = 1;
+      table[slot] = Combo{c.bonus, 0};
+    }
+    table[slot].probability += o.probability;
+  }
+  std::vector<Combo> combos;
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (used[k]) combos.push_back(table[k]);
+  combos = merged(std::move(combos));
+
+  std::vector<Family> families;
+  for (std::size_t k = 0; k < terms.size(); ++k) {
+    std::vector<float> bonuses;
+    for (const Combo& c : combos) bonuses.push_back(c.bonus[k]);
+    std::sort(bonuses.begin(), bonuses.end());
+    bonuses.erase(std::unique(bonuses.begin(), bonuses.end()), bonuses.end());
+    families.push_back(
+        makeFamily(*base[terms[k].characteristic], terms[k].term, std::move(bonuses)));
+  }
+  Summer summer(std::move(families), budget);
+  return summer.sum(terms.size(), combos);
+}
+
+}  // namespace bestiaron::stats
