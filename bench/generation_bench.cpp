@@ -15,12 +15,12 @@ namespace {
 
 void BM_GenerateCreature(benchmark::State& state) {
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureTemplate tmpl = bench::benchTemplate();
+  const GenerationPlan plan = planGeneration(bench::benchTemplate(), tables);
   RandomSource random(1);
   ChaosState chaos;
   GeneratedCreature creature;
   for (auto _ : state) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     benchmark::DoNotOptimize(creature.hitPoints);
   }
   state.SetItemsProcessed(state.iterations());
@@ -47,11 +47,12 @@ void BM_GenerateCreatureJsonLine(benchmark::State& state) {
   RandomSource random(1);
   ChaosState chaos;
   GeneratedCreature creature;
+  const GenerationPlan plan = planGeneration(tmpl, tables);
   CreatureJsonWriter writer(tmpl, tables, RollSubject{1, 1, 1, sjis::lit("小さな獣")});
   std::string out;
   int index = 0;
   for (auto _ : state) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     out.clear();
     writer.appendLine(out, ++index, creature, chaos);
     benchmark::DoNotOptimize(out.data());

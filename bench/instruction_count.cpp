@@ -1,7 +1,7 @@
 // bestiaron_count WHAT N: N individuals of the benchmark template, for
 // callgrind. bench/run counts the instructions of a run of N and of 2N and
 // divides the difference by N, which leaves start-up and loading out.
-//   generate  generateCreature, as `roll` calls it
+//   generate  generateCreature on a plan made once, as `roll` calls it
 //   limit     the limit harness (the same draws and float operations inline)
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
   RandomSource random(1);
   float check = 0;
   if (what == "generate") {
+    const GenerationPlan plan = planGeneration(tmpl, tables);
     ChaosState chaos;
     GeneratedCreature creature;
     for (long i = 0; i < n; ++i) {
-      generateCreature(tmpl, tables, random, chaos, creature);
+      generateCreature(plan, random, chaos, creature);
       check += creature.hitPoints;
     }
   } else if (what == "limit") {

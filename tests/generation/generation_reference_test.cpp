@@ -222,11 +222,16 @@ std::uint64_t compareTemplate(const NamedTemplate& t, std::uint32_t seed, std::u
   reference::ReferenceRandom expected(seed);
   random.skip(skip);
   expected.skip(skip);
+  const GenerationPlan plan = planGeneration(t.tmpl, tables());
   ChaosState chaos, wantChaos;
   GeneratedCreature got, want;
   std::uint64_t n = 0;
   while (n < minimum || expected.drawn() - skip < draws) {
-    generateCreature(t.tmpl, tables(), random, chaos, got);
+    // Every tenth through the call that plans the template itself.
+    if (n % 10 == 9)
+      generateCreature(t.tmpl, tables(), random, chaos, got);
+    else
+      generateCreature(plan, random, chaos, got);
     reference::generateCreature(t.tmpl, tables(), expected, wantChaos, want);
     ++n;
     const std::string d = difference(got, chaos, want, wantChaos);
