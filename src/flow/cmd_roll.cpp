@@ -84,6 +84,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   const auto seed = static_cast<std::uint32_t>(options.seed);
   RandomSource random(seed);
   random.skip(static_cast<std::uint64_t>(options.skip));
+  const GenerationPlan plan = planGeneration(tmpl, tables);
   CreatureJsonWriter writer(
       tmpl, tables,
       RollSubject{seed, options.category, options.id, list.creatureName[options.id - 1]});
@@ -93,7 +94,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   buffer.reserve(kFlushBytes * 2);
   Screen screen;  // the text sheets' drawing surface, one for them all
   for (std::int64_t index = 1; index <= options.count; ++index) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     if (options.format == "json") {
       writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
     } else {
