@@ -138,22 +138,31 @@ inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
   const float dexPrimary = characteristicInfluence(c[kDex], true);
   const float dexSecondary = characteristicInfluence(c[kDex], false);
   const float appSecondary = characteristicInfluence(c[kApp], false);
-  // Built whole in registers and stored once: written element by element
-  // and read back as a whole it would wait for every single store.
-  const std::array<float, 8> m = {0,
-                                  strSecondary - sizPrimary + dexPrimary,
-                                  intPrimary + powSecondary + appSecondary,
-                                  intPrimary,
-                                  intPrimary + powPrimary + dexSecondary,
-                                  intPrimary + dexPrimary + strSecondary,
-                                  intPrimary + powSecondary + conSecondary,
-                                  dexPrimary - sizPrimary - powPrimary};
-  out.categoryModifier = m;
+  // Element by element, and read back element by element: read as a whole
+  // after single stores (or the other way round) the array would wait for
+  // the stores to drain, a stall of a dozen cycles.
+  const float m1 = strSecondary - sizPrimary + dexPrimary;
+  const float m2 = intPrimary + powSecondary + appSecondary;
+  const float m3 = intPrimary;
+  const float m4 = intPrimary + powPrimary + dexSecondary;
+  const float m5 = intPrimary + dexPrimary + strSecondary;
+  const float m6 = intPrimary + powSecondary + conSecondary;
+  const float m7 = dexPrimary - sizPrimary - powPrimary;
+  auto& m = out.categoryModifier;
+  m[0] = 0;
+  m[1] = m1;
+  m[2] = m2;
+  m[3] = m3;
+  m[4] = m4;
+  m[5] = m5;
+  m[6] = m6;
+  m[7] = m7;
 
   float* base = out.skillBase.data();
   base[0] = 0;
   base[35] = 0;
-  fillAllSkillBases(base, m, std::make_index_sequence<std::size(kSkillRanges)>());
+  fillAllSkillBases(base, {0, m1, m2, m3, m4, m5, m6, m7},
+                    std::make_index_sequence<std::size(kSkillRanges)>());
 
   for (int i = 0; i < plan.skills; ++i)
     out.skillValue[i] = m[plan.skillCategory[i]] + plan.skillPercent[i];
