@@ -46,11 +46,9 @@ inline void setCommonDamageBonusText(float sum, std::string& text) {
 
 // 4 for 1 to 9, 3 for 10 to 15, 2 for 16 to 19, 1 from 20, else 0.
 inline int strikeRankStep(float v) {
-  if (v >= 1 && v <= 9) return 4;
-  if (v >= 10 && v <= 15) return 3;
-  if (v >= 16 && v <= 19) return 2;
-  if (v >= 20) return 1;
-  return 0;
+  // Without branches: which step a rolled value takes is as random as the dice.
+  return 4 * ((v >= 1) & (v <= 9)) + 3 * ((v >= 10) & (v <= 15)) + 2 * ((v >= 16) & (v <= 19)) +
+         (v >= 20);
 }
 
 // The hit points of one location: hitPoints times the share of its class
