@@ -1,5 +1,7 @@
 // intFloor and roundHalfEven of library/numbers.h, the same for every float
-// (signed zeros, infinities and NaN included), in a few instructions: at the
+// (signed zeros, infinities and quiet NaN included; signalling NaN, which no
+// arithmetic or parsed number gives, the library itself treats differently
+// from build to build), in a few instructions: at the
 // x86-64 baseline (SSE2) the compiler has no rounding instruction and makes
 // std::floor and std::nearbyint long sequences or library calls.
 #pragma once
