@@ -5,6 +5,23 @@
 
 #include <algorithm>
 
+// The block loops also in an AVX2 version where the compiler and the
+// platform can choose between versions when the program starts (GCC's
+// ifunc on x86-64 ELF): eight words per instruction instead of four, the
+// same words.
+// Defining BESTIARON_VECTOR_CLONES empty builds one version only.
+#ifndef BESTIARON_VECTOR_CLONES
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
+    defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define BESTIARON_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#endif
+#ifndef BESTIARON_VECTOR_CLONES
+#define BESTIARON_VECTOR_CLONES
+#endif
+
 namespace bestiaron {
 
 namespace {
@@ -26,6 +43,30 @@ inline float unitOf(std::uint32_t y) {
   return static_cast<float>(static_cast<std::int32_t>(y >> 8)) * 0x1.0p-24f;
 }
 
+// The engine's next kBlock words, in place.
+BESTIARON_VECTOR_CLONES void twistWords(std::uint32_t* x) {
+  constexpr std::uint32_t kBlock = RandomSource::kBlock;
+  // Stretches in which no index wraps: the first two read only words not yet
+  // replaced, the third the new words kBlock - kShift before it. Every
+  // stretch but the short ones is a multiple of eight words long, the length
+  // the compiler's cheapest vector code needs.
+  constexpr std::uint32_t kFirst = (kBlock - kShift) / 8 * 8;
+  for (std::uint32_t i = 0; i < kFirst; ++i) x[i] = twisted(x[i], x[i + 1], x[i + kShift]);
+  for (std::uint32_t i = kFirst; i < kBlock - kShift; ++i)
+    x[i] = twisted(x[i], x[i + 1], x[i + kShift]);
+  constexpr std::uint32_t kSecond = kBlock - kShift + (kShift - 1) / 8 * 8;
+  for (std::uint32_t i = kBlock - kShift; i < kSecond; ++i)
+    x[i] = twisted(x[i], x[i + 1], x[i + kShift - kBlock]);
+  for (std::uint32_t i = kSecond; i < kBlock - 1; ++i)
+    x[i] = twisted(x[i], x[i + 1], x[i + kShift - kBlock]);
+  x[kBlock - 1] = twisted(x[kBlock - 1], x[0], x[kShift - 1]);
+}
+
+// The values of kBlock words.
+BESTIARON_VECTOR_CLONES void temperWords(const std::uint32_t* x, float* out) {
+  for (std::uint32_t i = 0; i < RandomSource::kBlock; ++i) out[i] = unitOf(x[i]);
+}
+
 }  // namespace
 
 RandomSource::RandomSource(std::uint32_t seed) {
@@ -34,30 +75,15 @@ RandomSource::RandomSource(std::uint32_t seed) {
     state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + i;
 }
 
-void RandomSource::twist() {
-  std::uint32_t* x = state_.data();
-  // Stretches in which no index wraps: the first two read only words not yet
-  // replaced, the third the new words kBlock - kShift before it. Every
-  // stretch but the short ones is a multiple of four words long, the length
-  // the compiler's cheapest vector code needs.
-  constexpr std::uint32_t kFirst = (kBlock - kShift) / 4 * 4;
-  for (std::uint32_t i = 0; i < kFirst; ++i) x[i] = twisted(x[i], x[i + 1], x[i + kShift]);
-  for (std::uint32_t i = kFirst; i < kBlock - kShift; ++i)
-    x[i] = twisted(x[i], x[i + 1], x[i + kShift]);
-  for (std::uint32_t i = kBlock - kShift; i < kBlock - 1; ++i)
-    x[i] = twisted(x[i], x[i + 1], x[i + kShift - kBlock]);
-  x[kBlock - 1] = twisted(x[kBlock - 1], x[0], x[kShift - 1]);
-}
-
 std::uint32_t RandomSource::refill(float* out) {
-  twist();
-  for (std::uint32_t i = 0; i < kBlock; ++i) out[i] = unitOf(state_[i]);
+  twistWords(state_.data());
+  temperWords(state_.data(), out);
   return kBlock;
 }
 
 std::uint64_t RandomSource::stepOver(std::uint64_t n) {
   const std::uint64_t blocks = n / kBlock;
-  for (std::uint64_t b = 0; b < blocks; ++b) twist();
+  for (std::uint64_t b = 0; b < blocks; ++b) twistWords(state_.data());
   return blocks * kBlock;
 }
 

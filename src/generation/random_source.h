@@ -61,8 +61,6 @@ class RandomSource {
   // Keeps the values not yet handed out and makes more behind them until
   // there are at least n.
   void makeRoom(std::uint32_t n);
-  // The engine's next 624 words, in place.
-  void twist();
 
   std::array<std::uint32_t, kBlock> state_;
   // Values made and not yet handed out: unit_[next_] to unit_[end_ - 1].

@@ -1,6 +1,7 @@
 // The reference generation: the code of the first version of the program,
 // changed only in its names, so that every value it gives is what the
-// program gave then.
+// program gave then. The full-width numbers of the chaos texts are the
+// program's own fullWidthNumber, which has tests of its own.
 #include "support/reference_generation.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "chaos/chaos.h"
 #include "chaos/chaos_table.h"
 #include "library/numbers.h"
 #include "library/sjis.h"
@@ -45,28 +47,13 @@ const PreparedTable& prepared() {
   return table;
 }
 
-void appendFullWidthNumber(std::string& out, int value, int width) {
-  char digits[12];
-  int n = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  for (int k = n; k < width; ++k) out.append("\x81\x40");
-  while (n > 0) {
-    out.push_back('\x82');
-    out.push_back(static_cast<char>(0x4F + (digits[--n] - '0')));
-  }
-}
-
 void writeText(int rowIndex, const std::array<int, 2>& value, std::string& out) {
   const ChaosRow& row = chaosTable()[rowIndex];
   const auto& piece = prepared().piece[rowIndex];
   out.assign(piece[0]);
   for (int k = 0; k < 2; ++k) {
     const ChaosSlot& slot = row.slot[k];
-    if (slot.roll >= 0) appendFullWidthNumber(out, value[slot.roll], slot.width);
+    if (slot.roll >= 0) out.append(fullWidthNumber(value[slot.roll], slot.width));
     out.append(piece[k + 1]);
   }
 }
