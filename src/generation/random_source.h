@@ -71,6 +71,16 @@ class RandomSource {
   std::uint64_t made_ = 0;  // values made or stepped over
 };
 
+// The face a value r gives a die of `sides`: INT(r x sides) + 1, the
+// product in single precision. r is at most 1 - 2^-24, and the float product
+// of that and a whole s always rounds to below s (the distance s x 2^-24 is
+// at least half a step of the floats near s), so a die never shows s + 1.
+inline float dieFace(float r, float sides) { return fastIntFloor(r * sides) + 1; }
+
+// The same as an int, for sides from 0 up to below 2^31: r x sides is then
+// at least 0 and within int, where conversion toward zero is the floor.
+inline int wholeDieFace(float r, float sides) { return static_cast<int>(r * sides) + 1; }
+
 // addend + the sum of `count` dice of `sides`: one randomUnit per die, none
 // for a count below 1. Not rounded.
 inline float rollDice(RandomSource& random, float count, float sides, float addend) {
@@ -78,20 +88,13 @@ inline float rollDice(RandomSource& random, float count, float sides, float adde
   // from adding a die.
   const int dice = loopCount(count);
   float sum = 0;
-  for (int k = 1; k <= dice; ++k) {
-    // r is at most 1 - 2^-24, and the float product of that and a whole s
-    // always rounds to below s (the distance s x 2^-24 is at least half a
-    // step of the floats near s), so a die never shows s + 1.
-    sum += fastIntFloor(random.randomUnit() * sides) + 1;
-  }
+  for (int k = 1; k <= dice; ++k) sum += dieFace(random.randomUnit(), sides);
   return addend + sum;
 }
 
-// One die as rollDice throws it, for sides from 0 up to below 2^31: r x sides
-// is then at least 0 and within int, where conversion toward zero is the
-// floor.
+// One die of sides from 0 up to below 2^31, as rollDice throws it.
 inline int rollFace(RandomSource& random, float sides) {
-  return static_cast<int>(random.randomUnit() * sides) + 1;
+  return wholeDieFace(random.randomUnit(), sides);
 }
 
 }  // namespace bestiaron

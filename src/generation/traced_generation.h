@@ -34,8 +34,7 @@ float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Ne
   if (c.integerSum) {
     int sum = 0;
     for (int k = 0; k < dice; ++k) {
-      // At least 0 and below 2^24: conversion toward zero is the floor.
-      const int face = static_cast<int>(next() * sides) + 1;
+      const int face = wholeDieFace(next(), sides);
       trace.characteristicDie(characteristic, static_cast<float>(face));
       sum += face;
     }
@@ -44,7 +43,7 @@ float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Ne
   // rollDice's sum of float faces, which may round.
   float sum = 0;
   for (int k = 0; k < dice; ++k) {
-    const float face = fastIntFloor(next() * sides) + 1;
+    const float face = dieFace(next(), sides);
     trace.characteristicDie(characteristic, face);
     sum += face;
   }
