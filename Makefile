@@ -1,27 +1,70 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The two commands a newcomer needs: `make run` and `make test`. Each target
+# first installs (tools/ensure-deps) the Debian packages of its own purpose
+# only, and builds only what it runs: `make run` the program, `make test` the
+# program and the tests, in the same build folder, so that going from one to
+# the other rebuilds nothing.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build data deps sanitize-test fuzz clean
+# Configures $(BUILD); the arguments add -D settings. Settings given once
+# stay in the cache, so `make run` after `make test` keeps the tests
+# configured (and leaves them unbuilt).
+configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(1)
+
+.PHONY: run build test data install package bench sanitize-test fuzz clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
 
-test: build
+# The program alone.
+build:
+	@tools/ensure-deps run
+	$(call configure)
+	cmake --build $(BUILD) -j $(JOBS) --target bestiaron
+
+test:
+	@tools/ensure-deps test
+	$(call configure,-DBESTIARON_TESTS=ON)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Rewrites the bundled creature files data/ZX_n.ZXM from their sources data/src/ZX_n.txt.
 data: build
-	cmake --build $(BUILD) --target bundled_data
+	cmake --build $(BUILD) -j $(JOBS) --target bundled_data
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build $(BUILD) -j $(JOBS)
+# The program, its creature files, man page and bash completion under
+# $(DESTDIR)$(PREFIX). A build folder that is configured already is only
+# brought up to date, so that `sudo make install` after `make` leaves no
+# file in it that the user cannot write.
+install:
+	@tools/ensure-deps run
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure)
+	cmake --build $(BUILD) -j $(JOBS) --target bestiaron
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same, in $(BUILD)/packages.
+package: build
+	@tools/ensure-deps package
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
+	@ls $(BUILD)/packages/*.deb
+
+# Builds and runs the micro-benchmarks; BENCH_ARGS go to Google Benchmark
+# (--benchmark_filter=Sheet). bench/run measures whole programs.
+BENCH_ARGS ?=
+bench:
+	@tools/ensure-deps bench
+	$(call configure,-DBESTIARON_BENCHMARKS=ON)
+	cmake --build $(BUILD) -j $(JOBS) --target bestiaron bestiaron_bench
+	$(BUILD)/bench/bestiaron_bench $(BENCH_ARGS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize-test: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBESTIARON_SANITIZE=ON -DBESTIARON_BENCHMARKS=OFF
+sanitize-test:
+	@tools/ensure-deps sanitize
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBESTIARON_SANITIZE=ON -DBESTIARON_TESTS=ON \
+	  -DBESTIARON_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
@@ -33,7 +76,8 @@ sanitize-test: deps
 # FUZZ_JOBS above 1 runs that many processes (libFuzzer's -fork).
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
-fuzz: deps
+fuzz:
+	@tools/ensure-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBESTIARON_FUZZ=ON \
 	  -DBESTIARON_TESTS=OFF -DBESTIARON_BENCHMARKS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target creature_file_fuzz
@@ -44,9 +88,6 @@ fuzz: deps
 	  build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
 	  -dict=fuzz/creature_file.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
-
-deps:
-	@tools/ensure-deps
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

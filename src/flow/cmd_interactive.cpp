@@ -1,6 +1,5 @@
 // No command: the interactive generator in the terminal.
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "ui/machine_banner.h"
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
+#include "ui/terminal_environment.h"
 #include "ui/terminal_keys.h"
 
 namespace bestiaron {
@@ -29,8 +29,9 @@ struct InteractiveOptions {
 constexpr int kExitTerminalGone = 1;
 
 int runInteractive(const InteractiveOptions& opts) {
-  const ColourMode mode = resolveColourMode(parseColourMode(opts.colour).value_or(ColourMode::Auto),
-                                            std::getenv("TERM"), std::getenv("COLORTERM"));
+  const auto settings = terminalSettings(parseColourMode(opts.colour).value_or(ColourMode::Auto),
+                                         TerminalEnvironment::fromProcess(), std::cerr);
+  if (!settings) return kExitUsage;  // a terminal that cannot show the screen
   ProgramOptions programOptions;
   programOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
   programOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
@@ -38,7 +39,7 @@ int runInteractive(const InteractiveOptions& opts) {
   programOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;
-    TerminalKeySource keys(terminal, mode);
+    TerminalKeySource keys(terminal, settings->colours, settings->escapeDelayMs);
     Program program(keys, programOptions);
     int status = kExitOk;
     try {
@@ -67,15 +68,17 @@ void addInteractiveCommand(CLI::App& app, CommandContext& ctx) {
                  "Start the random sequence from N instead of the time of day, so that a "
                  "session can be repeated");
   app.add_option("--color", opts->colour,
-                 "Colours sent to the terminal: auto (default), truecolor, 256 or 16")
-      ->check(CLI::IsMember({"auto", "truecolor", "256", "16"}));
+                 "Colours sent to the terminal: auto (default: what TERM, COLORTERM and NO_COLOR "
+                 "say), truecolor, 256, 16 or none (reverse video only)")
+      ->check(CLI::IsMember({"auto", "truecolor", "256", "16", "none"}));
   app.add_option("--save-dir", opts->saveDir,
                  "Folder where print/save writes its files (default: current folder)");
   app.footer(
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
       "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
-      "missing or unreadable, 2 a usage error or no terminal, 130 Ctrl-C.");
+      "missing or unreadable, or the system refused memory or a file descriptor, 2 a usage "
+      "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
   app.final_callback([&app, &ctx, opts] {
     if (!app.get_subcommands().empty()) return;
     ctx.status = runInteractive(*opts);

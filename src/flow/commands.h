@@ -22,7 +22,8 @@ struct CommandContext {
   int status = kExitOk;
 };
 
-// --data-dir DIR on `app`, bound to `dir` (default: the current directory).
+// --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
+// set and not empty, else the current directory).
 void addDataDirOption(CLI::App& app, std::filesystem::path& dir);
 
 // No command: the interactive generator.

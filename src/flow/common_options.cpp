@@ -1,7 +1,7 @@
 // Options shared by several commands, and the time-of-day seed.
 #include <CLI/CLI.hpp>
-
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "flow/commands.h"
@@ -9,7 +9,13 @@
 namespace bestiaron {
 
 void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
-  app.add_option("--data-dir", dir, "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: current folder)");
+  // Set before parsing, so that --data-dir replaces it.
+  if (const char* fromEnvironment = std::getenv("BESTIARON_DATA_DIR");
+      fromEnvironment != nullptr && *fromEnvironment != '\0')
+    dir = fromEnvironment;
+  app.add_option("--data-dir", dir,
+                 "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
+                 "current folder)");
 }
 
 std::uint32_t timeOfDaySeed() {

@@ -1,6 +1,7 @@
 // Print/save: the files, then the message and the key prompt.
 #include "flow/print_save.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "flow/save_file.h"
@@ -16,37 +17,68 @@ constexpr int kMessageRows = 5;
 // Column 80 of the message area is never cleared by the key prompt, so a
 // message stops at column 79 and leaves nothing behind.
 constexpr std::size_t kMessageBytes = 79;
+const std::string kIndent = "  ";
+const std::string kElision = "...";
+
+// Where each character of a Shift-JIS text begins, and its end.
+std::vector<std::size_t> characterStarts(const std::string& sjisText) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  while (at < sjisText.size()) {
+    starts.push_back(at);
+    const bool pair =
+        sjis::isLeadByte(static_cast<unsigned char>(sjisText[at])) && at + 1 < sjisText.size();
+    at += pair ? 2 : 1;
+  }
+  starts.push_back(sjisText.size());
+  return starts;
+}
 
 // The text cut to `width` bytes, never inside a two-byte character.
 std::string cutTo(const std::string& sjisText, std::size_t width) {
-  std::size_t end = 0;
-  while (end < sjisText.size()) {
-    const bool pair =
-        sjis::isLeadByte(static_cast<unsigned char>(sjisText[end])) && end + 1 < sjisText.size();
-    const std::size_t next = end + (pair ? 2 : 1);
-    if (next > width) break;
-    end = next;
-  }
-  return sjisText.substr(0, end);
+  if (sjisText.size() <= width) return sjisText;
+  const auto starts = characterStarts(sjisText);
+  const auto end = std::upper_bound(starts.begin(), starts.end(), width) - 1;
+  return sjisText.substr(0, *end);
 }
 
-std::string shownPath(const std::filesystem::path& path, bool showDirectories) {
-  return screenTextOf(showDirectories ? path.string() : path.filename().string());
+// The text in at most `width` bytes: whole when it fits, else its beginning
+// and its end (where a folder's own name is) with "..." between, never
+// cutting a two-byte character.
+std::string shortenInTheMiddle(const std::string& sjisText, std::size_t width) {
+  if (sjisText.size() <= width) return sjisText;
+  const auto starts = characterStarts(sjisText);
+  const std::size_t room = width - kElision.size();
+  const std::size_t head = *(std::upper_bound(starts.begin(), starts.end(), room / 3) - 1);
+  const std::size_t tail =
+      *std::lower_bound(starts.begin(), starts.end(), sjisText.size() - (room - head));
+  return sjisText.substr(0, head) + kElision + sjisText.substr(tail);
 }
+
+std::string screenPath(const std::filesystem::path& path) { return screenTextOf(path.string()); }
 
 }  // namespace
 
+// With the folder on a row of its own, a file name fits its row whole: the
+// stem keeps the creature's name within what leaves room for the time, a
+// number and the extension (save_file.h).
 std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool showDirectories) {
   std::vector<std::string> lines;
   if (!result.written.empty()) {
     lines.push_back(sjis::lit("保存しました："));
-    for (const auto& file : result.written)
-      lines.push_back("  " + shownPath(file, showDirectories));
+    if (showDirectories) {
+      const std::string label = kIndent + sjis::lit("保存先：");
+      lines.push_back(label + shortenInTheMiddle(screenPath(result.written.front().parent_path()),
+                                                 kMessageBytes - label.size()));
+    }
+    for (const auto& file : result.written) lines.push_back(kIndent + screenPath(file.filename()));
   }
   if (!result.ok()) {
     lines.push_back(sjis::lit("保存できませんでした：") + result.failure);
-    // The directory or file it was about, whole: that is where to look.
-    if (!result.failedAt.empty()) lines.push_back("  " + screenTextOf(result.failedAt.string()));
+    // The directory or file it was about: that is where to look.
+    if (!result.failedAt.empty())
+      lines.push_back(kIndent + shortenInTheMiddle(screenPath(result.failedAt),
+                                                   kMessageBytes - kIndent.size()));
   }
   if (lines.size() > kMessageRows) lines.resize(kMessageRows);
   for (auto& line : lines) line = cutTo(line, kMessageBytes);

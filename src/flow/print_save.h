@@ -13,7 +13,8 @@ namespace bestiaron {
 
 // The lines (Shift-JIS, at most five, each at most 79 bytes) that tell the
 // user what was written and, when the save stopped, what failed and why.
-// With showDirectories the files are named by their whole paths.
+// The file names are shown whole; with showDirectories the folder they are
+// in has a row of its own, shortened in the middle when it is long.
 std::vector<std::string> saveMessageLines(const SheetSaveResult& result, bool showDirectories);
 
 // Saves the individual on the screen into the save directory, shows the

@@ -3,9 +3,12 @@
 #include "flow/save_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -20,7 +23,11 @@ namespace {
 // many copies of one name gets an error instead of a long search.
 constexpr int kMaxNames = 9999;
 constexpr int kMaxTemporaryTries = 100;
-constexpr std::size_t kMaxNameBytes = 60;
+// The creature's part of a saved file's name, in screen columns (a
+// full-width character takes two): print/save shows the file name whole on
+// one row of 79 columns, indented by two, with "bestiaron-", the time, a
+// number up to -9999 and the extension (35 columns).
+constexpr std::size_t kMaxNameColumns = 42;
 
 std::string describe(SaveError::Step step, const std::filesystem::path& path) {
   switch (step) {
@@ -79,6 +86,47 @@ class TemporaryFile {
   std::string name_;
 };
 
+// Holds back the signals that would end the program for as long as a save
+// has a temporary file, so that the file is always renamed or removed before
+// they act; they act as soon as the save is over (a terminal's handlers then
+// restore it as ever). The program's own faults are not held: they cannot
+// wait. The SIGXFSZ that the kernel sends along with EFBIG when a write
+// passes the file-size limit is taken away unseen, since the save reports
+// the failed write; one sent by another process goes on to the program.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+      sigdelset(&held, fault);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() {
+    const bool passOn = takeOwnFileSizeSignal();
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (passOn) raise(SIGXFSZ);
+  }
+
+ private:
+  // True when the SIGXFSZ waiting came from someone else.
+  bool takeOwnFileSizeSignal() const {
+    if (sigismember(&previous_, SIGXFSZ) == 1) return false;  // the caller holds it: theirs
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, SIGXFSZ);
+    siginfo_t info{};
+    const timespec now{0, 0};
+    if (sigtimedwait(&one, &info, &now) != SIGXFSZ) return false;
+    // The kernel's own: sent as if by the process itself with kill().
+    return !(info.si_code == SI_USER && info.si_pid == ::getpid());
+  }
+
+  sigset_t previous_;
+};
+
 // 0, or the errno of the write that failed.
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -91,6 +139,12 @@ int writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+// Short whatever the final name, so that any name the file system takes
+// has a temporary it takes too.
+std::string temporaryName(int attempt) {
+  return ".bestiaron-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
 std::string candidateName(std::string_view stem, std::string_view extension, int n) {
@@ -114,10 +168,10 @@ SaveError::SaveError(Step step, const std::filesystem::path& path, std::error_co
 
 namespace {
 
-// saveNewFile with at most maxNames names tried.
-std::filesystem::path saveUnderFreeName(const std::filesystem::path& dir, std::string_view stem,
-                                        std::string_view extension, std::string_view bytes,
-                                        int maxNames) {
+// saveNewFile with the names numbered first to last tried.
+NumberedFile saveUnderFreeName(const std::filesystem::path& dir, std::string_view stem,
+                               std::string_view extension, std::string_view bytes, int first,
+                               int last) {
   if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
       extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
@@ -126,20 +180,21 @@ std::filesystem::path saveUnderFreeName(const std::filesystem::path& dir, std::s
   FileDescriptor dirFd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.get() < 0) fail(SaveError::Step::OpenDirectory, where, errno);
 
+  // Destroyed after `temporary`: no signal ends the program before the
+  // temporary file is gone.
+  const SignalsHeld held;
   // A hidden name, so that a save cut short by a crash leaves nothing that
   // looks like a saved creature.
-  std::string temporaryName;
+  std::string hidden;
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTemporaryTries && fd < 0; ++attempt) {
-    temporaryName = "." + std::string(stem) + std::string(extension) + ".tmp" +
-                    std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd =
-        ::openat(dirFd.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    hidden = temporaryName(attempt);
+    fd = ::openat(dirFd.get(), hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) fail(SaveError::Step::CreateTemporary, where, errno);
   FileDescriptor file(fd);
-  TemporaryFile temporary(dirFd.get(), temporaryName);
+  TemporaryFile temporary(dirFd.get(), hidden);
 
   if (const int err = writeAll(file.get(), bytes); err != 0)
     fail(SaveError::Step::Write, where, err);
@@ -149,14 +204,14 @@ std::filesystem::path saveUnderFreeName(const std::filesystem::path& dir, std::s
   // an existing name instead of replacing it, so a file that appears between
   // our choice of name and the rename is never lost.
   bool useLink = false;
-  for (int n = 1; n <= maxNames; ++n) {
+  for (int n = first; n <= last; ++n) {
     const std::string name = candidateName(stem, extension, n);
     if (!useLink) {
       if (::renameat2(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(),
                       RENAME_NOREPLACE) == 0) {
         temporary.renamed();
         ::fsync(dirFd.get());  // the new name on disk; the file is whole either way
-        return where / name;
+        return {where / name, n};
       }
       if (errno == EEXIST) continue;
       if (!fileSystemLacksNoReplace(errno)) fail(SaveError::Step::Link, where / name, errno);
@@ -164,44 +219,48 @@ std::filesystem::path saveUnderFreeName(const std::filesystem::path& dir, std::s
     }
     if (::linkat(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(), 0) == 0) {
       ::fsync(dirFd.get());
-      return where / name;  // the temporary's own name goes with `temporary`
+      return {where / name, n};  // the temporary's own name goes with `temporary`
     }
     if (errno == EEXIST) continue;
     fail(SaveError::Step::Link, where / name, errno);
   }
-  if (maxNames == 1) fail(SaveError::Step::Link, where / candidateName(stem, extension, 1), EEXIST);
-  fail(SaveError::Step::NoFreeName, where / candidateName(stem, extension, 1), EEXIST);
+  if (first == last)
+    fail(SaveError::Step::Link, where / candidateName(stem, extension, first), EEXIST);
+  fail(SaveError::Step::NoFreeName, where / candidateName(stem, extension, first), EEXIST);
 }
 
 }  // namespace
 
 std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
                                   std::string_view extension, std::string_view bytes) {
-  return saveUnderFreeName(dir, stem, extension, bytes, kMaxNames);
+  return saveUnderFreeName(dir, stem, extension, bytes, 1, kMaxNames).path;
+}
+
+NumberedFile saveNumberedFile(const std::filesystem::path& dir, std::string_view stem,
+                              std::string_view extension, std::string_view bytes, int first) {
+  return saveUnderFreeName(dir, stem, extension, bytes, std::clamp(first, 1, kMaxNames), kMaxNames);
 }
 
 void saveFileAs(const std::filesystem::path& file, std::string_view bytes) {
   const std::string name = file.filename().string();
   if (name.empty() || name == "." || name == "..")
     throw std::invalid_argument("not a file name: " + file.string());
-  saveUnderFreeName(file.parent_path(), name, "", bytes, 1);
+  saveUnderFreeName(file.parent_path(), name, "", bytes, 1, 1);
 }
 
-std::string freeStem(const std::filesystem::path& dir, std::string_view stem,
-                     std::initializer_list<std::string_view> extensions) {
+int freeNumber(const std::filesystem::path& dir, std::string_view stem,
+               std::initializer_list<std::string_view> extensions) {
   const std::filesystem::path where = dir.empty() ? std::filesystem::path(".") : dir;
   for (int n = 1; n <= kMaxNames; ++n) {
-    const std::string candidate = candidateName(stem, "", n);
     bool taken = false;
     for (const std::string_view extension : extensions) {
       struct stat st {};
       // lstat: a dangling symbolic link is a taken name too.
-      const std::string name = candidate + std::string(extension);
-      if (::lstat((where / name).c_str(), &st) == 0) taken = true;
+      if (::lstat((where / candidateName(stem, extension, n)).c_str(), &st) == 0) taken = true;
     }
-    if (!taken) return candidate;
+    if (!taken) return n;
   }
-  return std::string(stem);  // saveNewFile reports that every name is taken
+  return 1;  // the save reports that every name is taken
 }
 
 namespace {
@@ -224,19 +283,31 @@ bool keepInName(long cp) {
   return true;
 }
 
+// The columns a character takes on the screen: its Shift-JIS bytes, or
+// one for the "?" that stands for a character Shift-JIS lacks.
+std::size_t screenColumns(std::string_view character) {
+  const auto sjisBytes = sjis::fromUtf8(character);
+  return sjisBytes && !sjisBytes->empty() ? sjisBytes->size() : 1;
+}
+
 std::string safeName(std::string_view utf8) {
   std::string out;
+  std::size_t columns = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
     const long cp = sjis::decodeUtf8(utf8, i);
+    // Cut before a character that would not fit, never inside one.
     if (keepInName(cp)) {
-      // Cut before a character that would not fit, never inside one.
-      if (out.size() + (i - start) > kMaxNameBytes) break;
-      out.append(utf8.substr(start, i - start));
+      const std::string_view character = utf8.substr(start, i - start);
+      const std::size_t width = screenColumns(character);
+      if (columns + width > kMaxNameColumns) break;
+      out.append(character);
+      columns += width;
     } else if (out.empty() || out.back() != '_') {
-      if (out.size() + 1 > kMaxNameBytes) break;
+      if (columns + 1 > kMaxNameColumns) break;
       out += '_';
+      ++columns;
     }
   }
   // No leading dot (a hidden file) or dash (read as an option), no trailing

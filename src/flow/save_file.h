@@ -40,25 +40,40 @@ class SaveError : public std::runtime_error {
 // Writes bytes to dir/stem + extension, or stem-2, stem-3, ... when that name
 // is taken, and returns the path written. extension includes its dot. The
 // file gets mode 0644 less the umask. Throws SaveError; on any failure no
-// file of the save is left behind.
+// file of the save is left behind, nor its temporary file, and a signal
+// that would end the program waits until the save is done (or undone).
+// A write past the file-size limit fails with EFBIG (SIGXFSZ does not end
+// the program).
 std::filesystem::path saveNewFile(const std::filesystem::path& dir, std::string_view stem,
                                   std::string_view extension, std::string_view bytes);
+
+// A file saved under a numbered name: stem (number 1) or stem-<number>.
+struct NumberedFile {
+  std::filesystem::path path;
+  int number = 1;
+};
+
+// saveNewFile, trying the names from stem-<first> on (stem itself for 1).
+NumberedFile saveNumberedFile(const std::filesystem::path& dir, std::string_view stem,
+                              std::string_view extension, std::string_view bytes, int first);
 
 // Writes bytes to exactly `file`, through a temporary file beside it; an
 // existing file of that name is left alone and the save fails (Step::Link
 // with EEXIST). Throws SaveError like saveNewFile.
 void saveFileAs(const std::filesystem::path& file, std::string_view bytes);
 
-// The first of stem, stem-2, stem-3, ... under which no file with any of
-// the extensions exists in dir, so that files saved together share one name.
-// A name that cannot be looked at counts as free: the save itself then
-// reports why the directory cannot be used.
-std::string freeStem(const std::filesystem::path& dir, std::string_view stem,
-                     std::initializer_list<std::string_view> extensions);
+// The number of the first of stem, stem-2, stem-3, ... under which no file
+// with any of the extensions exists in dir, so that files saved together
+// share one name. A name that cannot be looked at counts as free: the save
+// itself then reports why the directory cannot be used.
+int freeNumber(const std::filesystem::path& dir, std::string_view stem,
+               std::initializer_list<std::string_view> extensions);
 
 // "bestiaron-<creature>-YYYYMMDD-HHMMSS": the creature's name stays readable
 // UTF-8, but separators, control and blank characters and shell-unsafe signs
-// become "_", and a long name is cut on a character boundary.
+// become "_", and a name longer than 42 screen columns (21 full-width
+// characters) is cut on a character boundary, so that a saved file's name
+// fits one row of the screen.
 std::string saveStem(std::string_view creatureNameUtf8, const std::tm& localTime);
 std::string saveStem(std::string_view creatureNameUtf8, std::chrono::system_clock::time_point when);
 

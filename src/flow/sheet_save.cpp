@@ -2,9 +2,13 @@
 // the two written under one free name.
 #include "flow/sheet_save.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -19,17 +23,6 @@ namespace bestiaron {
 
 namespace {
 
-// A word the shell takes as it is, or the word in single quotes.
-std::string shellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789_./-+,:=@%") == std::string::npos;
-  if (plain) return word;
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string categoryName(int category) {
   if (category < 1 || category > 3) return "";
   return sjis::toUtf8(categoryMenuText(category));
@@ -37,11 +30,57 @@ std::string categoryName(int category) {
 
 }  // namespace
 
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_./-+,:=@%") == std::string::npos;
+  if (plain) return word;
+  // Inside single quotes every byte stands for itself, blanks, line ends and
+  // bytes of no encoding included; only the quote itself must step outside.
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::filesystem::path runningExecutable() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : path;
+}
+
+std::string programCommand(const std::filesystem::path& executable, std::string_view searchPath) {
+  constexpr std::string_view kName = "bestiaron";
+  std::size_t from = 0;
+  while (from <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', from);
+    if (end == std::string_view::npos) end = searchPath.size();
+    const std::filesystem::path dir(searchPath.substr(from, end - from));
+    from = end + 1;
+    const std::filesystem::path candidate = (dir.empty() ? "." : dir) / kName;
+    if (::access(candidate.c_str(), X_OK) != 0) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    // The shell takes the first one it finds, this one or not.
+    if (dir.is_absolute() && std::filesystem::equivalent(candidate, executable, ec))
+      return std::string(kName);
+    break;
+  }
+  return shellWord(executable.string());
+}
+
 std::string rollAgainCommand(const SheetOrigin& origin) {
+  const std::filesystem::path executable = runningExecutable();
+  const char* searchPath = std::getenv("PATH");
   std::string command =
-      "bestiaron roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
-  if (!origin.dataDir.empty() && origin.dataDir != ".")
-    command += " --data-dir " + shellWord(origin.dataDir.string());
+      executable.empty() ? "bestiaron" : programCommand(executable, searchPath ? searchPath : "");
+  // The folder as the program sees it now: the session never changes its
+  // working directory, so this is where it read the creatures.
+  std::error_code ec;
+  std::filesystem::path dataDir = std::filesystem::absolute(origin.dataDir, ec);
+  if (!ec) dataDir = std::filesystem::weakly_canonical(dataDir, ec);
+  if (ec) dataDir = origin.dataDir;
+  command += " roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
+  command += " --data-dir " + shellWord(dataDir.string());
   command += " --seed " + std::to_string(origin.seed);
   command += " --skip " + std::to_string(origin.skip);
   return command + " --format sheet";
@@ -71,6 +110,10 @@ std::string saveFailureCause(int errorNumber) {
       return sjis::lit("書き込みが許可されていません");
     case ENOSPC:
       return sjis::lit("ディスクがいっぱいです");
+    case EDQUOT:
+      return sjis::lit("ディスクの割り当てを使い切りました");
+    case EFBIG:
+      return sjis::lit("ファイルの大きさの上限を超えました");
     case EROFS:
       return sjis::lit("読み出し専用です");
     case ENOENT:
@@ -118,19 +161,19 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
                                std::string_view text, const Screen& screen,
                                const std::filesystem::path& fontFile) {
   SheetSaveResult result;
-  const std::string name = freeStem(dir, stem, {".txt", ".png"});
+  const int first = freeNumber(dir, stem, {".txt", ".png"});
   // Each step reports its own failure; what was written before it stays.
   auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
     result.failure = std::move(cause);
     result.failedAt = at;
   };
   try {
-    result.written.push_back(saveNewFile(dir, name, ".txt", text));
-    // The picture goes under the text's own name, should that have moved on
-    // to a later suffix because another file appeared meanwhile.
-    const std::string pictureStem = result.written.back().stem().string();
+    const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
+    result.written.push_back(saved.path);
+    // The picture goes under the text's own number, should that have moved
+    // on because another session saved meanwhile.
     const std::string png = screenPng(screen, fontFile);
-    result.written.push_back(saveNewFile(dir, pictureStem, ".png", png));
+    result.written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
   } catch (const SaveError& e) {
     failWith(saveFailureCause(e.code().value()), e.path());
   } catch (const FontError& e) {
@@ -139,9 +182,11 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
       failWith(sjis::lit("フォントが見つかりません (unifont)"), e.file());
     else
       failWith(screenTextOf(e.what()), e.file());
+  } catch (const std::bad_alloc&) {
+    // The save is lost, the session is not.
+    failWith(sjis::lit("メモリが足りません"), {});
   } catch (const std::exception& e) {
-    // Out of memory, or the encoder failing: the save is lost, the session
-    // is not.
+    // The encoder failing: the save is lost, the session is not.
     failWith(screenTextOf(e.what()), dir);
   }
   return result;

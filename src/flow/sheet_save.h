@@ -23,10 +23,26 @@ struct SheetOrigin {
   std::filesystem::path dataDir = ".";
 };
 
-// The command that prints the same sheet again, e.g.
-// "bestiaron roll 1 3 --seed 1234 --skip 87 --format sheet"; --data-dir
-// only when the creature files were not in the current directory.
+// The command that prints the same sheet again from any folder, e.g.
+// "bestiaron roll 1 3 --data-dir /home/gm/zx --seed 1234 --skip 87 --format
+// sheet": this program as programCommand names it, and the creature files'
+// folder made absolute. Every word is quoted for a POSIX shell as it needs.
 std::string rollAgainCommand(const SheetOrigin& origin);
+
+// How a shell anywhere starts `executable` (an absolute path): "bestiaron"
+// when the first bestiaron that `searchPath` (a PATH value) finds is that
+// file, else the executable's path, quoted as it needs. A relative entry of
+// the PATH (such as ".") finds different files in different folders, so a
+// program found through one is named by its path.
+std::string programCommand(const std::filesystem::path& executable, std::string_view searchPath);
+
+// The executable of this process (/proc/self/exe); empty when it is not
+// known.
+std::filesystem::path runningExecutable();
+
+// A word the shell reads back as exactly `word`: itself when it holds only
+// characters no shell treats specially, else in single quotes.
+std::string shellWord(const std::string& word);
 
 // A header of non-empty lines (creature, category, ID, seed, skip and the
 // command above), one empty line, then exactly the text of

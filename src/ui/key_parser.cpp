@@ -128,6 +128,12 @@ void KeyParser::step(unsigned char b, std::vector<std::string>& out) {
       } else if (b == 0x1B) {
         // ESC ESC: the first one stood alone; the second may start a sequence.
         out.push_back(keys::kEscape);
+      } else if (b < 0x20 || b == 0x7F) {
+        // ESC then RETURN (or another control byte) typed within the escape
+        // delay: no sequence starts so, so the ESC stood alone.
+        out.push_back(keys::kEscape);
+        state_ = State::Ground;
+        step(b, out);
       } else {
         // ESC and a key at once is that key with Alt (Meta): no key of ours.
         state_ = State::Ground;

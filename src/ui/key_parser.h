@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends for the keyboard into the key texts of
 // keys.h. A push parser: no I/O and no clock. The caller feeds what it read
 // and, when a lone ESC may be waiting for more bytes, calls timeout() once no
-// byte has come for a short while (the terminal uses 40 ms).
+// byte has come for the escape delay (terminal_keys.h).
 #pragma once
 
 #include <string>

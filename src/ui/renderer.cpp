@@ -208,6 +208,8 @@ void Renderer::moveTo(int row, int column) {
 }
 
 void Renderer::setColours(TermColour fg, TermColour bg) {
+  // Without colours only the background is sent: reverse video or not.
+  if (mode_ == ColourMode::Monochrome) fg = kAnyColour;
   const bool fgChange = fg != kAnyColour && fg != fg_;
   const bool bgChange = bg != bg_;
   if (!fgChange && !bgChange) return;

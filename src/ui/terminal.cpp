@@ -28,14 +28,34 @@ namespace bestiaron {
 namespace {
 
 // Alternate screen (which also saves the cursor), cursor hidden, autowrap
-// off so that writing the last column never scrolls; and back again.
+// off so that writing the last column never scrolls; and back again. Before
+// leaving, the cursor goes to a fresh line below the screen's last row: a
+// terminal that ignores the alternate screen (xterm's titeInhibit) still
+// shows the screen, and whatever is printed next (the farewell, the shell's
+// prompt, "Stopped") starts there at the left edge instead of where the hidden
+// cursor was left. With the alternate screen the move is on it and lost.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[25;1H\n\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE,  SIGILL};
-constexpr int kAllSignals[] = {SIGINT,  SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP,
-                               SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,   SIGFPE,  SIGILL};
+// Signals whose default action ends the process. Each restores the terminal
+// first and then ends the process as its default action would (with a core
+// dump where that makes one). SIGINT has a handler of its own; the
+// real-time signals SIGRTMIN to SIGRTMAX are added when the handlers are
+// installed, since glibc decides where they begin.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Raised by the program's own faults: their handler must run even when the
+// signal was ignored, since an ignored fault would only repeat.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 static_assert(std::atomic<int>::is_always_lock_free, "handlers need lock-free flags");
 
@@ -45,7 +65,10 @@ std::atomic<int> gActive{0};  // raw mode and the alternate screen are on
 std::atomic<int> gResized{0}, gResumed{0}, gInterrupted{0};
 int gWakeRead = -1, gWakeWrite = -1;
 bool gExists = false;
-struct sigaction gPrevious[std::size(kAllSignals)];
+// The handlers in place before ours, by signal number; and which of them
+// ours replaced.
+struct sigaction gPrevious[NSIG];
+bool gReplaced[NSIG];
 stack_t gPreviousStack{};
 std::terminate_handler gPreviousTerminate = nullptr;
 // A stack of its own for the handlers, so that a stack overflow (SIGSEGV)
@@ -157,18 +180,33 @@ void onResize(int) {
   std::abort();
 }
 
+bool isFault(int sig) {
+  for (int f : kFaultSignals)
+    if (f == sig) return true;
+  return false;
+}
+
+// Keeps the previous handler, then sets ours. An ending signal that was
+// ignored when the program started stays ignored, as a parent (nohup, a
+// shell running a background job) meant it to be.
+void replaceHandler(int sig, void (*handler)(int), bool keepIgnored) {
+  if (sig <= 0 || sig >= NSIG || sigaction(sig, nullptr, &gPrevious[sig]) != 0) return;
+  if (keepIgnored && gPrevious[sig].sa_handler == SIG_IGN) return;
+  gReplaced[sig] = true;
+  setHandler(sig, handler);
+}
+
 void installHandlers() {
-  for (std::size_t i = 0; i < std::size(kAllSignals); ++i)
-    sigaction(kAllSignals[i], nullptr, &gPrevious[i]);
   stack_t ss{};
   ss.ss_sp = gSignalStack;
   ss.ss_size = sizeof gSignalStack;
   sigaltstack(&ss, &gPreviousStack);
-  for (int sig : kFatalSignals) setHandler(sig, onFatal);
-  setHandler(SIGINT, onInterrupt);
-  setHandler(SIGTSTP, onStop);
-  setHandler(SIGCONT, onContinue);
-  setHandler(SIGWINCH, onResize);
+  for (int sig : kEndingSignals) replaceHandler(sig, onFatal, !isFault(sig));
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) replaceHandler(sig, onFatal, true);
+  replaceHandler(SIGINT, onInterrupt, false);
+  replaceHandler(SIGTSTP, onStop, false);
+  replaceHandler(SIGCONT, onContinue, false);
+  replaceHandler(SIGWINCH, onResize, false);
   gPreviousTerminate = std::set_terminate(onTerminate);
   // exit() from anywhere runs no destructor of ours, but this.
   static const bool registered = [] { return std::atexit(restoreTerminal) == 0; }();
@@ -177,8 +215,10 @@ void installHandlers() {
 
 void uninstallHandlers() {
   std::set_terminate(gPreviousTerminate);
-  for (std::size_t i = 0; i < std::size(kAllSignals); ++i)
-    sigaction(kAllSignals[i], &gPrevious[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (gReplaced[sig]) sigaction(sig, &gPrevious[sig], nullptr);
+    gReplaced[sig] = false;
+  }
   sigaltstack(&gPreviousStack, nullptr);
 }
 
@@ -217,7 +257,8 @@ Terminal::Terminal() {
   if (tcgetattr(STDIN_FILENO, &gOriginal) != 0) throw NotATerminal();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::system_error(errno, std::generic_category(), "pipe");
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot prepare the terminal (a pipe for its signals)");
   gWakeRead = fds[0];
   gWakeWrite = fds[1];
   gExists = true;

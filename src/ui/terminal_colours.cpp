@@ -52,10 +52,12 @@ std::optional<ColourMode> parseColourMode(std::string_view option) {
   if (option == "truecolor") return ColourMode::TrueColour;
   if (option == "256") return ColourMode::Colours256;
   if (option == "16") return ColourMode::Colours16;
+  if (option == "none") return ColourMode::Monochrome;
   return std::nullopt;
 }
 
-ColourMode detectColourMode(const char* term, const char* colorterm) {
+ColourMode detectColourMode(const char* term, const char* colorterm, const char* noColor) {
+  if (noColor != nullptr && *noColor != '\0') return ColourMode::Monochrome;
   const std::string_view ct = colorterm ? colorterm : "";
   const std::string_view t = term ? term : "";
   if (ct == "truecolor" || ct == "24bit" || endsWith(t, "-direct")) return ColourMode::TrueColour;
@@ -63,8 +65,9 @@ ColourMode detectColourMode(const char* term, const char* colorterm) {
   return ColourMode::Colours16;
 }
 
-ColourMode resolveColourMode(ColourMode requested, const char* term, const char* colorterm) {
-  return requested == ColourMode::Auto ? detectColourMode(term, colorterm) : requested;
+ColourMode resolveColourMode(ColourMode requested, const char* term, const char* colorterm,
+                             const char* noColor) {
+  return requested == ColourMode::Auto ? detectColourMode(term, colorterm, noColor) : requested;
 }
 
 Rgb xtermColour(int index) {
@@ -83,11 +86,24 @@ Rgb xtermColour(int index) {
 // and the grey ramp are the same everywhere.
 int nearest256(Rgb c) { return nearestOf(c, 16, 255); }
 
-int nearest16(Rgb c) { return nearestOf(c, 0, 15); }
+int nearest16(Rgb c) {
+  if (c == Rgb{}) return 0;
+  // A grey stays a grey (bright black, white or bright white): by distance
+  // alone a very dark one would turn red.
+  if (c.r == c.g && c.g == c.b) {
+    int best = 8;
+    for (int i : {7, 15})
+      if (distance(c, xtermColour(i)) < distance(c, xtermColour(best))) best = i;
+    return best;
+  }
+  return nearestOf(c, 1, 15);
+}
 
 TermColour textTermColour(ColourMode mode, int colour) {
   const Rgb rgb = textColour(colour);
   switch (mode) {
+    case ColourMode::Monochrome:
+      return kInk;
     case ColourMode::TrueColour:
       return static_cast<TermColour>(rgb.r << 16 | rgb.g << 8 | rgb.b);
     case ColourMode::Colours256:
@@ -107,6 +123,8 @@ TermColour textTermColour(ColourMode mode, int colour) {
 TermColour paletteTermColour(ColourMode mode, int code) {
   const Rgb rgb = paletteColour(code);
   switch (mode) {
+    case ColourMode::Monochrome:
+      return kPaper;
     case ColourMode::TrueColour:
       return static_cast<TermColour>(rgb.r << 16 | rgb.g << 8 | rgb.b);
     case ColourMode::Colours256:
@@ -118,6 +136,9 @@ TermColour paletteTermColour(ColourMode mode, int code) {
 
 void appendSgrColour(std::string& out, ColourMode mode, TermColour c, bool background) {
   switch (mode) {
+    case ColourMode::Monochrome:
+      if (background) out += c == kInk ? "7" : "27";
+      return;
     case ColourMode::TrueColour:
       out += background ? "48;2;" : "38;2;";
       appendNumber(out, c >> 16 & 0xFF);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -45,8 +46,20 @@ std::string tooSmallMessage(TerminalSize size) {
   return out;
 }
 
-TerminalKeySource::TerminalKeySource(Terminal& terminal, ColourMode mode)
-    : terminal_(terminal), renderer_(mode), size_(terminal.size()) {
+int escapeDelayFrom(const char* escdelay) {
+  constexpr int kMaxEscapeDelayMs = 60000;
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscapeDelayMs;
+  int ms = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscapeDelayMs;
+    ms = ms * 10 + (*p - '0');
+    if (ms > kMaxEscapeDelayMs) return kDefaultEscapeDelayMs;
+  }
+  return ms;
+}
+
+TerminalKeySource::TerminalKeySource(Terminal& terminal, ColourMode mode, int escapeDelayMs)
+    : terminal_(terminal), renderer_(mode), escapeDelayMs_(escapeDelayMs), size_(terminal.size()) {
   renderer_.setHeight(heightFor(size_));
 }
 
@@ -89,6 +102,16 @@ void TerminalKeySource::readInput(bool hungUp) {
   }
   for (std::string& k : parser_.feed(std::string_view(buf, static_cast<std::size_t>(n))))
     keys_.push_back(std::move(k));
+  escapeDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(escapeDelayMs_);
+}
+
+// Forever without a held ESC; else what is left of the escape delay, so that
+// a resize or another wake-up does not start it again.
+int TerminalKeySource::pollTimeout() const {
+  if (!parser_.pending()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline_ -
+                                                                 std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
 void TerminalKeySource::finish(const Screen& last) {
@@ -98,20 +121,23 @@ void TerminalKeySource::finish(const Screen& last) {
 std::string TerminalKeySource::waitForKey(const Screen& screen) {
   for (;;) {
     takeEvents();
-    show(screen);
     if (!bigEnough(size_)) keys_.clear();  // typed at a screen the user cannot see
     if (!keys_.empty()) {
+      // Keys typed ahead (a paste, key repeat) are answered before a frame
+      // is drawn: a frame that the next key replaces at once would cost a
+      // whole diff of the screen for nothing.
       std::string k = std::move(keys_.front());
       keys_.pop_front();
       return k;
     }
+    show(screen);
     pollfd fds[2] = {{terminal_.inputFd(), POLLIN, 0}, {terminal_.wakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, parser_.pending() ? kEscapeTimeoutMs : -1);
+    const int ready = poll(fds, 2, pollTimeout());
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "poll");
     }
-    if (ready == 0) {
+    if (ready == 0 || (pollTimeout() == 0 && !(fds[0].revents & POLLIN))) {
       // Nothing came after the ESC in time: it was the ESC key on its own.
       for (std::string& k : parser_.timeout()) keys_.push_back(std::move(k));
       continue;

@@ -3,6 +3,7 @@
 // the program uses no CPU while it waits.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -13,13 +14,25 @@
 
 namespace bestiaron {
 
+// How long an ESC waits for the rest of a sequence before it counts as the
+// ESC key, by default. A cursor key is ESC [ B in one write, but over ssh the
+// ESC can arrive alone and the rest one network delay later: 45 ms is
+// ordinary, a few hundred milliseconds happen on long or busy links. vim's
+// 100 ms ('ttimeoutlen') splits those; ncurses's 1000 ms makes the Escape
+// key itself slow, and Escape is how this program goes back and quits. A
+// third of a second covers the delays of a link across the world and still
+// answers Escape before the user wonders.
+inline constexpr int kDefaultEscapeDelayMs = 300;
+
+// The escape delay ESCDELAY asks for, in milliseconds, as ncurses programs
+// read it: a whole number from 0 to 60000 in decimal digits. Anything else
+// (unset, empty, a sign, a fraction, other characters, a larger number)
+// leaves the default.
+int escapeDelayFrom(const char* escdelay);
+
 class TerminalKeySource : public KeySource {
  public:
-  // How long an ESC waits for the rest of a sequence before it counts as
-  // the ESC key.
-  static constexpr int kEscapeTimeoutMs = 40;
-
-  TerminalKeySource(Terminal& terminal, ColourMode mode);
+  TerminalKeySource(Terminal& terminal, ColourMode mode, int escapeDelayMs = kDefaultEscapeDelayMs);
 
   // Throws Interrupted on Ctrl-C and TerminalClosed when the terminal goes
   // away. While the terminal is smaller than 80 x 24 it shows a message
@@ -36,10 +49,15 @@ class TerminalKeySource : public KeySource {
   void takeEvents();
   void show(const Screen& screen);
   void readInput(bool hungUp);
+  int pollTimeout() const;
 
   Terminal& terminal_;
   Renderer renderer_;
   KeyParser parser_;
+  int escapeDelayMs_;
+  // When the parser settles a held ESC as the ESC key: the escape delay
+  // after the last byte that came.
+  std::chrono::steady_clock::time_point escapeDeadline_;
   std::deque<std::string> keys_;
   TerminalSize size_;
   bool messageShown_ = false;

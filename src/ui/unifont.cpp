@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace bestiaron {
 
@@ -19,6 +18,9 @@ int hexValue(char c) {
   return -1;
 }
 
+// The whole file. Memory for it that cannot be had is std::bad_alloc, never
+// a short text: `out << in.rdbuf()` swallows the failure and returns what it
+// got so far, which then reads as a damaged font.
 std::string readWhole(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
@@ -29,10 +31,14 @@ std::string readWhole(const std::filesystem::path& file) {
     const int err = errno;
     throw FontError(file, err != 0 ? std::strerror(err) : "cannot be opened");
   }
-  std::ostringstream out;
-  out << in.rdbuf();
+  std::string text;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec) text.reserve(size);
+  char block[64 * 1024];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw FontError(file, "read error");
-  return std::move(out).str();
+  return text;
 }
 
 // Parses the glyph bits after the colon; false when they are not 32 or 64

@@ -119,9 +119,10 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   const Screen& message = keys.seen()[kMessage];
   EXPECT_EQ(row(message, 19).substr(row(message, 19).size() - 5), "[ret]");
   EXPECT_EQ(row(message, 20), "保存しました：");
-  EXPECT_EQ(row(message, 21), "  " + save_.file(names[1]).string());
-  EXPECT_EQ(row(message, 22), "  " + save_.file(names[0]).string());
-  EXPECT_EQ(row(message, 23), "");
+  EXPECT_EQ(row(message, 21), "  保存先：" + save_.path().string());
+  EXPECT_EQ(row(message, 22), "  " + names[1]);
+  EXPECT_EQ(row(message, 23), "  " + names[0]);
+  EXPECT_EQ(row(message, 24), "");
   EXPECT_EQ(rowColours(message, 20, 1, 14), std::string(14, '7'));
 
   // Then the menu again, the bar on its first entry, the message gone.
@@ -150,9 +151,11 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   auto command =
       words(header.substr(at + marker.size(), header.find('\n', at) - at - marker.size()));
   ASSERT_GE(command.size(), 2u);
-  EXPECT_EQ(command[0], "bestiaron");
+  // The program this session runs in (the tests), by its path; then the
+  // command, which runs from any folder.
+  EXPECT_EQ(command[0], fs::read_symlink("/proc/self/exe").string());
   command.erase(command.begin());
-  const auto again = testing::runBestiaron(command);
+  const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(text.substr(headerEnd + 2), again.out);
   // The sheet text of the individual on the screen, not of another one.
@@ -214,14 +217,15 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
   ASSERT_EQ(names.size(), 2u);
   const std::string text = readFile(save_.file(names[1]));
   EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
-  const std::string marker = "もう一度振るには：bestiaron ";
+  const std::string marker = "もう一度振るには：";
   const std::size_t at = text.find(marker);
   ASSERT_NE(at, std::string::npos);
   const std::size_t from = at + marker.size();
-  const auto command = words(text.substr(from, text.find('\n', from) - from));
+  auto command = words(text.substr(from, text.find('\n', from) - from));
+  command.erase(command.begin());  // the program
   EXPECT_THAT(command, ::testing::Contains("--skip"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("--skip 0 ")));
-  const auto again = testing::runBestiaron(command);
+  const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
 }
@@ -244,6 +248,44 @@ TEST(SaveSheetFiles, NeverOverwritesAndKeepsBothFilesUnderOneName) {
   EXPECT_EQ(namesIn(dir.path()).size(), 6u);
 }
 
+// Sessions that save the same creature in the same second: each pair takes
+// the next free number of the base name, never a number on a number
+// ("s-2-2"), and each picture shares its text's name.
+TEST(SaveSheetFiles, SessionsSavingAtOnceTakeTheNextFreeNumbers) {
+  TempDir dir;
+  std::ofstream(dir.file("s.txt")) << "saved before";
+  constexpr int kSessions = 6;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  std::fflush(nullptr);
+  for (int i = 0; i < kSessions; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char b;
+      if (::read(go[0], &b, 1) != 0) ::_exit(3);  // all start when the pipe closes
+      const Screen screen;
+      ::_exit(saveSheetFiles(dir.path(), "s", "text", screen, kUnifontJpPath).ok() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<std::string> expected = {"s.txt"};
+  for (int n = 2; n <= kSessions + 1; ++n)
+    for (const char* extension : {".png", ".txt"})
+      expected.push_back("s-" + std::to_string(n) + extension);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
 // Without the font the text is still saved, and the message says both.
 TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
   RecordingKeys keys(kSaveOnce);
@@ -256,9 +298,10 @@ TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
   EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
   const Screen& message = keys.seen()[kMessage];
   EXPECT_EQ(row(message, 20), "保存しました：");
-  EXPECT_EQ(row(message, 21), "  " + save_.file(names[0]).string());
-  EXPECT_EQ(row(message, 22), "保存できませんでした：フォントが見つかりません (unifont)");
-  EXPECT_EQ(row(message, 23), "  " + o.fontFile.string());
+  EXPECT_EQ(row(message, 21), "  保存先：" + save_.path().string());
+  EXPECT_EQ(row(message, 22), "  " + names[0]);
+  EXPECT_EQ(row(message, 23), "保存できませんでした：フォントが見つかりません (unifont)");
+  EXPECT_EQ(row(message, 24), "  " + o.fontFile.string());
   EXPECT_EQ(rowColours(keys.seen()[kMenuAgain], 20, 33, 46), std::string(14, 'e'));
 }
 
@@ -336,6 +379,8 @@ TEST(SaveFailureCause, KnownErrorsInJapaneseOthersAsTheSystemSaysThem) {
       {EACCES, "書き込みが許可されていません"},
       {EPERM, "書き込みが許可されていません"},
       {ENOSPC, "ディスクがいっぱいです"},
+      {EDQUOT, "ディスクの割り当てを使い切りました"},
+      {EFBIG, "ファイルの大きさの上限を超えました"},
       {EROFS, "読み出し専用です"},
       {ENOENT, "保存先がありません"},
       {ENOTDIR, "保存先がありません"},
@@ -368,20 +413,35 @@ std::string manyA(int n) {
   return s;
 }
 
-TEST(SaveMessageLines, CutTo79ColumnsNeverInsideACharacter) {
+// A long save folder: the names stay whole with their time and extension,
+// the folder has its own row, shortened in the middle, never inside a
+// character. Every row within 79 columns.
+TEST(SaveMessageLines, FileNamesWholeAndTheFolderShortenedInTheMiddle) {
+  const std::string name = "bestiaron-" + manyA(21) + "-20240309-070503-9999";
+  const fs::path folder = "/home/user/" + manyA(40) + "/" + std::string(30, 'b') + "/saves";
   SheetSaveResult r;
-  r.written = {fs::path("/d") / (std::string(200, 'a') + ".txt"), fs::path("/d") / manyA(60)};
+  r.written = {folder / (name + ".txt")};
   r.failure = sjis::lit("ディスクがいっぱいです");
-  r.failedAt = "/d";
+  r.failedAt = folder;
   const auto lines = saveMessageLines(r, true);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], sjis::lit("保存しました："));
-  EXPECT_EQ(lines[1], "  /d/" + std::string(74, 'a'));
-  EXPECT_EQ(lines[2], "  /d/" + sjis::lit(manyA(37)));  // 79 bytes
+  EXPECT_EQ(sjis::toUtf8(lines[0]), "保存しました：");
+  // 10 columns of label; of the other 69, a third for the folder's start,
+  // the rest for its end.
+  EXPECT_EQ(sjis::toUtf8(lines[1]), "  保存先：/home/user/" + manyA(5) + "..." + manyA(4) + "/" +
+                                        std::string(30, 'b') + "/saves");
+  EXPECT_EQ(sjis::toUtf8(lines[2]), "  " + name + ".txt");
   EXPECT_EQ(sjis::toUtf8(lines[3]), "保存できませんでした：ディスクがいっぱいです");
-  EXPECT_EQ(lines[4], "  /d");
-  // 2 blanks and 38 characters: the 39th would reach column 80.
-  EXPECT_EQ(saveMessageLines(r, false)[2], "  " + sjis::lit(manyA(38)));
+  EXPECT_EQ(sjis::toUtf8(lines[4]),
+            "  /home/user/" + manyA(6) + "..." + manyA(7) + "/" + std::string(30, 'b') + "/saves");
+  for (const auto& line : lines) EXPECT_LE(line.size(), 79u) << sjis::toUtf8(line);
+
+  // In the current folder the names alone, as before.
+  r.written.push_back(folder / (name + ".png"));
+  r.failure.clear();
+  EXPECT_EQ(saveMessageLines(r, false),
+            (std::vector<std::string>{sjis::lit("保存しました："), "  " + sjis::lit(name + ".txt"),
+                                      "  " + sjis::lit(name + ".png")}));
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -117,26 +119,98 @@ TEST(SaveNewFile, ADirectoryWithoutWritePermissionFailsCleanly) {
   EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
+// What a child process ends with: its exit status, or 100 + the signal
+// that ended it.
+int outcomeOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void noteSignal(int) {}
+
 // A write that fails half way (here the file-size limit, which binds root
-// as it does a full disk) leaves neither the file nor its temporary.
-TEST(SaveNewFile, AFailedWriteLeavesNoTemporary) {
-  testing::TempDir dir;
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  try {
-    saveNewFile(dir.path(), "big", ".png", std::string(100000, 'x'));
-    ADD_FAILURE() << "saved past the file-size limit";
-  } catch (const SaveError& e) {
-    EXPECT_EQ(e.step(), SaveError::Step::Write);
-    EXPECT_EQ(e.code().value(), EFBIG);
+// as it does a full disk) fails as a write, whatever SIGXFSZ would do, and
+// leaves neither the file nor its temporary. In a child process, since
+// SIGXFSZ's default action ends the process.
+TEST(SaveNewFile, AWritePastTheFileSizeLimitFailsAndLeavesNoTemporary) {
+  struct Case {
+    const char* name;
+    void (*action)(int);
+  };
+  const Case cases[] = {{"default", SIG_DFL}, {"ignored", SIG_IGN}, {"handled", noteSignal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // No test macros in the child: its exit status is the answer.
+      std::signal(SIGXFSZ, c.action);
+      const rlimit small{4096, 4096};
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+      try {
+        saveNewFile(dir.path(), "big", ".png", std::string(100000, 'x'));
+      } catch (const SaveError& e) {
+        ::_exit(e.step() == SaveError::Step::Write && e.code().value() == EFBIG ? 0 : 1);
+      }
+      ::_exit(2);  // saved past the limit
+    }
+    EXPECT_EQ(outcomeOf(pid), 0);
+    EXPECT_TRUE(namesIn(dir.path()).empty());
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// A signal that ends the program in the middle of a save waits until the
+// temporary file is renamed or removed: whenever it comes, no temporary is
+// left. The child saves large files one after the other until SIGTERM ends it.
+TEST(SaveNewFile, ASignalDuringASaveLeavesNoTemporary) {
+  testing::TempDir dir;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGTERM, SIG_DFL);
+    const std::string bytes(16 << 20, 'x');
+    for (int i = 0; i < 200; ++i) saveNewFile(dir.path(), "s", ".bin", bytes);
+    ::_exit(0);
+  }
+  // Once the first file is whole the child is busy with the next one.
+  for (int i = 0; i < 1000 && !fs::exists(dir.path() / "s.bin"); ++i) ::usleep(2000);
+  ::usleep(3000);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(outcomeOf(pid), 100 + SIGTERM);
+  const auto names = namesIn(dir.path());
+  EXPECT_FALSE(names.empty());
+  for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
+}
+
+// The temporary file's name is short, so a final name as long as the file
+// system allows can be saved.
+TEST(SaveNewFile, TheLongestFileNameCanBeSaved) {
+  testing::TempDir dir;
+  const std::string longest(255, 'a');
+  saveFileAs(dir.file(longest), "x");
+  EXPECT_EQ(readFile(dir.file(longest)), "x");
+  const std::string stem(251, 'b');
+  EXPECT_EQ(saveNewFile(dir.path(), stem, ".txt", "y"), dir.file(stem + ".txt"));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{longest, stem + ".txt"}));
+}
+
+// Numbering always continues from the base name: a save that finds stem-2
+// taken meanwhile moves on to stem-3, never to stem-2-2.
+TEST(SaveNumberedFile, GoesOnFromTheGivenNumberOfTheBaseName) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("s.txt")) << "old";
+  EXPECT_EQ(freeNumber(dir.path(), "s", {".txt", ".png"}), 2);
+  std::ofstream(dir.file("s-2.txt")) << "another session's";
+  const NumberedFile saved = saveNumberedFile(dir.path(), "s", ".txt", "mine", 2);
+  EXPECT_EQ(saved.path, dir.file("s-3.txt"));
+  EXPECT_EQ(saved.number, 3);
+  EXPECT_EQ(saveNumberedFile(dir.path(), "s", ".png", "picture", saved.number).path,
+            dir.file("s-3.png"));
+  EXPECT_EQ(freeNumber(dir.path(), "s", {".txt", ".png"}), 4);
 }
 
 TEST(SaveNewFile, RejectsAStemThatIsNoFileName) {
@@ -182,18 +256,28 @@ TEST(SaveStem, NamesTheCreatureAndTheTime) {
   for (const Case& c : cases) EXPECT_EQ(saveStem(c.name, t), c.stem) << c.name;
 }
 
-TEST(SaveStem, CutsALongNameOnACharacterBoundary) {
+// Cut to 42 screen columns, so that the file name fits a row of the
+// message: full-width characters count two, others one.
+TEST(SaveStem, CutsALongNameOnACharacterBoundaryToFitTheScreen) {
   std::tm t{};
   t.tm_year = 100;
   t.tm_mday = 1;
-  std::string name;
-  for (int i = 0; i < 40; ++i) name += "竜";  // three bytes each
-  const std::string stem = saveStem("x" + name, t);
+  std::string dragons;
+  for (int i = 0; i < 40; ++i) dragons += "竜";  // two columns each
+  struct Case {
+    std::string name;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"x" + dragons, "x" + dragons.substr(0, 20 * 3)},  // 41 columns; one more would be 43
+      {std::string(60, 'a'), std::string(42, 'a')},
+      {"ｲｸﾙ" + std::string(50, 'b'), "ｲｸﾙ" + std::string(39, 'b')},  // half-width: one each
+  };
   const std::string tail = "-20000101-000000";
-  ASSERT_GT(stem.size(), tail.size());
-  const std::string kept = stem.substr(10, stem.size() - 10 - tail.size());
-  EXPECT_EQ(kept, "x" + name.substr(0, 19 * 3));  // 58 bytes; one more would be 61
-  EXPECT_LE(stem.size(), 100u);
+  for (const Case& c : cases) {
+    const std::string stem = saveStem(c.name, t);
+    EXPECT_EQ(stem, "bestiaron-" + c.kept + tail) << c.name;
+  }
 }
 
 }  // namespace

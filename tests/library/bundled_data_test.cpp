@@ -1,82 +1,94 @@
 // The bundled creature files: each committed ZX_n.ZXM is exactly what its
-// source encodes to, every record loads, and together they use every body.
+// source encodes to (and the fuzz corpus holds copies of it), every record
+// loads and fits the sheet, each file leaves room for a user's creatures,
+// names are unique and every body type is used more than once.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <map>
 #include <string>
 
 #include "library/builtin_tables.h"
-#include "library/creature_file.h"
 #include "library/creature_source.h"
 #include "library/sjis.h"
+#include "support/bundled_creatures.h"
+#include "support/files.h"
 
 namespace bestiaron {
 namespace {
 
-const std::filesystem::path kDataDir = std::filesystem::path(BESTIARON_SOURCE_DIR) / "data";
+using testing::BundledCreature;
+using testing::bundledDataDir;
+using testing::bundledLibrary;
+using testing::readFile;
+using testing::who;
 
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+std::string zxm(int category) { return "ZX_" + std::to_string(category) + ".ZXM"; }
 
 TEST(BundledData, EachFileIsTheEncodingOfItsSource) {
   for (int category = 1; category <= 3; ++category) {
-    const auto source = kDataDir / "src" / ("ZX_" + std::to_string(category) + ".txt");
-    const auto file = kDataDir / ("ZX_" + std::to_string(category) + ".ZXM");
+    const auto source = bundledDataDir() / "src" / ("ZX_" + std::to_string(category) + ".txt");
+    const auto file = bundledDataDir() / zxm(category);
     ASSERT_TRUE(std::filesystem::exists(source)) << source;
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
-    // Compared whole and not by EXPECT_EQ, which would print 14 kB of bytes.
-    EXPECT_TRUE(encodeCreatureSource(readBytes(source)) == readBytes(file))
+    // Compared whole and not by EXPECT_EQ, which would print 100 kB of bytes.
+    EXPECT_TRUE(encodeCreatureSource(readFile(source)) == readFile(file))
         << file << " is stale: run `make data`";
   }
 }
 
-// The sheet gives these texts fixed room; the limits are in bytes.
-void expectFitsTheSheet(const std::string& name, const CreatureTemplate& t) {
-  const std::string who = sjis::toUtf8(name);
-  EXPECT_LE(name.size(), 62u) << who;
-  for (const auto& move : t.moveText) EXPECT_LE(move.size(), 3u) << who;
-  for (int i = 0; i < static_cast<int>(t.weaponCount); ++i) {
-    EXPECT_LE(t.weapons[i].weaponName.size(), 10u) << who;
-    EXPECT_LE(t.weapons[i].weaponDamage.size(), 7u) << who;
+TEST(BundledData, TheFuzzCorpusHoldsCopiesOfTheFiles) {
+  const auto corpus = std::filesystem::path(BESTIARON_SOURCE_DIR) / "fuzz" / "corpus";
+  for (int category = 1; category <= 3; ++category) {
+    const auto copy = corpus / ("bundled_zx_" + std::to_string(category));
+    EXPECT_TRUE(readFile(copy) == readFile(bundledDataDir() / zxm(category)))
+        << copy << " differs from data/" << zxm(category) << ": copy it again";
   }
-  EXPECT_GE(t.noteCount, 1) << who;
-  for (int i = 0; i < static_cast<int>(t.noteCount); ++i)
-    EXPECT_LE(t.noteLine[i].size(), 72u) << who << " line " << i + 1;
 }
 
-TEST(BundledData, EveryRecordLoadsAndEveryBodyTypeIsUsed) {
-  const BuiltInTables tables = loadBuiltInTables();
-  std::set<int> bodyTypes;
+// About 90 creatures each, so that a user can still add a few to a file that
+// holds at most 99.
+TEST(BundledData, EachFileLeavesRoomForTheUsersCreatures) {
   for (int category = 1; category <= 3; ++category) {
-    CreatureList list;
-    scanCreatureHeaders(list, category, kDataDir);
-    EXPECT_GE(list.count(), 20) << "category " << category;
-    std::set<std::string> names;
-    for (int i = 1; i <= list.count(); ++i) {
-      const std::string& name = list.creatureName[i - 1];
-      EXPECT_TRUE(names.insert(name).second) << "twice: " << sjis::toUtf8(name);
-      CreatureTemplate t;
-      try {
-        loadCreatureTemplate(list, i, tables, t);
-      } catch (const CreatureFileError& e) {
-        ADD_FAILURE() << e.file() << ":" << e.line() << ": " << sjis::toUtf8(name) << ": "
-                      << e.detail();
-        continue;
-      }
-      const int body = static_cast<int>(t.bodyType);
-      EXPECT_EQ(t.locationCount, tables.rowCount(body)) << sjis::toUtf8(name);
-      bodyTypes.insert(body);
-      expectFitsTheSheet(name, t);
-    }
+    EXPECT_GE(bundledLibrary().count[category], 85) << zxm(category);
+    EXPECT_LE(bundledLibrary().count[category], 95) << zxm(category);
   }
-  EXPECT_EQ(bodyTypes.size(), static_cast<std::size_t>(kBodyTypes));
+}
+
+// The sheet gives these texts fixed room; the limits are in bytes.
+void expectFitsTheSheet(const BundledCreature& c) {
+  const CreatureTemplate& t = c.tmpl;
+  EXPECT_LE(c.name.size(), 62u) << who(c);
+  for (const auto& move : t.moveText) EXPECT_LE(move.size(), 3u) << who(c);
+  for (int i = 0; i < static_cast<int>(t.weaponCount); ++i) {
+    EXPECT_LE(t.weapons[i].weaponName.size(), 10u) << who(c);
+    EXPECT_LE(t.weapons[i].weaponDamage.size(), 7u) << who(c);
+  }
+  EXPECT_GE(t.noteCount, 1) << who(c);
+  for (int i = 0; i < static_cast<int>(t.noteCount); ++i)
+    EXPECT_LE(t.noteLine[i].size(), 72u) << who(c) << " line " << i + 1;
+}
+
+TEST(BundledData, EveryRecordLoadsAndFitsTheSheet) {
+  const BuiltInTables tables = loadBuiltInTables();
+  for (const auto& error : bundledLibrary().loadErrors) ADD_FAILURE() << error;
+  for (const auto& c : bundledLibrary().creatures) {
+    EXPECT_EQ(c.tmpl.locationCount, tables.rowCount(static_cast<int>(c.tmpl.bodyType))) << who(c);
+    expectFitsTheSheet(c);
+  }
+}
+
+TEST(BundledData, NamesAreUniqueAcrossTheThreeFiles) {
+  std::map<std::string, std::string> first;
+  for (const auto& c : bundledLibrary().creatures) {
+    const auto [it, added] = first.emplace(c.name, who(c));
+    EXPECT_TRUE(added) << who(c) << " has the name of " << it->second;
+  }
+}
+
+TEST(BundledData, EveryBodyTypeIsUsedMoreThanOnce) {
+  std::map<int, int> uses;
+  for (const auto& c : bundledLibrary().creatures) ++uses[static_cast<int>(c.tmpl.bodyType)];
+  for (int body = 1; body <= kBodyTypes; ++body) EXPECT_GE(uses[body], 2) << "body type " << body;
 }
 
 }  // namespace

@@ -225,5 +225,52 @@ TEST_F(TerminalFaults, CtrlCRightAfterAKeyEndsTheProgram) {
   RecordProperty("ctrl_c_after_a_key", ended);
 }
 
+// Keys typed ahead (a paste, key repeat) are answered one after the other
+// before the next frame is drawn: a frame per key made a 1 MB paste cost
+// 20 s of CPU. Here 500 moves of the bar down and up again: what reaches
+// the terminal is a few frames at most, not a thousand.
+TEST_F(TerminalFaults, TypedAheadKeysDrawNoFrameBetweenThem) {
+  PtyProgram p(args());
+  goTo(p, waits()[1]);
+  ASSERT_FALSE(HasFatalFailure());
+  p.drainFor(100);
+  const std::size_t mark = p.output().size();
+  std::string keys;
+  for (int i = 0; i < 500; ++i) keys += std::string(kDown) + "\x1b[A";
+  p.send(keys);
+  p.send(kDown);  // the bar ends on the second creature
+  ASSERT_TRUE(p.waitForOutput([&](const std::string& out) {
+    return out.size() > mark && out.find("\x1b[7;", mark) != std::string::npos;
+  })) << p.screenText();
+  p.drainFor(200);
+  EXPECT_LT(p.output().size() - mark, 2000u);
+  p.send("\r");
+  ASSERT_TRUE(p.waitForScreen("解説：沼地の大蛙")) << p.screenText();
+}
+
+// A terminal that ignores the alternate screen keeps the program's last
+// frame in view: the farewell goes on a fresh line below it, at the left
+// edge, not where the hidden cursor was left (after a creature's sheet and
+// "他クリーチャー", in the middle of row 23).
+TEST_F(TerminalFaults, WithoutAnAlternateScreenTheFarewellStartsAFreshLine) {
+  PtyOptions options;
+  options.alternateScreen = false;
+  PtyProgram p(args(), options);
+  goTo(p, waits()[3]);
+  ASSERT_FALSE(HasFatalFailure());
+  p.send(kDown);
+  p.send(kDown);
+  p.send("\r");
+  ASSERT_TRUE(p.waitForScreen(kMenu)) << p.screenText();
+  p.send("\x1b");
+  const auto status = p.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const std::string screen = p.screenText();
+  EXPECT_NE(screen.find("\n御苦労様でした(^_^)v\n"), std::string::npos) << screen;
+  // Below the frame: the menu is still there above it.
+  EXPECT_LT(screen.find(kMenu), screen.find("御苦労様")) << screen;
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -101,7 +101,8 @@ std::vector<std::string> joined(const std::vector<std::vector<std::string>>& par
   return out;
 }
 
-RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const ResourceLimits& limits) {
   TempDir io;
   const std::string outFile = io.file("stdout").string();
   const std::string errFile = io.file("stderr").string();
@@ -123,6 +124,7 @@ RunResult runBestiaron(const std::vector<std::string>& args, const std::filesyst
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (!limits.empty()) applyLimits(limits);
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/resource_limits.h"
 #include "support/temp_dir.h"
 
 namespace bestiaron::testing {
@@ -39,7 +40,9 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs bestiaron with `args` in directory `cwd` (the test's own when empty).
-RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+// Runs bestiaron with `args` in directory `cwd` (the test's own when empty),
+// under `limits`.
+RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+                       const ResourceLimits& limits = {});
 
 }  // namespace bestiaron::testing

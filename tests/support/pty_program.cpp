@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "library/sjis.h"
+#include "support/resource_limits.h"
 
 namespace bestiaron::testing {
 
@@ -44,6 +45,7 @@ void writeAll(int fd, const char* p, std::size_t n) {
     ::signal(SIGTTOU, SIG_IGN);  // tcsetpgrp from a background group
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
+    ::closefrom(3);  // only what a program started from a shell has: 0, 1 and 2
     ::execv(argv[0], argv);
     ::_exit(127);
   }
@@ -67,6 +69,25 @@ void writeAll(int fd, const char* p, std::size_t n) {
   }
 }
 
+// The test's environment made the same for every run (an xterm, a UTF-8
+// locale, none of the variables that change colours or the escape delay),
+// then `changes` applied.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  auto apply = [&env](const std::string& change) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(
+        env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  };
+  for (const char* fixed :
+       {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "COLORTERM", "NO_COLOR", "ESCDELAY"})
+    apply(fixed);
+  for (const std::string& change : changes) apply(change);
+  return env;
+}
+
 }  // namespace
 
 bool sameModes(const termios& a, const termios& b) {
@@ -80,7 +101,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
     : options_(options), vt_(vterm_new(options.rows, options.columns), vterm_free) {
   vterm_set_utf8(vt_.get(), 1);
   screen_ = vterm_obtain_screen(vt_.get());
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> argv = {BESTIARON_EXE};
@@ -88,6 +109,10 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  std::vector<std::string> env = environmentWith(options.environment);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   winsize ws{options.rows, options.columns, 0, 0};
   int slave = -1;
@@ -97,22 +122,25 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   int pipeFds[2] = {-1, -1};
   if (options.start == PtyOptions::Start::ShellJob && ::pipe2(pipeFds, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
-  ::setenv("TERM", "xterm-256color", 1);
   std::fflush(nullptr);
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
     ::close(master_);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(89);
+    applyLimits(options.limits);
+    environ = cenv.data();
     switch (options.start) {
       case PtyOptions::Start::SessionLeader:
         if (::login_tty(slave) != 0) ::_exit(90);
+        ::closefrom(3);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
       case PtyOptions::Start::NoControllingTerminal:
         ::setsid();  // a session without a controlling terminal
         for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
         ::close(slave);
+        ::closefrom(3);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
       case PtyOptions::Start::ShellJob:
@@ -163,6 +191,24 @@ void PtyProgram::readReports() {
   }
 }
 
+void PtyProgram::feedEmulator(const char* bytes, std::size_t n) {
+  if (options_.alternateScreen) {
+    vterm_input_write(vt_.get(), bytes, n);
+    return;
+  }
+  held_.append(bytes, n);
+  for (const char* sequence : {"\x1b[?1049h", "\x1b[?1049l"})
+    for (std::size_t at; (at = held_.find(sequence)) != std::string::npos;)
+      held_.erase(at, std::strlen(sequence));
+  // A sequence cut between two reads is kept back until it is whole.
+  std::size_t keep = held_.rfind('\x1b');
+  if (keep == std::string::npos || held_.size() - keep >= std::strlen("\x1b[?1049h") ||
+      std::string_view("\x1b[?1049").substr(0, held_.size() - keep) != held_.substr(keep))
+    keep = held_.size();
+  vterm_input_write(vt_.get(), held_.data(), keep);
+  held_.erase(0, keep);
+}
+
 void PtyProgram::pump(int timeoutMs) {
   pollfd fds[2] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return;
@@ -171,7 +217,7 @@ void PtyProgram::pump(int timeoutMs) {
     ssize_t n;
     while ((n = ::read(master_, buf, sizeof buf)) > 0) {
       output_.append(buf, static_cast<std::size_t>(n));
-      vterm_input_write(vt_.get(), buf, static_cast<std::size_t>(n));
+      feedEmulator(buf, static_cast<std::size_t>(n));
     }
     vterm_screen_flush_damage(screen_);
   }

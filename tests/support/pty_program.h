@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/resource_limits.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -38,11 +40,22 @@ struct PtyOptions {
   };
   Start start = Start::SessionLeader;
   std::string cwd;  // the program's working directory; empty: the test's own
+  // Changes to the environment, made after TERM=xterm-256color and
+  // LC_ALL=C.UTF-8 are set and COLORTERM, NO_COLOR and ESCDELAY removed:
+  // "NAME=value" sets NAME, a bare "NAME" removes it.
+  std::vector<std::string> environment;
+  // Resource limits of the program (support/resource_limits.h).
+  ResourceLimits limits;
+  // False: the emulator ignores the alternate screen and the cursor save
+  // that comes with it (the sequences ESC [ ? 1049 h and l), as xterm does
+  // with its titeInhibit resource, so the program draws on the normal screen.
+  bool alternateScreen = true;
 };
 
 class PtyProgram {
  public:
-  // Runs BESTIARON_EXE with `args`, TERM=xterm-256color.
+  // Runs BESTIARON_EXE with `args` in the environment of `options`, with no
+  // core dump.
   explicit PtyProgram(const std::vector<std::string>& args, PtyOptions options = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
@@ -90,6 +103,7 @@ class PtyProgram {
  private:
   void pump(int timeoutMs);
   void readReports();
+  void feedEmulator(const char* bytes, std::size_t n);
 
   PtyOptions options_;
   int master_ = -1;
@@ -102,6 +116,7 @@ class PtyProgram {
   termios original_{};
   std::string output_;
   std::string reportBuffer_;
+  std::string held_;  // without the alternate screen: what may begin a sequence to drop
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/keys.h"
+#include "ui/terminal_keys.h"
 
 namespace bestiaron {
 namespace {
@@ -49,6 +50,7 @@ TEST(KeyParser, DecodesWholeSequences) {
       {"intermediate CSI ignored", "\x1b[1 q", {}},
       {"ESC ESC then a sequence", "\x1b\x1b[A", {keys::kEscape, keys::kUp}},
       {"alt-letter ignored", "\x1bxy", {"y"}},
+      {"ESC then RETURN at once", "\x1b\r", {keys::kEscape, keys::kReturn}},
       {"control bytes ignored", std::string("\t\b\x7f\x01\0", 5), {}},
       {"UTF-8 ignored",
        "\xe6\x97\xa5"
@@ -80,6 +82,44 @@ TEST(KeyParser, LoneEscapeNeedsTheTimeout) {
   EXPECT_EQ(p.feed("\x1b["), Keys{});
   EXPECT_EQ(p.timeout(), Keys{});
   EXPECT_EQ(p.feed("A"), Keys{"A"});
+}
+
+// An arrow key whose ESC came alone (over ssh the rest can follow tens of
+// milliseconds later) is one key as long as its rest comes before the
+// time-out; only the time-out makes the ESC the ESC key.
+TEST(KeyParser, ASplitArrowKeyIsOneKeyUntilTheTimeout) {
+  KeyParser p;
+  EXPECT_EQ(p.feed("\x1b"), Keys{});
+  EXPECT_EQ(p.feed("[B"), Keys{keys::kDown});
+  EXPECT_EQ(p.feed("\x1b"), Keys{});
+  EXPECT_EQ(p.feed("["), Keys{});
+  EXPECT_TRUE(p.pending());
+  EXPECT_EQ(p.feed("A"), Keys{keys::kUp});
+  EXPECT_EQ(p.feed("\x1b"), Keys{});
+  EXPECT_EQ(p.timeout(), Keys{keys::kEscape});
+  EXPECT_EQ(p.feed("[B"), (Keys{"[", "B"}));
+}
+
+TEST(EscapeDelay, EscdelayInMillisecondsOrTheDefault) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, kDefaultEscapeDelayMs},
+      {"", kDefaultEscapeDelayMs},
+      {"0", 0},
+      {"25", 25},
+      {"1000", 1000},
+      {"0100", 100},  // decimal, whatever the leading zero
+      {"60000", 60000},
+      {"60001", kDefaultEscapeDelayMs},
+      {"99999999999999999999", kDefaultEscapeDelayMs},
+      {"-5", kDefaultEscapeDelayMs},
+      {"+5", kDefaultEscapeDelayMs},
+      {" 5", kDefaultEscapeDelayMs},
+      {"5ms", kDefaultEscapeDelayMs},
+      {"1.5", kDefaultEscapeDelayMs},
+      {"0x10", kDefaultEscapeDelayMs},
+  };
+  for (const auto& [value, ms] : cases)
+    EXPECT_EQ(escapeDelayFrom(value), ms) << (value ? value : "(unset)");
 }
 
 TEST(KeyParser, SequencesSplitBetweenReads) {

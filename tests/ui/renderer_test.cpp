@@ -193,6 +193,18 @@ void expectShows(Scene& scene, const Emulator& emu, ColourMode mode, int rows = 
         EXPECT_EQ(got.chars[1], 0u);  // nothing combined into it
         EXPECT_EQ(int(got.width), e.width == 2 && !ambiguous ? 2 : 1);
       }
+      if (mode == ColourMode::Monochrome) {
+        // No colour at all; a reversed cell is reverse video, blanks too.
+        if (!(e.second && !leadAmbiguous)) {
+          EXPECT_EQ(bool(got.attrs.reverse), isReverse(e.colour));
+          EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
+          EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
+        }
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
+            before)
+          ++failures;
+        continue;
+      }
       EXPECT_FALSE(got.attrs.reverse);
 
       // Colours. libvterm keeps a wide character's colours in its first
@@ -281,13 +293,15 @@ TEST_P(RendererModes, ChangedFramesKeepTheEmulatorInStep) {
 
 INSTANTIATE_TEST_SUITE_P(All, RendererModes,
                          ::testing::Values(ColourMode::TrueColour, ColourMode::Colours256,
-                                           ColourMode::Colours16),
+                                           ColourMode::Colours16, ColourMode::Monochrome),
                          [](const auto& info) {
                            switch (info.param) {
                              case ColourMode::TrueColour:
                                return std::string("TrueColour");
                              case ColourMode::Colours256:
                                return std::string("Colours256");
+                             case ColourMode::Monochrome:
+                               return std::string("Monochrome");
                              default:
                                return std::string("Colours16");
                            }
@@ -409,6 +423,7 @@ TEST(TerminalColours, ModesAndNearestColours) {
   EXPECT_EQ(parseColourMode("256"), ColourMode::Colours256);
   EXPECT_EQ(parseColourMode("16"), ColourMode::Colours16);
   EXPECT_EQ(parseColourMode("auto"), ColourMode::Auto);
+  EXPECT_EQ(parseColourMode("none"), ColourMode::Monochrome);
   EXPECT_FALSE(parseColourMode("24bit"));
   EXPECT_EQ(detectColourMode("xterm-256color", "truecolor"), ColourMode::TrueColour);
   EXPECT_EQ(detectColourMode("xterm", "24bit"), ColourMode::TrueColour);
@@ -416,6 +431,16 @@ TEST(TerminalColours, ModesAndNearestColours) {
   EXPECT_EQ(detectColourMode("tmux-256color", nullptr), ColourMode::Colours256);
   EXPECT_EQ(detectColourMode("linux", ""), ColourMode::Colours16);
   EXPECT_EQ(detectColourMode(nullptr, nullptr), ColourMode::Colours16);
+  EXPECT_EQ(detectColourMode("xterm", "truecolor"), ColourMode::TrueColour);
+  EXPECT_EQ(detectColourMode("mlterm", "24bit"), ColourMode::TrueColour);
+  // NO_COLOR set and not empty, whatever its value, turns colours off; an
+  // explicit mode still wins.
+  EXPECT_EQ(detectColourMode("xterm-256color", "truecolor", "1"), ColourMode::Monochrome);
+  EXPECT_EQ(detectColourMode("xterm", nullptr, "no"), ColourMode::Monochrome);
+  EXPECT_EQ(detectColourMode("xterm-256color", nullptr, ""), ColourMode::Colours256);
+  EXPECT_EQ(resolveColourMode(ColourMode::Auto, "xterm", nullptr, "1"), ColourMode::Monochrome);
+  EXPECT_EQ(resolveColourMode(ColourMode::Colours256, "xterm", nullptr, "1"),
+            ColourMode::Colours256);
   EXPECT_EQ(resolveColourMode(ColourMode::Colours16, "xterm-direct", "truecolor"),
             ColourMode::Colours16);
   EXPECT_EQ(resolveColourMode(ColourMode::Auto, "xterm-direct", nullptr), ColourMode::TrueColour);
@@ -429,6 +454,13 @@ TEST(TerminalColours, ModesAndNearestColours) {
   EXPECT_EQ(nearest256(paletteColour(0x333)), 236);
   EXPECT_EQ(nearest16(paletteColour(0xFFF)), 15);
   EXPECT_EQ(nearest16(paletteColour(0x0F0)), 10);
+  // In 16 colours the dark green background and the dark grey panel were
+  // both black: now green and bright black, apart, and neither black.
+  EXPECT_EQ(nearest16(paletteColour(0x050)), 2);
+  EXPECT_EQ(nearest16(paletteColour(0x333)), 8);
+  EXPECT_EQ(nearest16(paletteColour(0x000)), 0);
+  EXPECT_EQ(nearest16(paletteColour(0x111)), 8);  // not red, though red is nearer
+  EXPECT_EQ(nearest16(paletteColour(0xCCC)), 7);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include "ui/unifont.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "support/temp_dir.h"
 
@@ -108,6 +113,42 @@ TEST(Unifont, UnusableFontsAreTypedErrorsNamingTheFile) {
   }
   // A directory where the font should be.
   EXPECT_THROW(Font font(dir.path()), FontError);
+}
+
+// Too little memory to read the font is std::bad_alloc, never a damaged
+// font ("line 32650 is not a .hex font line" when the text was cut short).
+// In a child process, its address space a few MB above what it uses.
+TEST(Unifont, RunningOutOfMemoryIsNoDamagedFont) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need the address space";
+#endif
+  if (!std::filesystem::exists(kUnifontJpPath)) GTEST_SKIP() << "no unifont package";
+  for (const long headroomKb : {1024l, 2048l, 3072l, 4096l, 6144l}) {
+    SCOPED_TRACE(headroomKb);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      long pages = 0;
+      std::FILE* statm = std::fopen("/proc/self/statm", "r");
+      if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) ::_exit(3);
+      std::fclose(statm);
+      const auto limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + headroomKb * 1024);
+      const rlimit l{limit, limit};
+      if (::setrlimit(RLIMIT_AS, &l) != 0) ::_exit(3);
+      try {
+        HexGlyphs glyphs(kUnifontJpPath);
+        ::_exit(glyphs.find(U'能') != nullptr ? 0 : 4);  // it fitted after all
+      } catch (const std::bad_alloc&) {
+        ::_exit(0);
+      } catch (const FontError&) {
+        ::_exit(1);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 }
 
 TEST(Unifont, SharedFontIsParsedOnce) {

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The program as a user gets it, installed into a temporary root:
+#
+#   installed_test.sh tree BUILD SOURCE VERSION   cmake --install with DESTDIR and a prefix
+#   installed_test.sh deb  BUILD SOURCE VERSION   the .deb of cpack, unpacked with dpkg-deb
+#
+# Then the installed program runs, finds its bundled creature files through
+# BESTIARON_DATA_DIR, its man page reads with man -l and names every command
+# and option that --help shows, and its bash completion, sourced in bash,
+# offers them, the categories and the creature IDs.
+set -euo pipefail
+unset BESTIARON_DATA_DIR
+
+mode=$1 build=$2 source=$3 version=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/bestiaron-installed-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# expect_eq WHAT WANT GOT
+expect_eq() {
+  [ "$2" = "$3" ] || fail "$1"$'\n'"  want: $2"$'\n'"  got:  $3"
+}
+need() {
+  command -v "$1" >/dev/null || {
+    echo "installed_test.sh needs $1 (package $2): run tools/ensure-deps test" >&2
+    exit 1
+  }
+}
+
+root=$work/root
+case $mode in
+  tree)
+    prefix=/opt/bestiaron-test
+    DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+    ;;
+  deb)
+    need dpkg-shlibdeps dpkg-dev
+    prefix=/usr
+    cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" ||
+      { cat "$work/cpack.log" >&2; exit 1; }
+    debs=("$work"/package/*.deb)
+    [ ${#debs[@]} -eq 1 ] || { echo "cpack made ${#debs[@]} packages" >&2; exit 1; }
+    deb=${debs[0]}
+    expect_eq "package name" bestiaron "$(dpkg-deb -f "$deb" Package)"
+    expect_eq "package version" "$version" "$(dpkg-deb -f "$deb" Version)"
+    dpkg-deb -x "$deb" "$root"
+    # Every shared library the program links comes from a package it
+    # depends on, and the font it draws pictures with too.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    linked=$(ldd "$root$prefix/bin/bestiaron")
+    for lib in $(readelf -d "$root$prefix/bin/bestiaron" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3 }' <<<"$linked")
+      owner=
+      for p in "$path" "$(readlink -f "$path")"; do
+        [ -n "$owner" ] || owner=$(dpkg -S "$p" 2>/dev/null | head -n1 | cut -d: -f1) || true
+      done
+      [ -n "$owner" ] || { fail "no package holds $lib ($path)"; continue; }
+      [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+        fail "Depends ($depends) lacks $owner, which holds $lib"
+    done
+    [[ ", $depends," == *", unifont,"* ]] || fail "Depends ($depends) lacks unifont"
+    ;;
+  *)
+    echo "installed_test.sh: tree or deb" >&2
+    exit 2
+    ;;
+esac
+
+bin=$root$prefix/bin
+program=$bin/bestiaron
+share=$root$prefix/share/bestiaron
+manPage=$root$prefix/share/man/man1/bestiaron.1.gz
+completion=$root$prefix/share/bash-completion/completions/bestiaron
+for f in "$program" "$share"/ZX_{1,2,3}.ZXM "$manPage" "$completion"; do
+  [ -e "$f" ] || fail "not installed: ${f#"$root"}"
+done
+[ "$failures" -eq 0 ] || exit 1
+
+# --- The program and its creature files ------------------------------------
+expect_eq "--version" "bestiaron $version" "$("$program" --version)"
+for n in 1 2 3; do
+  cmp -s "$source/data/ZX_$n.ZXM" "$share/ZX_$n.ZXM" || fail "ZX_$n.ZXM differs from data/"
+done
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+# BESTIARON_DATA_DIR names the default folder, from anywhere; --data-dir
+# still wins over it; without either it is the current folder.
+expect_eq "roll through BESTIARON_DATA_DIR" \
+  "$("$program" roll 2 3 --seed 77 --data-dir "$source/data")" \
+  "$(cd "$elsewhere" && BESTIARON_DATA_DIR=$share "$program" roll 2 3 --seed 77)"
+expect_eq "--data-dir over BESTIARON_DATA_DIR" \
+  "$("$program" list 3 --data-dir "$source/data")" \
+  "$(cd "$elsewhere" && BESTIARON_DATA_DIR=$work/none "$program" list 3 --data-dir "$share")"
+status=0
+(cd "$elsewhere" && BESTIARON_DATA_DIR='' "$program" list 1 >/dev/null 2>&1) || status=$?
+expect_eq "an empty BESTIARON_DATA_DIR is the current folder (none here)" 1 "$status"
+
+# --- What --help shows: the commands, and the options of each ----------------
+commands=$("$program" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "no commands in --help"
+# options_of COMMAND: the long options its --help shows ("" for none).
+options_of() {
+  # shellcheck disable=SC2086
+  "$program" $1 --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | grep '^--' | sort
+}
+
+# --- The man page -------------------------------------------------------------
+need man man-db
+export LC_ALL=C.UTF-8 MANWIDTH=80
+manText=$(man -P cat -l "$manPage" 2>"$work/man.err" | col -b)
+[ ! -s "$work/man.err" ] || fail "man -l reports: $(cat "$work/man.err")"
+man --warnings -l "$manPage" >/dev/null 2>"$work/man.warn" || fail "man --warnings failed"
+[ ! -s "$work/man.warn" ] || fail "groff warns: $(cat "$work/man.warn")"
+[[ $manText == *"export BESTIARON_DATA_DIR=$prefix/share/bestiaron"* ]] ||
+  fail "the man page does not say how to use $prefix/share/bestiaron"
+[[ $manText == *"bestiaron $version"* ]] || fail "the man page does not give version $version"
+# The page's source, with \- as the hyphen it prints: every command has its
+# synopsis line, its section with each of its options, and its exit status.
+manSource=$(zcat "$manPage" | sed 's/\\-/-/g')
+section() { # section HEADING-PREFIX: the lines from that heading to the next one
+  heading=$1 awk 'index($0, ENVIRON["heading"]) == 1 { on = 1; next } /^\.S[SH] / { on = 0 } on' \
+    <<<"$manSource"
+}
+# entries HEADING-PREFIX: the tags of the .TP entries of that section.
+entries() { section "$1" | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }'; }
+# has_entry HEADING-PREFIX OPTION: OPTION is the tag of an entry there.
+has_entry() { entries "$1" | grep -q -- "$2\($\|[ \"]\)"; }
+for option in $(options_of ""); do
+  [[ $option == --help || $option == --version ]] && continue
+  has_entry '.SS bestiaron \fR' "$option" || fail "man: no entry for $option under the program"
+done
+for c in $commands; do
+  grep -q "^\.B bestiaron $c\$" <<<"$manSource" || fail "man: no synopsis of $c"
+  [ -n "$(section ".SS bestiaron $c ")" ] || fail "man: no section for $c"
+  for option in $(options_of "$c"); do
+    [ "$option" = --help ] && continue
+    has_entry ".SS bestiaron $c " "$option" || fail "man: no entry for $option under $c"
+  done
+  has_entry '.SH EXIT STATUS' "$c" || fail "man: no exit status of $c"
+done
+for option in --help --version; do
+  has_entry '.SS Options of every command' "$option" || fail "man: no entry for $option"
+done
+
+# --- The bash completion ----------------------------------------------------------
+# offered LINE...: per LINE, what the completion offers at its end, sorted,
+# on one line, and "[compopt ...]" for what it asks of readline.
+cat >"$work/complete.bash" <<'EOF'
+source "$1"
+shift
+# Outside readline compopt has nothing to change: this one notes what was asked.
+compopt() { echo "compopt $*" >>"$TMPDIR/compopt"; }
+complete -p bestiaron
+# The words of a line as readline makes them: split at blanks outside
+# quotes, "=" a word of its own; the word under the cursor is the last.
+split() {
+  local s=$1 w= q= c i
+  COMP_WORDS=()
+  for ((i = 0; i < ${#s}; i++)); do
+    c=${s:i:1}
+    if [ -n "$q" ]; then
+      w+=$c
+      [ "$c" = "$q" ] && q=
+    elif [ "$c" = "'" ] || [ "$c" = '"' ]; then
+      q=$c w+=$c
+    elif [ "$c" = " " ] || [ "$c" = "=" ]; then
+      [ -n "$w" ] && COMP_WORDS+=("$w")
+      [ "$c" = "=" ] && COMP_WORDS+=("=")
+      w=
+    else
+      w+=$c
+    fi
+  done
+  [ -n "$w" ] || [[ $s == *" " ]] && COMP_WORDS+=("$w")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+}
+for line in "$@"; do
+  COMP_LINE=$line COMP_POINT=${#line}
+  split "$line"
+  COMPREPLY=()
+  : >"$TMPDIR/compopt"
+  _bestiaron
+  asked=$(tr '\n' ' ' <"$TMPDIR/compopt" | sed 's/ $//')
+  { printf '%s\n' "${COMPREPLY[@]}" | sort; [ -z "$asked" ] || echo "[$asked]"; } |
+    grep -v '^$' | tr '\n' ' ' | sed 's/ $//'
+  echo
+done
+EOF
+offered() {
+  (cd "$elsewhere" && TMPDIR=$work PATH=$bin:$PATH bash --norc --noprofile \
+    "$work/complete.bash" "$completion" "$@" | tail -n +2)
+}
+expect_eq "complete registered" "complete -F _bestiaron bestiaron" \
+  "$(bash --norc --noprofile "$work/complete.bash" "$completion" | head -n1)"
+# sorted WORDS: the words (split at blanks and line ends) sorted, on one line.
+sorted() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort | tr '\n' ' ' | sed 's/ $//'; }
+expect_eq "commands" "$(sorted "$commands")" "$(offered 'bestiaron ')"
+expect_eq "a command begun" "roll" "$(offered 'bestiaron r')"
+expect_eq "options" "$(sorted "$(options_of "")")" "$(offered 'bestiaron --')"
+for c in $commands; do
+  expect_eq "options of $c" "$(sorted "$(options_of "$c")")" "$(offered "bestiaron $c --")"
+done
+expect_eq "categories of roll" "1 2 3" "$(offered 'bestiaron roll ')"
+expect_eq "categories of list" "1 2 3" "$(offered 'bestiaron --seed 4 list ')"
+ids() { sorted "$("$program" list "$1" --data-dir "$share" | cut -f1)"; }
+expect_eq "IDs through BESTIARON_DATA_DIR" "$(ids 1) [compopt -o nosort]" \
+  "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll 1 ')"
+expect_eq "IDs through --data-dir" "$(ids 2) [compopt -o nosort]" \
+  "$(offered "bestiaron roll --data-dir $share --seed 3 2 ")"
+expect_eq "IDs through --data-dir=, begun" "$(sorted "$(ids 3 | tr ' ' '\n' | grep '^1')") [compopt -o nosort]" \
+  "$(offered "bestiaron roll 3 --data-dir=$share 1")"
+quoted=$work/"a folder"
+cp -r "$share" "$quoted"
+expect_eq "IDs through a quoted --data-dir" "$(ids 1) [compopt -o nosort]" \
+  "$(offered "bestiaron roll --data-dir '$quoted' 1 ")"
+expect_eq "no IDs without creature files" "" "$(offered 'bestiaron roll 1 ')"
+expect_eq "folders for --data-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --data-dir ')"
+expect_eq "folders for --data-dir=" "[compopt -o dirnames]" "$(offered 'bestiaron list --data-dir=')"
+expect_eq "folders for --save-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --save-dir x')"
+expect_eq "files for check" "[compopt -o default]" "$(offered 'bestiaron check ')"
+expect_eq "files for --png" "[compopt -o default]" "$(offered 'bestiaron roll 1 1 --png ')"
+expect_eq "formats of roll" "json sheet" "$(offered 'bestiaron roll 1 1 --format ')"
+expect_eq "formats of list" "json text" "$(offered 'bestiaron list --format ')"
+expect_eq "colour modes" "16 256 auto none truecolor" "$(offered 'bestiaron --color ')"
+expect_eq "nothing to offer for a seed" "" "$(offered 'bestiaron roll 1 1 --seed ')"
+expect_eq "options once the creature is named" "$(sorted "$(options_of roll)")" \
+  "$(offered 'bestiaron roll 1 1 ')"
+
+[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
+echo "installed ($mode) under $prefix: all checks passed"
