@@ -1,61 +1,58 @@
-// Micro-benchmarks of generation: one individual, and one individual with its
-// JSON line, on a template of 3D6 characteristics, seven locations, two
-// weapons, five skills and three description lines.
+// Micro-benchmarks of generation on the benchmark template: one individual,
+// the limit harness beside it, and one individual with its JSON line.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench_template.h"
 #include "flow/creature_json.h"
-#include "report/generate_creature.h"
+#include "generation/generate.h"
+#include "limit_harness.h"
 #include "text/codec.h"
 
 namespace bestiaron {
 namespace {
 
-CreatureTemplate benchTemplate() {
-  CreatureTemplate t;
-  for (auto& dice : t.abilityDice) dice = {3, 6, 0, 1};
-  t.abilityDice[2] = {2, 6, 6, 1};
-  t.moveText = {"3", "6"};
-  t.bodyType = 1;
-  t.locationCount = 7;
-  t.locationArmour = {2, 2, 3, 3, 1, 1, 4};
-  t.weaponCount = 2;
-  t.weapons[0] = {sjis::lit("爪"), "1d6", 30, -1, -1, 2};
-  t.weapons[1] = {sjis::lit("牙"), "2d4", 40, 20, 8, -2};
-  t.skillCount = 5;
-  for (int i = 0; i < 5; ++i) t.skills[i] = {static_cast<float>(3 + i * 6), 20};
-  t.noteCount = 3;
-  for (int i = 0; i < 3; ++i)
-    t.noteLine[i] = sjis::lit("森に棲む、目立たない獣。夜に動き、昼は木の洞で眠る。");
-  return t;
-}
-
 void BM_GenerateCreature(benchmark::State& state) {
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureTemplate tmpl = benchTemplate();
+  const GenerationPlan plan = planGeneration(bench::benchTemplate(), tables);
   RandomSource random(1);
   ChaosState chaos;
   GeneratedCreature creature;
   for (auto _ : state) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     benchmark::DoNotOptimize(creature.hitPoints);
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GenerateCreature);
 
+// The same draws and float operations as BM_GenerateCreature, inline: what
+// generation is measured against.
+void BM_LimitHarness(benchmark::State& state) {
+  const bench::LimitHarness harness(loadBuiltInTables());
+  RandomSource random(1);
+  bench::LimitIndividual individual;
+  for (auto _ : state) {
+    harness.individual(random, individual);
+    benchmark::DoNotOptimize(individual.hitPoints);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LimitHarness);
+
 void BM_GenerateCreatureJsonLine(benchmark::State& state) {
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureTemplate tmpl = benchTemplate();
+  const CreatureTemplate tmpl = bench::benchTemplate();
   RandomSource random(1);
   ChaosState chaos;
   GeneratedCreature creature;
+  const GenerationPlan plan = planGeneration(tmpl, tables);
   CreatureJsonWriter writer(tmpl, tables, RollSubject{1, 1, 1, sjis::lit("小さな獣")});
   std::string out;
   int index = 0;
   for (auto _ : state) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     out.clear();
     writer.appendLine(out, ++index, creature, chaos);
     benchmark::DoNotOptimize(out.data());

@@ -15,6 +15,7 @@
 
 #include "chaos/chaos_state.h"
 #include "dice/random_source.h"
+#include "generation/generate.h"
 #include "generation/generated_creature.h"
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
@@ -23,7 +24,6 @@
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
-#include "report/generate_creature.h"
 #include "support/scripted_keys.h"
 #include "ui/creature_list.h"
 #include "ui/creature_sheet.h"

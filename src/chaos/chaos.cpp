@@ -1,9 +1,9 @@
-// Rolling the chaos feature table: one row per roll, the doubling and
-// roll-twice rows nesting further rolls, and the texts they leave.
+// Rolling the chaos feature table: its lines made once, and the plain roll.
+// The roll itself, one row per roll with the doubling and roll-twice rows
+// nesting further rolls, is in chaos.h, where a trace can be given to it.
 #include "chaos/chaos.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "chaos/chaos_table.h"
 #include "text/codec.h"
@@ -11,32 +11,6 @@
 namespace bestiaron {
 
 namespace {
-
-// The table's texts in Shift-JIS, converted once, and the row of every
-// result 1 to 100.
-struct PreparedTable {
-  std::array<std::array<std::string, 3>, kChaosRows> piece;
-  std::array<int, 101> rowOf{};
-
-  PreparedTable() {
-    const auto& table = chaosTable();
-    int expected = 1;
-    for (int i = 0; i < kChaosRows; ++i) {
-      const ChaosRow& row = table[i];
-      if (row.low != expected || row.high < row.low)
-        throw std::logic_error("chaos feature table rows are not contiguous");
-      for (int k = 0; k < 3; ++k) piece[i][k] = sjis::lit(row.piece[k]);
-      for (int result = row.low; result <= row.high; ++result) rowOf[result] = i;
-      expected = row.high + 1;
-    }
-    if (expected != 101) throw std::logic_error("chaos feature table does not end at 100");
-  }
-};
-
-const PreparedTable& prepared() {
-  static const PreparedTable table;
-  return table;
-}
 
 void appendFullWidthNumber(std::string& out, int value, int width) {
   // Digits without sign, right-aligned; a value wider than its field keeps
@@ -55,18 +29,62 @@ void appendFullWidthNumber(std::string& out, int value, int width) {
   }
 }
 
-void writeText(int rowIndex, const std::array<int, 2>& value, std::string& out) {
-  const ChaosRow& row = chaosTable()[rowIndex];
-  const auto& piece = prepared().piece[rowIndex];
-  out.assign(piece[0]);
+// piece[0] + slot[0] + piece[1] + slot[1] + piece[2], the pieces converted.
+std::string lineOf(const ChaosRow& row, const std::array<std::string, 3>& piece,
+                   const std::array<int, 2>& value) {
+  std::string out = piece[0];
   for (int k = 0; k < 2; ++k) {
     const ChaosSlot& slot = row.slot[k];
     if (slot.roll >= 0) appendFullWidthNumber(out, value[slot.roll], slot.width);
     out.append(piece[k + 1]);
   }
+  return out;
 }
 
 }  // namespace
+
+ChaosLines::ChaosLines() {
+  const auto& table = chaosTable();
+  int expected = 1;
+  for (int i = 0; i < kChaosRows; ++i) {
+    const ChaosRow& r = table[i];
+    if (r.low != expected || r.high < r.low)
+      throw std::logic_error("chaos feature table rows are not contiguous");
+    for (int result = r.low; result <= r.high; ++result)
+      rowIndex_[result] = static_cast<std::uint8_t>(i);
+    expected = r.high + 1;
+
+    PreparedChaosRow& row = row_[i];
+    row.effect = r.effect;
+    row.bonusIndex = r.bonusIndex;
+    row.fixedBonus = r.fixedBonus;
+    row.rollCount = r.rollCount;
+    // The sums s0 and s1 each die count can show: count to count x sides.
+    std::array<int, 2> low{}, high{};
+    for (int k = 0; k < 2; ++k) {
+      const bool rolled = k < r.rollCount;
+      row.count[k] = rolled ? r.dice[k].count : 0;
+      row.sides[k] = static_cast<float>(rolled ? r.dice[k].sides : 0);
+      row.scale[k] = rolled ? r.dice[k].scale : 0;
+      low[k] = row.count[k];
+      high[k] = rolled ? r.dice[k].count * r.dice[k].sides : 0;
+    }
+    row.firstLine = static_cast<int>(line_.size());
+    row.span = high[1] - low[1] + 1;
+    row.base = low[0] * row.span + low[1];
+    std::array<std::string, 3> piece;
+    for (int k = 0; k < 3; ++k) piece[k] = sjis::lit(r.piece[k]);
+    for (int s0 = low[0]; s0 <= high[0]; ++s0)
+      for (int s1 = low[1]; s1 <= high[1]; ++s1)
+        line_.push_back(lineOf(r, piece, {row.scale[0] * s0, row.scale[1] * s1}));
+  }
+  if (expected != 101) throw std::logic_error("chaos feature table does not end at 100");
+}
+
+const ChaosLines& chaosLines() {
+  static const ChaosLines lines;
+  return lines;
+}
 
 std::string fullWidthNumber(int value, int width) {
   std::string out;
@@ -75,41 +93,15 @@ std::string fullWidthNumber(int value, int width) {
 }
 
 void rollChaosFeature(ChaosState& chaos, RandomSource& random) {
-  const float sides = chaos.chaosTwoLines == 1 ? 95.0f : 100.0f;
-  applyChaosRow(static_cast<int>(rollDice(random, 1, sides, 0)), chaos, random);
+  NoChaosTrace none;
+  rollChaosFeature(chaosLines(), chaos, random, none);
 }
 
 void applyChaosRow(int result, ChaosState& chaos, RandomSource& random) {
   if (result < 1 || result > 100) throw std::out_of_range("chaos roll outside 1 to 100");
-  const int index = prepared().rowOf[result];
-  const ChaosRow& row = chaosTable()[index];
-  std::array<int, 2> value{};
-  for (int k = 0; k < row.rollCount; ++k) {
-    const ChaosDice& d = row.dice[k];
-    value[k] = d.scale * static_cast<int>(rollDice(random, static_cast<float>(d.count),
-                                                   static_cast<float>(d.sides), 0));
-  }
-  switch (row.effect) {
-    case ChaosEffect::Bonus:
-      chaos.chaosBonus[row.bonusIndex] += static_cast<float>(row.fixedBonus + value[0]);
-      writeText(index, value, chaos.chaosText1);
-      break;
-    case ChaosEffect::Text:
-      writeText(index, value, chaos.chaosText1);
-      break;
-    case ChaosEffect::Doubling:
-      writeText(index, value, chaos.chaosText2);
-      chaos.chaosTwoLines = 1;
-      rollChaosFeature(chaos, random);
-      std::swap(chaos.chaosText1, chaos.chaosText2);
-      break;
-    case ChaosEffect::RollTwice:
-      chaos.chaosTwoLines = 1;
-      rollChaosFeature(chaos, random);
-      chaos.chaosText2 = chaos.chaosText1;
-      rollChaosFeature(chaos, random);
-      break;
-  }
+  NoChaosTrace none;
+  chaos_detail::applyRow(chaosLines(), chaos.chaosTwoLines == 1 ? 95 : 100, result, chaos, random,
+                         none, 0);
 }
 
 }  // namespace bestiaron

@@ -14,11 +14,11 @@
 #include "flow/save_file.h"
 #include "flow/sheet_save.h"
 #include "flow/sheet_text.h"
+#include "generation/generate.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "library/creature_index.h"
-#include "report/generate_creature.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
 #include "ui/screen_picture.h"
@@ -67,6 +67,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 
   RandomSource random(seed);
   random.skip(static_cast<std::uint64_t>(options.skip));
+  const GenerationPlan plan = planGeneration(tmpl, tables);
   CreatureJsonWriter writer(
       tmpl, tables, RollSubject{seed, options.category, options.id, list.creatureName(options.id)});
   ChaosState chaos;
@@ -75,7 +76,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   buffer.reserve(kFlushBytes * 2);
   Screen screen;  // the text sheets' drawing surface, one for them all
   for (std::int64_t index = 1; index <= options.count; ++index) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    generateCreature(plan, random, chaos, creature);
     if (options.format == "json") {
       writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
     } else {

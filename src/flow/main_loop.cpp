@@ -19,9 +19,9 @@
 
 #include "flow/commands.h"
 #include "flow/print_save.h"
+#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/generate_creature.h"
 #include "text/codec.h"
 #include "ui/category_menu.h"
 #include "ui/creature_list.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/generate_creature.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
 #include "support/png_reader.h"

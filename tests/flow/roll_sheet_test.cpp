@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/sheet_text.h"
+#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/generate_creature.h"
 #include "support/creature_fixture.h"
 
 namespace bestiaron {

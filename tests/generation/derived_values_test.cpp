@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "generation/generate.h"
-#include "report/generate_creature.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"
 

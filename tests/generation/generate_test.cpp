@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "report/generate_creature.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"
 #include "text/codec.h"

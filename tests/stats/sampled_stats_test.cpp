@@ -22,7 +22,6 @@
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/generate_creature.h"
 #include "stats/creature_stats.h"
 
 namespace bestiaron::stats {

@@ -2,6 +2,7 @@
 // what every die shows and count how many values were drawn.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <stdexcept>
@@ -29,17 +30,23 @@ class ScriptedRandom : public RandomSource {
     return *this;
   }
 
-  float randomUnit() override {
-    if (next_ >= values_.size()) throw std::logic_error("scripted random values used up");
-    return values_[next_++];
+  std::size_t left() const { return values_.size() - drawn(); }
+
+ protected:
+  std::uint32_t refill(float* out) override {
+    if (given_ >= values_.size()) throw std::logic_error("scripted random values used up");
+    const std::size_t count = std::min<std::size_t>(values_.size() - given_, kBlock);
+    std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(given_), count, out);
+    given_ += count;
+    return static_cast<std::uint32_t>(count);
   }
 
-  std::size_t drawn() const { return next_; }
-  std::size_t left() const { return values_.size() - next_; }
+  // Skipped values are drawn one by one.
+  std::uint64_t stepOver(std::uint64_t) override { return 0; }
 
  private:
   std::vector<float> values_;
-  std::size_t next_ = 0;
+  std::size_t given_ = 0;  // values copied into the block so far
 };
 
 }  // namespace bestiaron::testing

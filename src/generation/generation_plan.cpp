@@ -1,0 +1,74 @@
+// planGeneration: the per-template part of generation.
+#include "generation/generation_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dice/random_source.h"
+#include "text/numbers.h"
+
+namespace bestiaron {
+
+namespace {
+
+// The category of a skill number 0 to 35; 0 for none.
+int categoryOfSkill(int number) {
+  for (const SkillRange& range : kSkillRanges)
+    if (number >= range.first && number <= range.last) return range.category;
+  return 0;
+}
+
+// The HP-share class held as text in column 4 of a table row; 0 when the row
+// gives none.
+int shareClassOf(const HitLocationRow& row) {
+  const std::string& c = row.shareClass;
+  if (c.size() != 1 || c[0] < '1' || c[0] > '4') return 0;
+  return c[0] - '0';
+}
+
+CharacteristicPlan planCharacteristic(const std::array<float, 4>& dice) {
+  CharacteristicPlan c;
+  c.dice = loopCount(dice[0]);
+  c.sides = dice[1];
+  c.addend = dice[2];
+  c.multiplier = dice[3];
+  // In double, where neither the product nor the floor can overflow.
+  const double sides = dice[1];
+  c.integerSum = sides >= 0 && c.dice * (std::floor(sides) + 1) <= 0x1.0p24;
+  return c;
+}
+
+}  // namespace
+
+GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables) {
+  GenerationPlan plan;
+  long long dice = 0;
+  for (int i = 0; i < kCharacteristics; ++i) {
+    plan.characteristic[i] = planCharacteristic(tmpl.abilityDice[i]);
+    dice += plan.characteristic[i].dice;
+  }
+  if (dice >= 1 && dice <= RandomSource::kBlock) plan.takenDice = static_cast<int>(dice);
+
+  const float table = roundHalfEven(tmpl.bodyType);
+  const bool knownTable = table >= 1 && table <= kBodyTypes;
+  plan.locations = std::min(loopCount(tmpl.locationCount), kMaxLocations);
+  for (int r = 1; r <= plan.locations; ++r) {
+    const int shareClass =
+        knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
+    plan.negativeShare[r - 1] = negativeShareOf(static_cast<float>(shareClass));
+  }
+
+  plan.skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
+  for (int i = 0; i < plan.skills; ++i) {
+    const SkillRow& row = tmpl.skills[i];
+    const float number = roundHalfEven(row.skillNumber);
+    // The loader keeps skill numbers within 1 to 35; anything else has no base.
+    plan.skillCategory[i] =
+        number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number)) : 0;
+    plan.skillPercent[i] = row.skillPercent;
+  }
+  plan.chaos = &chaosLines();
+  return plan;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,73 @@
+// What generation needs of a template, worked out once when a creature is
+// chosen or a roll starts instead of for every individual: the dice as whole
+// counts, which characteristics can sum their faces as integers, the share
+// of every hit location and the category of every skill.
+#pragma once
+
+#include <array>
+
+#include "chaos/chaos_lines.h"
+#include "library/builtin_tables.h"
+#include "library/creature_template.h"
+
+namespace bestiaron {
+
+struct CharacteristicPlan {
+  int dice = 0;  // loopCount of the template's count
+  float sides = 0;
+  float addend = 0;
+  float multiplier = 0;
+  // Sides from 0 up, and dice x (whole sides + 1) at most 2^24: every face
+  // and every partial sum is then a whole number a float holds exactly, so
+  // the faces can be added as integers and give the float sum bit for bit.
+  bool integerSum = false;
+};
+
+struct GenerationPlan {
+  std::array<CharacteristicPlan, kCharacteristics> characteristic{};
+  // The dice of all seven together when their values fit into one take of
+  // the random source, else 0 (the dice are then drawn one by one).
+  int takenDice = 0;
+  // Rows 1 to `locations` of the body's table; a row's share negated as the
+  // float constant of its class, 0 for a row without a class (which takes
+  // the location before it).
+  int locations = 0;
+  std::array<float, kMaxLocations> negativeShare{};
+  // Skills 1 to `skills`: the category 1 to 7 whose modifier is the skill's
+  // base, 0 for a skill number without one (base 0).
+  int skills = 0;
+  std::array<int, kMaxSkills> skillCategory{};
+  std::array<float, kMaxSkills> skillPercent{};
+  const ChaosLines* chaos = nullptr;
+};
+
+// The skill numbers of each category. For 25 to 34 the categories are this
+// program's own choice: repair, sleight of hand, hiding objects and playing
+// take magic (4), listening, sight, search and tracking take manipulation
+// (5), hiding and sneaking take perception (6). No skill takes stealth (7),
+// which is shown and used nowhere else; 0 and 35 take none.
+struct SkillRange {
+  int first;
+  int last;
+  int category;
+};
+inline constexpr SkillRange kSkillRanges[] = {
+    {1, 7, 1}, {8, 12, 2}, {13, 24, 3}, {25, 28, 4}, {29, 32, 5}, {33, 34, 6},
+};
+
+GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables);
+
+// The negated share of an HP-share class 1 to 4; 0 for any other class.
+inline float negativeShareOf(float shareClass) {
+  // Negated as float constants and multiplied in single precision before the
+  // floor: from 300 hit points on this makes class 2 one higher at some
+  // multiples of 100 (300 gives 100), and that is the rule, not an error to
+  // correct.
+  if (shareClass == 1) return -0.4f;
+  if (shareClass == 2) return -0.33f;
+  if (shareClass == 3) return -0.25f;
+  if (shareClass == 4) return -0.16f;
+  return 0;
+}
+
+}  // namespace bestiaron

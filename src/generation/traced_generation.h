@@ -1,0 +1,187 @@
+// Generation with a trace: the steps of generateCreature as inline code over
+// a plan, and a trace parameter that is told every chaos roll and every die
+// face of every characteristic as it is drawn (for explaining an individual).
+// The trace never draws a value of its own; NoTrace, the plain one, does
+// nothing and compiles away.
+#pragma once
+
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "chaos/chaos.h"
+#include "generation/generate.h"
+
+namespace bestiaron {
+
+// What a trace is told, besides NoChaosTrace's chaosRoll: `face` is one die
+// of characteristic 0 to 6 (STR to APP), in the order they are thrown.
+struct NoTrace : NoChaosTrace {
+  void characteristicDie(int /*characteristic*/, float /*face*/) {}
+};
+
+namespace generation_detail {
+
+enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
+
+// The dice of one characteristic, faces as rollDice throws them; `next`
+// gives the values.
+template <class Next, class Trace>
+float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Next&& next,
+                             Trace& trace) {
+  const int dice = c.dice;
+  const float sides = c.sides;
+  if (c.integerSum) {
+    int sum = 0;
+    for (int k = 0; k < dice; ++k) {
+      const int face = wholeDieFace(next(), sides);
+      trace.characteristicDie(characteristic, static_cast<float>(face));
+      sum += face;
+    }
+    return c.addend + static_cast<float>(sum);
+  }
+  // rollDice's sum of float faces, which may round.
+  float sum = 0;
+  for (int k = 0; k < dice; ++k) {
+    const float face = dieFace(next(), sides);
+    trace.characteristicDie(characteristic, face);
+    sum += face;
+  }
+  return c.addend + sum;
+}
+
+template <class Trace>
+void rollCharacteristics(const GenerationPlan& plan, RandomSource& random, const ChaosState& chaos,
+                         GeneratedCreature& out, Trace& trace) {
+  // The multiplier covers dice and addend; the chaos bonus comes after it.
+  if (plan.takenDice > 0) {
+    const float* r = random.take(static_cast<std::uint32_t>(plan.takenDice));
+    for (int i = 0; i < kCharacteristics; ++i) {
+      const CharacteristicPlan& c = plan.characteristic[i];
+      const float total = rollCharacteristicDice(
+          c, i, [&r] { return *r++; }, trace);
+      out.charValue[i] = c.multiplier * total + chaos.chaosBonus[i + 1];
+    }
+    return;
+  }
+  for (int i = 0; i < kCharacteristics; ++i) {
+    const CharacteristicPlan& c = plan.characteristic[i];
+    const float total = rollCharacteristicDice(
+        c, i, [&random] { return random.randomUnit(); }, trace);
+    out.charValue[i] = c.multiplier * total + chaos.chaosBonus[i + 1];
+  }
+}
+
+inline void deriveValues(GeneratedCreature& out) {
+  const auto& c = out.charValue;
+  out.magicPoints = c[kPow];
+  out.fatiguePoints = c[kStr] + c[kCon];
+  out.hitPoints = roundHalfEven((c[kCon] + c[kSiz]) / 2);
+  setCommonDamageBonusText(c[kStr] + c[kSiz], out.damageBonus);
+  out.dexStrikeRank = static_cast<float>(strikeRankStep(c[kDex]));
+  out.baseStrikeRank = static_cast<float>(strikeRankStep(c[kSiz]) - 1) + out.dexStrikeRank;
+}
+
+inline void shareOutLocationHp(const GenerationPlan& plan, GeneratedCreature& out) {
+  float previous = 0;
+  for (int r = 0; r < plan.locations; ++r) {
+    const float share = plan.negativeShare[r];
+    // A row without a class (a count beyond its table's rows; the loader
+    // refuses such templates) takes the location before it, or 0 first.
+    const float hp = share == 0 ? previous : std::fabs(intFloor(out.hitPoints * share));
+    out.locationHp[r] = hp;
+    previous = hp;
+  }
+}
+
+// Four copies of v from `at` on, in one store.
+inline void fillFour(float* at, float v) {
+  const float four[4] = {v, v, v, v};
+  std::memcpy(at, four, sizeof four);
+}
+
+// base[kFirst] to base[kLast] = v, four floats at a time, the last four
+// overlapping the ones before when the count is no multiple of four; the
+// bounds are constants, so this is a few stores.
+template <int kFirst, int kLast>
+void fillSkillBases(float* base, float v) {
+  constexpr int count = kLast - kFirst + 1;
+  if constexpr (count >= 8) {
+    fillFour(base + kFirst, v);
+    fillSkillBases<kFirst + 4, kLast>(base, v);
+  } else if constexpr (count > 4) {
+    fillFour(base + kFirst, v);
+    fillFour(base + kLast - 3, v);
+  } else if constexpr (count == 4) {
+    fillFour(base + kFirst, v);
+  } else {
+    for (int i = kFirst; i <= kLast; ++i) base[i] = v;
+  }
+}
+
+template <std::size_t... kRange>
+void fillAllSkillBases(float* base, const std::array<float, 8>& m, std::index_sequence<kRange...>) {
+  (fillSkillBases<kSkillRanges[kRange].first, kSkillRanges[kRange].last>(
+       base, m[kSkillRanges[kRange].category]),
+   ...);
+}
+
+inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
+  const auto& c = out.charValue;
+  const float strSecondary = characteristicInfluence(c[kStr], false);
+  const float conSecondary = characteristicInfluence(c[kCon], false);
+  const float sizPrimary = characteristicInfluence(c[kSiz], true);
+  const float intPrimary = characteristicInfluence(c[kInt], true);
+  const float powPrimary = characteristicInfluence(c[kPow], true);
+  const float powSecondary = characteristicInfluence(c[kPow], false);
+  const float dexPrimary = characteristicInfluence(c[kDex], true);
+  const float dexSecondary = characteristicInfluence(c[kDex], false);
+  const float appSecondary = characteristicInfluence(c[kApp], false);
+  // Element by element, and read back element by element: read as a whole
+  // after single stores (or the other way round) the array would wait for
+  // the stores to drain, a stall of a dozen cycles.
+  const float m1 = strSecondary - sizPrimary + dexPrimary;
+  const float m2 = intPrimary + powSecondary + appSecondary;
+  const float m3 = intPrimary;
+  const float m4 = intPrimary + powPrimary + dexSecondary;
+  const float m5 = intPrimary + dexPrimary + strSecondary;
+  const float m6 = intPrimary + powSecondary + conSecondary;
+  const float m7 = dexPrimary - sizPrimary - powPrimary;
+  auto& m = out.categoryModifier;
+  m[0] = 0;
+  m[1] = m1;
+  m[2] = m2;
+  m[3] = m3;
+  m[4] = m4;
+  m[5] = m5;
+  m[6] = m6;
+  m[7] = m7;
+
+  float* base = out.skillBase.data();
+  base[0] = 0;
+  base[35] = 0;
+  fillAllSkillBases(base, {0, m1, m2, m3, m4, m5, m6, m7},
+                    std::make_index_sequence<std::size(kSkillRanges)>());
+
+  for (int i = 0; i < plan.skills; ++i)
+    out.skillValue[i] = m[plan.skillCategory[i]] + plan.skillPercent[i];
+}
+
+}  // namespace generation_detail
+
+template <class Trace>
+void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosState& chaos,
+                      GeneratedCreature& out, Trace& trace) {
+  chaos.chaosBonus.fill(0);
+  // The old sheet cleared chaosTwoLines after showing the lines; clearing it
+  // here instead gives the same screens and keeps it readable after the sheet
+  // (for JSON and for saving), so the first roll is always 1D100.
+  chaos.chaosTwoLines = 0;
+  rollChaosFeature(*plan.chaos, chaos, random, trace);
+  generation_detail::rollCharacteristics(plan, random, chaos, out, trace);
+  generation_detail::deriveValues(out);
+  generation_detail::shareOutLocationHp(plan, out);
+  generation_detail::setSkillValues(plan, out);
+}
+
+}  // namespace bestiaron
