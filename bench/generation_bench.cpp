@@ -1,12 +1,14 @@
-// Micro-benchmarks of generation: one individual, and one individual with its
-// JSON line, on a template of 3D6 characteristics, seven locations, two
-// weapons, five skills and three description lines.
+// Micro-benchmarks of generation and its reports: one individual, its
+// report, its JSON line, and one individual with its report and JSON line,
+// on a template of 3D6 characteristics, seven locations, two weapons, five
+// skills and three description lines.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "flow/creature_json.h"
+#include "report/encounter.h"
 #include "report/generate_creature.h"
+#include "report/json_renderer.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -45,19 +47,64 @@ void BM_GenerateCreature(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateCreature);
 
-void BM_GenerateCreatureJsonLine(benchmark::State& state) {
-  const BuiltInTables tables = loadBuiltInTables();
-  const CreatureTemplate tmpl = benchTemplate();
+// The kind of the bench template, and the renderer that has begun it.
+struct JsonBench {
+  BuiltInTables tables = loadBuiltInTables();
+  CreatureTemplate tmpl = benchTemplate();
+  KindReport kind = makeKindReport({1, 1, sjis::lit("小さな獣"), &tmpl, 1}, tables);
+  JsonLinesRenderer json;
+
+  JsonBench() {
+    std::string unused;
+    RollInfo info;
+    info.seed = 1;
+    json.beginRoll(info, unused);
+    json.beginKind(kind, unused);
+  }
+};
+
+// The report of one generated individual.
+void BM_IndividualReport(benchmark::State& state) {
+  const JsonBench bench;
   RandomSource random(1);
-  ChaosState chaos;
-  GeneratedCreature creature;
-  CreatureJsonWriter writer(tmpl, tables, RollSubject{1, 1, 1, sjis::lit("小さな獣")});
-  std::string out;
-  int index = 0;
+  IndividualRoll roll;
+  generateCreature(bench.tmpl, bench.tables, random, roll.chaos, roll.creature);
   for (auto _ : state) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    fillIndividualReport(bench.kind, roll.creature, roll.chaos, 1, 0, roll.report);
+    benchmark::DoNotOptimize(roll.report.hitPoints);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndividualReport);
+
+// One JSON line of a report, written again and again.
+void BM_JsonLine(benchmark::State& state) {
+  JsonBench bench;
+  RandomSource random(1);
+  IndividualRoll roll;
+  rollIndividual(bench.kind, bench.tables, random, 1, roll);
+  std::string out;
+  for (auto _ : state) {
     out.clear();
-    writer.appendLine(out, ++index, creature, chaos);
+    bench.json.individual(bench.kind, roll.report, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_JsonLine);
+
+// One individual generated, reported and written as its JSON line.
+void BM_GenerateCreatureJsonLine(benchmark::State& state) {
+  JsonBench bench;
+  RandomSource random(1);
+  IndividualRoll roll;
+  std::string out;
+  std::int64_t number = 0;
+  for (auto _ : state) {
+    rollIndividual(bench.kind, bench.tables, random, ++number, roll);
+    out.clear();
+    bench.json.individual(bench.kind, roll.report, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());

@@ -9,10 +9,11 @@
 #include <system_error>
 
 #include "flow/save_file.h"
-#include "flow/sheet_text.h"
 #include "text/codec.h"
 #include "ui/category_menu.h"
 #include "ui/screen_picture.h"
+#include "ui/sheet_text.h"
+#include "ui/start_screen.h"
 #include "ui/unifont.h"
 
 namespace bestiaron {
@@ -48,8 +49,8 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
 }
 
 std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {
-  std::string out = "Bestiaron ver.2,3\n";
-  out += "クリーチャー：" + sjis::toUtf8(sheet.creatureName) + "\n";
+  std::string out = "Bestiaron " + std::string(kVersionText) + "\n";
+  out += "クリーチャー：" + sheet.kind.name.utf8() + "\n";
   out +=
       "カテゴリー：" + std::to_string(origin.category) + " " + categoryName(origin.category) + "\n";
   out += "ID：" + std::to_string(origin.id) + "\n";

@@ -9,13 +9,14 @@
 
 namespace bestiaron::sjis {
 
-// Written into a buffer sized for the longest result and cut to length once:
+// Written into room for the longest result and cut to length once:
 // appending byte by byte costs a call per byte (every sheet, every JSON line
 // and every frame goes through here). Each input byte gives at most 3 bytes:
 // a one-byte character 1 or 3 (half-width katakana, U+FFFD), a pair 3.
-std::string toUtf8(std::string_view sjis, Invalid invalid) {
-  std::string out(sjis.size() * 3, '\0');
-  char* p = out.data();
+void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
+  const std::size_t start = out.size();
+  out.resize(start + sjis.size() * 3);
+  char* p = out.data() + start;
   for (std::size_t i = 0; i < sjis.size();) {
     const Char c = charAt(sjis, i);
     i += c.bytes.size();
@@ -36,6 +37,11 @@ std::string toUtf8(std::string_view sjis, Invalid invalid) {
     }
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string toUtf8(std::string_view sjis, Invalid invalid) {
+  std::string out;
+  appendUtf8(out, sjis, invalid);
   return out;
 }
 
