@@ -5,6 +5,7 @@
 #include "library/creature_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "library/creature_file.h"
@@ -17,8 +18,21 @@ namespace bestiaron {
 
 namespace {
 
+// The position of the first byte from `from` on that is not ASCII, or the
+// size of the text: eight bytes at a time, since most of a file is ASCII.
+std::size_t firstNonAscii(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 // What the raw bytes say, up to the end of the file or a byte 1Ah, gathered
-// from the blocks of the scan's own pass.
+// from the blocks of the scan's own pass. A line ends at each CR.
 class ByteFacts final : public ByteWatcher {
  public:
   std::uint32_t firstBareLfLine = 0;  // line of the first LF not after a CR
@@ -29,18 +43,24 @@ class ByteFacts final : public ByteWatcher {
 
   void seen(std::string_view block) override {
     if (ended_) return;
-    const std::size_t end = std::min(block.find('\x1A'), block.size());
-    ended_ = end < block.size();
+    const std::size_t end = block.find('\x1A');
+    ended_ = end != std::string_view::npos;
     block = block.substr(0, end);
-    for (const char c : block) {
-      const auto b = static_cast<unsigned char>(c);
-      if (head_.size() < 3) head_ += c;
-      if (b == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
-      if (b >= 0x80 && firstNonAsciiLine == 0) firstNonAsciiLine = line_;
-      afterCr_ = b == '\r';
-      if (afterCr_) ++line_;
-    }
+    if (head_.size() < 3) head_.append(block.substr(0, 3 - head_.size()));
     byteOrderMark = head_ == "\xEF\xBB\xBF";
+    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos;
+         lf = block.find('\n', lf + 1)) {
+      const bool afterCr = lf > 0 ? block[lf - 1] == '\r' : afterCr_;
+      if (!afterCr && bareLfCount++ == 0) firstBareLfLine = lineAt(block, lf);
+    }
+    if (firstNonAsciiLine == 0) {
+      const std::size_t high = firstNonAscii(block, 0);
+      if (high < block.size()) firstNonAsciiLine = lineAt(block, high);
+    }
+    for (std::size_t cr = block.find('\r'); cr != std::string_view::npos;
+         cr = block.find('\r', cr + 1))
+      ++crs_;
+    if (!block.empty()) afterCr_ = block.back() == '\r';
     followUtf8(block);
   }
 
@@ -61,11 +81,9 @@ class ByteFacts final : public ByteWatcher {
         carry_.clear();
       }
     }
-    while (validUtf8_ && i < block.size()) {
+    while (validUtf8_ && (i = firstNonAscii(block, i)) < block.size()) {
       const auto b = static_cast<unsigned char>(block[i]);
-      if (b < 0x80) {
-        ++i;
-      } else if (i + utf8::sequenceLength(b) > block.size()) {
+      if (i + utf8::sequenceLength(b) > block.size()) {
         carry_.assign(block.substr(i));
         return;
       } else {
@@ -82,8 +100,15 @@ class ByteFacts final : public ByteWatcher {
     return i;
   }
 
-  std::uint32_t line_ = 1;
-  bool afterCr_ = false;
+  // The line of block[pos]: one more than the CRs before it.
+  std::uint32_t lineAt(std::string_view block, std::size_t pos) const {
+    std::uint64_t crs = crs_;
+    for (std::size_t cr = block.find('\r'); cr < pos; cr = block.find('\r', cr + 1)) ++crs;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(crs + 1, UINT32_MAX));
+  }
+
+  std::uint64_t crs_ = 0;  // in the blocks before this one
+  bool afterCr_ = false;   // the last byte of the block before was a CR
   bool ended_ = false;
   bool validUtf8_ = true;
   std::string head_;   // the first three bytes
@@ -92,7 +117,8 @@ class ByteFacts final : public ByteWatcher {
 
 }  // namespace
 
-std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
+std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const BuiltInTables& tables,
+                                            const LoadedRecord& loaded) {
   std::vector<CheckFinding> findings;
   const std::string& name = source.name();
   auto fromError = [](const CreatureFileError& e) {
@@ -141,7 +167,9 @@ std::vector<CheckFinding> checkCreatureFile(const ByteSource& source, const Buil
       loadCreatureTemplate(source, index, i, tables, creature);
     } catch (const CreatureFileError& e) {
       findings.push_back(fromError(e));
+      continue;
     }
+    if (loaded) loaded(index, i, creature);
   }
   return findings;
 }

@@ -53,7 +53,7 @@ class NumberText {
     switch (state_) {
       case State::Start:
         if (c == '+' || c == '-') {
-          negative_ = c == '-';
+          if (c == '-') text_[length_++] = '-';
           state_ = State::Sign;
           return;
         }
@@ -62,11 +62,13 @@ class NumberText {
       case State::Whole:
         if (c >= '0' && c <= '9') {
           state_ = State::Whole;
-          if (c == '0' && whole_.empty()) return;  // leading zeros change nothing
-          if (whole_.size() < kMaxWholeDigits)
-            whole_ += static_cast<char>(c);
-          else
+          if (c == '0' && whole_ == 0) return;  // leading zeros change nothing
+          if (whole_ < kMaxWholeDigits) {
+            text_[length_++] = static_cast<char>(c);
+            ++whole_;
+          } else {
             tooLarge_ = true;
+          }
         } else if (c == '.') {
           state_ = State::Fraction;
         } else {
@@ -75,7 +77,12 @@ class NumberText {
         return;
       case State::Fraction:
         if (c >= '0' && c <= '9') {
-          if (fraction_.size() < kMaxFractionDigits) fraction_ += static_cast<char>(c);
+          if (fraction_ == kMaxFractionDigits) return;
+          if (fraction_++ == 0) {
+            if (whole_ == 0) text_[length_++] = '0';
+            text_[length_++] = '.';
+          }
+          text_[length_++] = static_cast<char>(c);
         } else {
           state_ = State::Done;
         }
@@ -86,17 +93,15 @@ class NumberText {
   }
 
   // The value; false when it overflows a float to infinity.
-  bool value(float& out) const {
+  bool value(float& out) {
     if (tooLarge_) return false;
-    std::string text;
-    if (negative_) text += '-';
-    text += whole_.empty() ? "0" : whole_;
-    if (!fraction_.empty()) text += '.' + fraction_;
+    std::size_t length = length_;
+    if (whole_ == 0 && fraction_ == 0) text_[length++] = '0';
     float v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    auto r = std::from_chars(text_, text_ + length, v, std::chars_format::fixed);
     if (r.ec == std::errc::result_out_of_range) {
-      if (!whole_.empty()) return false;
-      v = negative_ ? -0.0f : 0.0f;  // too small for a float: underflows to 0
+      if (whole_ > 0) return false;
+      v = text_[0] == '-' ? -0.0f : 0.0f;  // too small for a float: underflows to 0
     }
     out = v;
     return true;
@@ -109,10 +114,26 @@ class NumberText {
   static constexpr std::size_t kMaxFractionDigits = 1000;
   enum class State { Start, Sign, Whole, Fraction, Done };
   State state_ = State::Start;
-  bool negative_ = false;
   bool tooLarge_ = false;
-  std::string whole_;
-  std::string fraction_;
+  // The sign, the whole digits, and the point and fraction digits once there
+  // are any: the text from_chars reads.
+  char text_[1 + kMaxWholeDigits + 2 + kMaxFractionDigits];
+  std::size_t length_ = 0;
+  std::size_t whole_ = 0;
+  std::size_t fraction_ = 0;
+};
+
+// The first bytes of a value, to tell a key line read as a value.
+class Head {
+ public:
+  void add(int c) {
+    if (length_ < sizeof bytes_) bytes_[length_++] = static_cast<char>(c);
+  }
+  std::string_view view() const { return {bytes_, length_}; }
+
+ private:
+  char bytes_[5];
+  std::size_t length_ = 0;
 };
 
 // A text cut to `keep` bytes, held one byte longer: whether its last kept
@@ -223,7 +244,7 @@ void CreatureReader::endValue() {
   }
 }
 
-std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::string_view what) {
+std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const ValueName& what) {
   if (peek() == kEnd) failEndOfFile(what);
   atLineStart_ = false;  // until its line end is met
   std::string text;
@@ -251,30 +272,30 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
   return text;
 }
 
-float CreatureReader::readNumber(std::string_view what) {
+float CreatureReader::readNumber(const ValueName& what) {
   bool fromLineStart = atLineStart_;
   skipBlanks();
   if (peek() == kEnd) failEndOfFile(what);
   valueLine_ = line_;
   NumberText number;
-  std::string head;  // the first bytes of the token, to tell a swallowed key line
+  Head head;
   for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
     number.feed(static_cast<unsigned char>(c));
-    if (head.size() < 5) head += static_cast<char>(c);
+    head.add(c);
     advance();
   }
   atLineStart_ = false;
   endValue();
-  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+  if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
   if (!number.value(v))
     fail(CreatureFileError::Kind::Damaged, valueLine_,
-         std::string(what) + " is a number too large to hold");
+         what.str() + " is a number too large to hold");
   return v;
 }
 
-std::string CreatureReader::readText(std::string_view what) {
+std::string CreatureReader::readText(const ValueName& what) {
   bool fromLineStart = atLineStart_;
   skipBlanks();
   if (peek() == kEnd) failEndOfFile(what);
@@ -296,14 +317,14 @@ std::string CreatureReader::readText(std::string_view what) {
     return text.take();
   }
   KeptText text(true);
-  std::string head;
+  Head head;
   for (int c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) {
     text.add(static_cast<unsigned char>(c));
-    if (head.size() < 5) head += static_cast<char>(c);
+    head.add(c);
     advance();
   }
   endValue();
-  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+  if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   return text.take();
 }
@@ -318,11 +339,19 @@ void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std:
   throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
 }
 
-void CreatureReader::failEndOfFile(std::string_view what) {
+void CreatureReader::failEndOfFile(const ValueName& what) {
   // Name the last line of the file, not the empty line after its line end.
   std::uint32_t line = atLineStart_ && line_ > 1 ? line_ - 1 : line_;
   fail(CreatureFileError::Kind::EndOfFile, line,
-       "the file ends where " + std::string(what) + " was expected");
+       "the file ends where " + what.str() + " was expected");
+}
+
+std::string ValueName::str() const {
+  std::string out(text);
+  if (k > 0) out += " " + std::to_string(k);
+  if (k > 0 && n > 0) out += " of " + std::to_string(n);
+  out += tail;
+  return out;
 }
 
 std::string quoteForMessage(std::string_view bytes) {

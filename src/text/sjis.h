@@ -96,9 +96,9 @@ inline Char charAt(std::string_view text, std::size_t pos) {
   const auto b = static_cast<unsigned char>(text[pos]);
   if (isLeadByte(b) && pos + 1 < text.size()) {
     const auto t = static_cast<unsigned char>(text[pos + 1]);
-    if (isTrailByte(t)) return {pairOf(b, t), text.substr(pos, 2)};
+    if (isTrailByte(t)) return {pairOf(b, t), std::string_view(text.data() + pos, 2)};
   }
-  return {oneByte(b), text.substr(pos, 1)};
+  return {oneByte(b), std::string_view(text.data() + pos, 1)};
 }
 
 // The characters of a text, in order: for (const sjis::Char& c : sjis::Chars(text)).
