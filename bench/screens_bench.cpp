@@ -103,7 +103,7 @@ void BM_DrawCreatureSheet(benchmark::State& state) {
     drawSheetFrame(screen, sheet.tables);
     writeSheetValues(screen, sheet);
     writeSheetSummary(screen, sheet);
-    benchmark::DoNotOptimize(screen.version());
+    benchmark::DoNotOptimize(screen.cell(4, 13));
   }
 }
 BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/report.h"
+#include "flow/file_problems.h"
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
 #include "library/creature_check.h"

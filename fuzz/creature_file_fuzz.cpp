@@ -59,8 +59,7 @@ std::vector<std::string> keysToPick(int n) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const MemoryBytes file("input", std::string_view(reinterpret_cast<const char*>(data), size));
 
-  // One screen for the process, its text cleared for each input: a new one
-  // would cost a fresh 256 KB graphics plane each time.
+  // One screen for the process, its text cleared for each input.
   static Screen screen;
   screen.setScrollWindow(1, kScreenRows);
   screen.clearWindow();

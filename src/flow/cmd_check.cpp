@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/commands.h"
-#include "flow/report.h"
+#include "flow/file_problems.h"
 #include "library/builtin_tables.h"
 #include "library/creature_check.h"
 #include "library/creature_file_bytes.h"

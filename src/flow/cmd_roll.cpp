@@ -10,7 +10,7 @@
 
 #include "flow/commands.h"
 #include "flow/save_file.h"
-#include "flow/sheet_save.h"
+#include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
@@ -19,7 +19,7 @@
 #include "report/json_renderer.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
 #include "ui/sheet_text.h"
 #include "ui/unifont.h"
 

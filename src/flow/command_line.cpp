@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "flow/commands.h"
-#include "flow/report.h"
+#include "flow/file_problems.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 

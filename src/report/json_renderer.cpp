@@ -26,6 +26,17 @@ void appendRange(std::string& out, const D20Range& range) {
   out += ']';
 }
 
+// `before` (the member's name with its punctuation), then a text.
+void appendText(std::string& out, std::string_view before, const ReportText& text) {
+  out += before;
+  json::appendString(out, text.utf8());
+}
+
+// The piece of the next object of an array: "{" for its first, ",{" after.
+std::string& nextObject(std::vector<std::string>& pieces) {
+  return pieces.emplace_back(pieces.empty() ? "{" : ",{");
+}
+
 }  // namespace
 
 void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
@@ -40,24 +51,20 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   json::appendInteger(afterIndex_, kind.category);
   afterIndex_ += ",\"id\":";
   json::appendInteger(afterIndex_, kind.id);
-  afterIndex_ += ",\"name\":";
-  json::appendString(afterIndex_, kind.name.utf8());
+  appendText(afterIndex_, ",\"name\":", kind.name);
   afterIndex_ += ",\"characteristics\":";
 
-  move_ = ",\"move\":[";
-  json::appendString(move_, kind.move[0].utf8());
-  move_ += ',';
-  json::appendString(move_, kind.move[1].utf8());
+  move_.clear();
+  appendText(move_, ",\"move\":[", kind.move[0]);
+  appendText(move_, ",", kind.move[1]);
   move_ += "],\"hitLocations\":[";
 
   locations_.clear();
   for (const KindLocation& l : kind.locations) {
-    std::string& s = locations_.emplace_back(locations_.empty() ? "{\"name\":" : ",{\"name\":");
-    json::appendString(s, l.name.utf8());
-    s += ",\"melee\":";
-    json::appendString(s, l.melee.utf8());
-    s += ",\"missile\":";
-    json::appendString(s, l.missile.utf8());
+    std::string& s = nextObject(locations_);
+    appendText(s, "\"name\":", l.name);
+    appendText(s, ",\"melee\":", l.melee);
+    appendText(s, ",\"missile\":", l.missile);
     s += ",\"meleeRange\":";
     appendRange(s, l.meleeRange);
     s += ",\"missileRange\":";
@@ -66,57 +73,52 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   }
 
   for (std::size_t k = 0; k < categories_.size(); ++k) {
-    std::string& s = categories_[k];
-    s = k == 0 ? "],\"categoryModifiers\":[{\"name\":" : "},{\"name\":";
-    json::appendString(s, kind.categoryNames[k].utf8());
-    s += ",\"value\":";
+    categories_[k].clear();
+    appendText(categories_[k], k == 0 ? "],\"categoryModifiers\":[{\"name\":" : "},{\"name\":",
+               kind.categoryNames[k]);
+    categories_[k] += ",\"value\":";
   }
 
   skills_.clear();
   for (const KindSkill& skill : kind.skills) {
-    std::string& s = skills_.emplace_back(skills_.empty() ? "{\"number\":" : ",{\"number\":");
+    std::string& s = nextObject(skills_);
+    s += "\"number\":";
     json::appendNumber(s, skill.number);
-    s += ",\"name\":";
-    json::appendString(s, skill.name.utf8());
+    appendText(s, ",\"name\":", skill.name);
     s += ",\"value\":";
   }
 
   weapons_.clear();
   for (const KindWeapon& w : kind.weapons) {
-    std::string& s = weapons_.emplace_back(weapons_.empty() ? "{\"name\":" : ",{\"name\":");
-    json::appendString(s, w.name.utf8());
-    s += ",\"damage\":";
-    json::appendString(s, w.damage.utf8());
+    std::string& s = nextObject(weapons_);
+    appendText(s, "\"name\":", w.name);
+    appendText(s, ",\"damage\":", w.damage);
     s += ",\"strikeRank\":";
   }
 
   tail_ = "}},\"description\":[";
-  for (std::size_t i = 0; i < kind.description.size(); ++i) {
-    if (i > 0) tail_ += ',';
-    json::appendString(tail_, kind.description[i].utf8());
-  }
+  for (std::size_t i = 0; i < kind.description.size(); ++i)
+    appendText(tail_, i == 0 ? "" : ",", kind.description[i]);
   tail_ += "]}\n";
 }
 
 void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
                                    std::string& out) {
+  // `before` (what stands before the value in the line), then the value.
+  auto number = [&out](std::string_view before, float v) {
+    out += before;
+    json::appendNumber(out, v);
+  };
   out += head_;
   json::appendInteger(out, ind.number);
   out += afterIndex_;
-  for (int i = 0; i < kCharacteristics; ++i) {
-    out += kCharacteristicKeys[i];
-    json::appendNumber(out, ind.characteristics[static_cast<std::size_t>(i)]);
-  }
-  out += "},\"magicPoints\":";
-  json::appendNumber(out, ind.magicPoints);
-  out += ",\"fatiguePoints\":";
-  json::appendNumber(out, ind.fatiguePoints);
-  out += ",\"hitPoints\":";
-  json::appendNumber(out, ind.hitPoints);
-  out += ",\"dexStrikeRank\":";
-  json::appendNumber(out, ind.dexStrikeRank);
-  out += ",\"baseStrikeRank\":";
-  json::appendNumber(out, ind.baseStrikeRank);
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    number(kCharacteristicKeys[i], ind.characteristics[i]);
+  number("},\"magicPoints\":", ind.magicPoints);
+  number(",\"fatiguePoints\":", ind.fatiguePoints);
+  number(",\"hitPoints\":", ind.hitPoints);
+  number(",\"dexStrikeRank\":", ind.dexStrikeRank);
+  number(",\"baseStrikeRank\":", ind.baseStrikeRank);
   out += ",\"damageBonus\":";
   const std::string_view bonus = ind.damageBonusText();
   if (bonus.empty())
@@ -125,33 +127,24 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
     json::appendString(out, bonus);
   out += move_;
   for (std::size_t r = 0; r < locations_.size(); ++r) {
-    out += locations_[r];
-    json::appendNumber(out, ind.locations[r].armour);
-    out += ",\"hitPoints\":";
-    json::appendNumber(out, ind.locations[r].hitPoints);
+    number(locations_[r], ind.locations[r].armour);
+    number(",\"hitPoints\":", ind.locations[r].hitPoints);
     out += '}';
   }
-  for (std::size_t k = 0; k < categories_.size(); ++k) {
-    out += categories_[k];
-    json::appendNumber(out, ind.categoryModifiers[k]);
-  }
+  for (std::size_t k = 0; k < categories_.size(); ++k)
+    number(categories_[k], ind.categoryModifiers[k]);
   out += "}],\"skills\":[";
   for (std::size_t i = 0; i < skills_.size(); ++i) {
-    out += skills_[i];
-    json::appendNumber(out, ind.skillValues[i]);
+    number(skills_[i], ind.skillValues[i]);
     out += '}';
   }
   out += "],\"weapons\":[";
   for (std::size_t i = 0; i < weapons_.size(); ++i) {
     const WeaponLineValues& v = ind.weapons[i];
-    out += weapons_[i];
-    json::appendNumber(out, v.strikeRank);
-    out += ",\"attack\":";
-    json::appendNumber(out, v.attack);
-    out += ",\"parry\":";
-    json::appendNumber(out, v.parry);
-    out += ",\"armour\":";
-    json::appendNumber(out, v.armour);
+    number(weapons_[i], v.strikeRank);
+    number(",\"attack\":", v.attack);
+    number(",\"parry\":", v.parry);
+    number(",\"armour\":", v.armour);
     out += '}';
   }
   out += "],\"chaos\":{\"lines\":[";
@@ -160,12 +153,8 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
     out += ',';
     json::appendString(out, ind.chaosLines[1].utf8());
   }
-  out += "],\"bonus\":{\"armour\":";
-  json::appendNumber(out, ind.chaosBonus[0]);
-  for (int i = 0; i < kCharacteristics; ++i) {
-    out += kBonusKeys[i];
-    json::appendNumber(out, ind.chaosBonus[static_cast<std::size_t>(i) + 1]);
-  }
+  number("],\"bonus\":{\"armour\":", ind.chaosBonus[0]);
+  for (std::size_t i = 0; i < kCharacteristics; ++i) number(kBonusKeys[i], ind.chaosBonus[i + 1]);
   out += tail_;
 }
 

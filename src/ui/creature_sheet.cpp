@@ -2,8 +2,8 @@
 #include "ui/creature_sheet.h"
 
 #include "text/codec.h"
+#include "ui/formatted_fields.h"
 #include "ui/key_prompt.h"
-#include "ui/picture.h"
 
 namespace bestiaron {
 

@@ -25,7 +25,7 @@
 #include "support/scripted_keys.h"
 #include "text/codec.h"
 #include "ui/keys.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
 #include "ui/sheet_text.h"
 #include "ui/unifont.h"
 

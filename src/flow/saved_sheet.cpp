@@ -1,6 +1,6 @@
 // The saved sheet: its text with the roll-again header, its picture, and
 // the two written under one free name.
-#include "flow/sheet_save.h"
+#include "flow/saved_sheet.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "flow/save_file.h"
 #include "text/codec.h"
 #include "ui/category_menu.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
 #include "ui/sheet_text.h"
 #include "ui/start_screen.h"
 #include "ui/unifont.h"

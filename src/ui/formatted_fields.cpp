@@ -1,6 +1,6 @@
 // Formatted fields: a run of "#" is a number field, "&", blanks, "&" a text
 // field; everything else in a picture is written as it stands.
-#include "ui/picture.h"
+#include "ui/formatted_fields.h"
 
 #include <charconv>
 #include <cmath>

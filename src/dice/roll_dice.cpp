@@ -1,6 +1,5 @@
 // rollDice: the one way the program throws dice.
 #include "dice/random_source.h"
-
 #include "text/numbers.h"
 
 namespace bestiaron {
