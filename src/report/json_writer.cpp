@@ -64,7 +64,8 @@ void appendDecimal(std::string& out, std::string_view digits, int n) {
     const int magnitude = std::abs(e);
     if (magnitude < 10) out += '0';
     char exponent[8];
-    out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, magnitude).ptr);
+    const char* end = std::to_chars(exponent, exponent + sizeof exponent, magnitude).ptr;
+    out.append(exponent, static_cast<std::size_t>(end - exponent));
   }
 }
 
@@ -139,16 +140,23 @@ void appendString(std::string& out, std::string_view utf8) {
 
 void appendInteger(std::string& out, std::int64_t v) {
   char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+  const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void appendNumber(std::string& out, float v) {
-  if (!std::isfinite(v)) {
-    out.append("null");
-  } else if (v == std::floor(v) && std::fabs(v) < 9.0e15f) {
-    appendInteger(out, static_cast<std::int64_t>(v));
-  } else {
+  // Below 9e15 a whole value converts to a 64-bit integer exactly, and a
+  // fractional one (all lie below 2^23) does not convert back to itself.
+  if (std::fabs(v) < 9.0e15f) {
+    const auto whole = static_cast<std::int64_t>(v);
+    if (static_cast<float>(whole) == v)
+      appendInteger(out, whole);
+    else
+      appendFraction(out, v);
+  } else if (std::isfinite(v)) {
     appendFraction(out, v);
+  } else {
+    out.append("null");
   }
 }
 
