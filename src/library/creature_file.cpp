@@ -25,8 +25,6 @@ namespace {
 // The most dice one characteristic may roll.
 constexpr float kMaxDice = 10000;
 
-constexpr std::array<const char*, kCharacteristics> kCharNames = {"STR", "CON", "SIZ", "INT",
-                                                                  "POW", "DEX", "APP"};
 constexpr std::array<const char*, 4> kDiceEntryNames = {"number of dice", "sides per die", "addend",
                                                         "multiplier"};
 
@@ -53,8 +51,9 @@ const std::array<std::string, kCharacteristics * 4>& abilityValueNames() {
     for (int c = 0; c < kCharacteristics; ++c)
       for (int j = 0; j < 4; ++j)
         out[static_cast<std::size_t>(c * 4 + j)] =
-            std::string(kCharNames[c]) + " " + kDiceEntryNames[j] + " (value " +
-            std::to_string(c * 4 + j + 1) + " of 28 after \"abi:\")";
+            std::string(kCharacteristicNames[static_cast<std::size_t>(c)]) + " " +
+            kDiceEntryNames[j] + " (value " + std::to_string(c * 4 + j + 1) +
+            " of 28 after \"abi:\")";
     return out;
   }();
   return names;

@@ -7,13 +7,6 @@ namespace bestiaron {
 
 namespace {
 
-// The members of the characteristics and of the chaos bonuses, each with
-// what stands before it.
-constexpr const char* kCharacteristicKeys[kCharacteristics] = {
-    "{\"STR\":", ",\"CON\":", ",\"SIZ\":", ",\"INT\":", ",\"POW\":", ",\"DEX\":", ",\"APP\":"};
-constexpr const char* kBonusKeys[kCharacteristics] = {
-    ",\"STR\":", ",\"CON\":", ",\"SIZ\":", ",\"INT\":", ",\"POW\":", ",\"DEX\":", ",\"APP\":"};
-
 void appendRange(std::string& out, const D20Range& range) {
   if (range.from <= 0) {
     out.append("null");
@@ -42,6 +35,13 @@ std::string& nextObject(std::vector<std::string>& pieces) {
 void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
   seed_.clear();
   json::appendInteger(seed_, roll.seed);
+  // The characteristics' members, each with what stands before it: in their
+  // own object and after the armour among the chaos bonuses.
+  for (std::size_t i = 0; i < kCharacteristicNames.size(); ++i) {
+    const std::string name = std::string("\"") + kCharacteristicNames[i] + "\":";
+    characteristicKeys_[i] = (i == 0 ? "{" : ",") + name;
+    bonusKeys_[i] = "," + name;
+  }
 }
 
 void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
@@ -113,7 +113,7 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
   json::appendInteger(out, ind.number);
   out += afterIndex_;
   for (std::size_t i = 0; i < kCharacteristics; ++i)
-    number(kCharacteristicKeys[i], ind.characteristics[i]);
+    number(characteristicKeys_[i], ind.characteristics[i]);
   number("},\"magicPoints\":", ind.magicPoints);
   number(",\"fatiguePoints\":", ind.fatiguePoints);
   number(",\"hitPoints\":", ind.hitPoints);
@@ -154,7 +154,7 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
     json::appendString(out, ind.chaosLines[1].utf8());
   }
   number("],\"bonus\":{\"armour\":", ind.chaosBonus[0]);
-  for (std::size_t i = 0; i < kCharacteristics; ++i) number(kBonusKeys[i], ind.chaosBonus[i + 1]);
+  for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
   out += tail_;
 }
 

@@ -21,6 +21,8 @@ class JsonLinesRenderer final : public RollRenderer {
 
  private:
   std::string seed_;
+  std::array<std::string, kCharacteristics> characteristicKeys_;
+  std::array<std::string, kCharacteristics> bonusKeys_;
   // Up to "index": of every line, and from there up to the first
   // characteristic's value.
   std::string head_;
