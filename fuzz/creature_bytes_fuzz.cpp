@@ -45,12 +45,13 @@ struct Shared {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Shared shared;
   const MemoryBytes bytes("input", std::string_view(reinterpret_cast<const char*>(data), size));
+  // One random sequence for the input's records, as for the kinds of a roll.
+  RandomSource random(static_cast<std::uint32_t>(size));
   bool sheetDrawn = false;
   const auto findings = checkCreatureFile(
       bytes, shared.tables, [&](const CreatureIndex& index, int n, const CreatureTemplate& tmpl) {
         const KindReport kind =
             makeKindReport({1, n, index.creatureName(n), &tmpl, 1}, shared.tables);
-        RandomSource random(static_cast<std::uint32_t>(n));
         rollIndividual(kind, shared.tables, random, n, shared.roll);
         shared.out.clear();
         shared.json.beginKind(kind, shared.out);

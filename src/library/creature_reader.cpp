@@ -25,6 +25,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -253,7 +254,12 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const Val
     const auto* start = reinterpret_cast<const unsigned char*>(block_.data()) + pos_;
     const auto* end = reinterpret_cast<const unsigned char*>(block_.data()) + block_.size();
     const unsigned char* p = start;
-    while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
+    // The line end, or a 1Ah before it: memchr, since a scan reads every
+    // byte of the file here.
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+    const auto* lineEnd = cr != nullptr ? static_cast<const unsigned char*>(cr) : end;
+    const void* ctrlZ = std::memchr(p, kCtrlZ, static_cast<std::size_t>(lineEnd - p));
+    p = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : lineEnd;
     std::size_t n = static_cast<std::size_t>(p - start);
     std::size_t room = keep + 1 - std::min(keep + 1, text.size());
     text.append(reinterpret_cast<const char*>(start), std::min(room, n));

@@ -14,70 +14,85 @@ void writeAt(Screen& screen, int row, int column, const std::string& text, bool 
   screen.print(text, newLine);
 }
 
-void writeField(Screen& screen, int row, int column, const char* picture,
-                const std::vector<PictureItem>& items) {
-  writeAt(screen, row, column, formatPicture(picture, items), false);
-}
+// Writes formatted fields on the screen through one buffer, so that a sheet
+// makes no string for each of its fields.
+class FieldWriter {
+ public:
+  explicit FieldWriter(Screen& screen) : screen_(screen) {}
+  Screen& screen() { return screen_; }
+  void field(int row, int column, const char* picture, std::initializer_list<PictureItem> items) {
+    buffer_.clear();
+    appendPicture(buffer_, picture, std::span<const PictureItem>(items.begin(), items.size()));
+    writeAt(screen_, row, column, buffer_, false);
+  }
 
-void writeCharacteristics(Screen& screen, const SheetData& sheet) {
+ private:
+  Screen& screen_;
+  std::string buffer_;
+};
+
+void writeCharacteristics(FieldWriter& out, const SheetData& sheet) {
   const IndividualReport& c = sheet.individual;
   for (int i = 0; i < kCharacteristics; ++i)
-    writeField(screen, 4 + i, 11, "###",
-               {static_cast<double>(c.characteristics[static_cast<std::size_t>(i)])});
-  writeField(screen, 12, 11, "& &", {sheet.kind.move[0].sjis()});
-  writeField(screen, 13, 11, "& &", {sheet.kind.move[1].sjis()});
-  writeField(screen, 14, 11, "###", {static_cast<double>(c.magicPoints)});
-  writeField(screen, 15, 11, "###", {static_cast<double>(c.fatiguePoints)});
-  writeField(screen, 16, 11, "###", {static_cast<double>(c.hitPoints)});
-  writeField(screen, 17, 11, "###", {static_cast<double>(c.dexStrikeRank)});
+    out.field(4 + i, 11, "###",
+              {static_cast<double>(c.characteristics[static_cast<std::size_t>(i)])});
+  out.field(12, 11, "& &", {sheet.kind.move[0].sjis()});
+  out.field(13, 11, "& &", {sheet.kind.move[1].sjis()});
+  out.field(14, 11, "###", {static_cast<double>(c.magicPoints)});
+  out.field(15, 11, "###", {static_cast<double>(c.fatiguePoints)});
+  out.field(16, 11, "###", {static_cast<double>(c.hitPoints)});
+  out.field(17, 11, "###", {static_cast<double>(c.dexStrikeRank)});
 }
 
-void writeLocations(Screen& screen, const SheetData& sheet) {
+void writeLocations(FieldWriter& out, const SheetData& sheet) {
   for (std::size_t i = 0; i < sheet.kind.locations.size(); ++i) {
     const KindLocation& row = sheet.kind.locations[i];
     const LocationValues& values = sheet.individual.locations[i];
     const int screenRow = 4 + static_cast<int>(i);
-    writeField(screen, screenRow, 18, "&    & &   & &   &",
-               {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
-    writeField(screen, screenRow, 38, "##/##",
-               {static_cast<double>(values.armour), static_cast<double>(values.hitPoints)});
+    out.field(screenRow, 18, "&    & &   & &   &",
+              {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
+    out.field(screenRow, 38, "##/##",
+              {static_cast<double>(values.armour), static_cast<double>(values.hitPoints)});
   }
 }
 
-void writeSkills(Screen& screen, const SheetData& sheet) {
+void writeSkills(FieldWriter& out, const SheetData& sheet) {
   // Two skills to a row, the odd-numbered one on the left.
   for (std::size_t i = 0; i < sheet.kind.skills.size(); ++i) {
     const int row = 4 + static_cast<int>(i / 2);
     const int column = 17 * static_cast<int>(i % 2);
-    writeAt(screen, row, 47 + column, sheet.kind.skills[i].name.sjis());
-    writeField(screen, row, 57 + column, "###%",
-               {static_cast<double>(sheet.individual.skillValues[i])});
+    writeAt(out.screen(), row, 47 + column, sheet.kind.skills[i].name.sjis());
+    out.field(row, 57 + column, "###%", {static_cast<double>(sheet.individual.skillValues[i])});
   }
 }
 
-void writeWeapons(Screen& screen, const SheetData& sheet) {
-  writeField(screen, 10, 50, "&  &", {sheet.individual.damageBonus});
+void writeWeapons(FieldWriter& out, const SheetData& sheet) {
+  out.field(10, 50, "&  &", {sheet.individual.damageBonus});
   for (std::size_t i = 0; i < sheet.kind.weapons.size(); ++i) {
     const KindWeapon& weapon = sheet.kind.weapons[i];
     const WeaponLineValues& v = sheet.individual.weapons[i];
     const int row = 11 + static_cast<int>(i);
     // The name first: the line's fields cover a name longer than 10 bytes.
-    writeAt(screen, row, 47, weapon.name.sjis());
-    writeField(screen, row, 57, "##SR ### ### ### &     &",
-               {static_cast<double>(v.strikeRank), static_cast<double>(v.attack),
-                static_cast<double>(v.parry), static_cast<double>(v.armour), weapon.damage.sjis()});
+    writeAt(out.screen(), row, 47, weapon.name.sjis());
+    out.field(row, 57, "##SR ### ### ### &     &",
+              {static_cast<double>(v.strikeRank), static_cast<double>(v.attack),
+               static_cast<double>(v.parry), static_cast<double>(v.armour), weapon.damage.sjis()});
   }
 }
 
 }  // namespace
 
 void drawSheetFrame(Screen& screen, const BuiltInTables& tables) {
+  static const std::string abilities = sjis::lit("能力値");
+  static const std::string description = sjis::lit("解説：");
+  static const std::string locations = sjis::lit("身体部位　近接　発射　ap/hp  技能");
+  static const std::string weapons = sjis::lit("武器(    )        a%  p%  ap damage");
   screen.clearWindow();
   screen.setColour(6);
-  writeAt(screen, 3, 1, sjis::lit("能力値"));
-  writeAt(screen, 19, 3, sjis::lit("解説："));
-  writeAt(screen, 3, 16, sjis::lit("身体部位　近接　発射　ap/hp  技能"));
-  writeAt(screen, 10, 45, sjis::lit("武器(    )        a%  p%  ap damage"));
+  writeAt(screen, 3, 1, abilities);
+  writeAt(screen, 19, 3, description);
+  writeAt(screen, 3, 16, locations);
+  writeAt(screen, 10, 45, weapons);
   screen.setColour(7);
   for (int j = 0; j <= 13; ++j)
     writeAt(screen, 4 + j, 3, tables.charLabel[static_cast<std::size_t>(j)]);
@@ -85,10 +100,11 @@ void drawSheetFrame(Screen& screen, const BuiltInTables& tables) {
 
 void writeSheetValues(Screen& screen, const SheetData& sheet) {
   writeAt(screen, 19, 9, sheet.kind.name.sjis());
-  writeCharacteristics(screen, sheet);
-  writeLocations(screen, sheet);
-  writeSkills(screen, sheet);
-  writeWeapons(screen, sheet);
+  FieldWriter out(screen);
+  writeCharacteristics(out, sheet);
+  writeLocations(out, sheet);
+  writeSkills(out, sheet);
+  writeWeapons(out, sheet);
 }
 
 void pageSheetDescription(Screen& screen, KeySource& keys, const KindReport& kind) {
@@ -107,10 +123,11 @@ void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   writeAt(screen, 23, 3, label + c.chaosLines[0].sjis());
   if (c.chaosLineCount == 2) writeAt(screen, 24, 3, label + c.chaosLines[1].sjis());
   screen.setColour(7);
+  FieldWriter out(screen);
   for (int i = 1; i <= 7; ++i)
-    writeField(screen, 21, 11 * i - 8, "&  &:###%",
-               {sheet.kind.categoryNames[static_cast<std::size_t>(i - 1)].sjis(),
-                static_cast<double>(c.categoryModifiers[static_cast<std::size_t>(i - 1)])});
+    out.field(21, 11 * i - 8, "&  &:###%",
+              {sheet.kind.categoryNames[static_cast<std::size_t>(i - 1)].sjis(),
+               static_cast<double>(c.categoryModifiers[static_cast<std::size_t>(i - 1)])});
 }
 
 void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet) {

@@ -67,6 +67,13 @@ class Screen {
     return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
   }
 
+  // The bytes of row `row`, one per column, into out[0] to out[79].
+  void rowBytes(int row, char* out) const {
+    const Cell* c = &cell(row, 1);
+    for (int column = 0; column < kScreenColumns; ++column)
+      out[column] = static_cast<char>(c[column].byte);
+  }
+
   // The character a cell shows: at the first column of a two-byte character
   // the whole character, otherwise its byte alone (print never leaves the
   // second half of a character without its first).

@@ -23,11 +23,10 @@ void appendUtf8Line(std::string& out, std::string_view sjisText) {
 void appendSheetRows(std::string& out, const SheetData& sheet, Screen& screen) {
   screen.setScrollWindow(2, kScreenRows);
   drawSheetWithSummary(screen, sheet);
-  std::string row(kScreenColumns, ' ');
+  char row[kScreenColumns];
   for (int r = 2; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c)
-      row[static_cast<std::size_t>(c - 1)] = static_cast<char>(screen.cell(r, c).byte);
-    appendUtf8Line(out, row);
+    screen.rowBytes(r, row);
+    appendUtf8Line(out, std::string_view(row, kScreenColumns));
   }
 }
 
