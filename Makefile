@@ -69,24 +69,31 @@ sanitize-test:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# The creature-file fuzz target (clang, libFuzzer, ASan + UBSan), run for
-# FUZZ_SECONDS on a copy of the committed seed corpus, so that the repository
-# is never written. Any crash, sanitizer report, time-out or memory blow-up
-# fails it; the input that did it is left in build-fuzz/artifacts/.
-# FUZZ_JOBS above 1 runs that many processes (libFuzzer's -fork).
+# The creature-file fuzz targets (clang, libFuzzer, ASan + UBSan), each on a
+# copy of the committed seed corpus, so that the repository is never written:
+# the narrow one (bytes in memory through the library, the reports and the
+# outputs) for FUZZ_RUNS inputs of up to 1 KB, then the whole-session one for
+# FUZZ_SECONDS. Any crash, sanitizer report, time-out or memory blow-up fails
+# it; the input that did it is left in build-fuzz/artifacts/. FUZZ_JOBS above
+# 1 runs the session target in that many processes (libFuzzer's -fork).
+FUZZ_RUNS ?= 1000000
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
+FUZZ_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+FUZZ_FLAGS = -timeout=5 -rss_limit_mb=2048 -dict=fuzz/creature_file.dict \
+  -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1
 fuzz:
 	@tools/ensure-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBESTIARON_FUZZ=ON \
 	  -DBESTIARON_TESTS=OFF -DBESTIARON_BENCHMARKS=OFF
-	cmake --build build-fuzz -j $(JOBS) --target creature_file_fuzz
-	rm -rf build-fuzz/corpus build-fuzz/artifacts
+	cmake --build build-fuzz -j $(JOBS) --target creature_bytes_fuzz creature_file_fuzz
+	rm -rf build-fuzz/corpus build-fuzz/corpus-bytes build-fuzz/artifacts
 	mkdir -p build-fuzz/artifacts
+	cp -r fuzz/corpus build-fuzz/corpus-bytes
 	cp -r fuzz/corpus build-fuzz/corpus
-	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
-	  -dict=fuzz/creature_file.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
+	$(FUZZ_ENV) build-fuzz/fuzz/creature_bytes_fuzz -runs=$(FUZZ_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
+	  build-fuzz/corpus-bytes
+	$(FUZZ_ENV) build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
 
 clean:

@@ -1,13 +1,16 @@
-// Micro-benchmarks of generation on the benchmark template: one individual,
-// the limit harness beside it, and one individual with its JSON line.
+// Micro-benchmarks of generation and its reports on the benchmark template
+// (bench_template.h): one individual, the limit harness beside it, the
+// report of an individual, its JSON line, and one individual with its report
+// and JSON line.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench_template.h"
-#include "flow/creature_json.h"
 #include "generation/generate.h"
 #include "limit_harness.h"
+#include "report/encounter.h"
+#include "report/json_renderer.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -41,20 +44,65 @@ void BM_LimitHarness(benchmark::State& state) {
 }
 BENCHMARK(BM_LimitHarness);
 
-void BM_GenerateCreatureJsonLine(benchmark::State& state) {
-  const BuiltInTables tables = loadBuiltInTables();
-  const CreatureTemplate tmpl = bench::benchTemplate();
+// The kind of the bench template, and the renderer that has begun it.
+struct JsonBench {
+  BuiltInTables tables = loadBuiltInTables();
+  CreatureTemplate tmpl = bench::benchTemplate();
+  GenerationPlan plan = planGeneration(tmpl, tables);
+  KindReport kind = makeKindReport({1, 1, sjis::lit("小さな獣"), &tmpl, 1}, tables);
+  JsonLinesRenderer json;
+
+  JsonBench() {
+    std::string unused;
+    RollInfo info;
+    info.seed = 1;
+    json.beginRoll(info, unused);
+    json.beginKind(kind, unused);
+  }
+};
+
+// The report of one generated individual.
+void BM_IndividualReport(benchmark::State& state) {
+  const JsonBench bench;
   RandomSource random(1);
-  ChaosState chaos;
-  GeneratedCreature creature;
-  const GenerationPlan plan = planGeneration(tmpl, tables);
-  CreatureJsonWriter writer(tmpl, tables, RollSubject{1, 1, 1, sjis::lit("小さな獣")});
-  std::string out;
-  int index = 0;
+  IndividualRoll roll;
+  generateCreature(bench.plan, random, roll.chaos, roll.creature);
   for (auto _ : state) {
-    generateCreature(plan, random, chaos, creature);
+    fillIndividualReport(bench.kind, roll.creature, roll.chaos, 1, 0, roll.report);
+    benchmark::DoNotOptimize(roll.report.hitPoints);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndividualReport);
+
+// One JSON line of a report, written again and again.
+void BM_JsonLine(benchmark::State& state) {
+  JsonBench bench;
+  RandomSource random(1);
+  IndividualRoll roll;
+  rollIndividual(bench.kind, bench.plan, random, 1, roll);
+  std::string out;
+  for (auto _ : state) {
     out.clear();
-    writer.appendLine(out, ++index, creature, chaos);
+    bench.json.individual(bench.kind, roll.report, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_JsonLine);
+
+// One individual generated, reported and written as its JSON line.
+void BM_GenerateCreatureJsonLine(benchmark::State& state) {
+  JsonBench bench;
+  RandomSource random(1);
+  IndividualRoll roll;
+  std::string out;
+  std::int64_t number = 0;
+  for (auto _ : state) {
+    rollIndividual(bench.kind, bench.plan, random, ++number, roll);
+    out.clear();
+    bench.json.individual(bench.kind, roll.report, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());

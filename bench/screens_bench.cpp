@@ -13,15 +13,16 @@
 #include "bench_fixture.h"
 #include "flow/main_loop.h"
 #include "flow/session.h"
-#include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
+#include "report/encounter.h"
+#include "generation/generate.h"
 #include "support/scripted_keys.h"
 #include "text/codec.h"
 #include "ui/creature_sheet.h"
 #include "ui/keys.h"
 #include "ui/renderer.h"
+#include "ui/sheet_text.h"
 
 namespace bestiaron {
 namespace {
@@ -74,20 +75,19 @@ const RecordedSession& session() {
 // everything its sheet reads.
 struct RolledSheet {
   BuiltInTables tables = loadBuiltInTables();
-  std::string name;
   CreatureTemplate tmpl;
-  ChaosState chaos;
-  GeneratedCreature creature;
-  SheetData sheet{name, tmpl, tables, creature, chaos};
+  KindReport kind;
+  IndividualRoll roll;
+  SheetData sheet{kind, roll.report, tables};
 
   RolledSheet() {
     const bench::BenchDataDir dir;
     const CreatureFileBytes file(creatureFilePath(dir.path(), 1));
     const CreatureIndex list = scanCreatureHeaders(file);
-    name = list.creatureName(1);
     loadCreatureTemplate(file, list, 1, tables, tmpl);
+    kind = makeKindReport({1, 1, list.creatureName(1), &tmpl, 1}, tables);
     RandomSource random(1);
-    generateCreature(tmpl, tables, random, chaos, creature);
+    rollIndividual(kind, tables, random, 1, roll);
   }
   RolledSheet(const RolledSheet&) = delete;
   RolledSheet& operator=(const RolledSheet&) = delete;
@@ -103,7 +103,7 @@ void BM_DrawCreatureSheet(benchmark::State& state) {
     drawSheetFrame(screen, sheet.tables);
     writeSheetValues(screen, sheet);
     writeSheetSummary(screen, sheet);
-    benchmark::DoNotOptimize(screen.version());
+    benchmark::DoNotOptimize(screen.cell(4, 13));
   }
 }
 BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);
@@ -112,11 +112,14 @@ BENCHMARK(BM_DrawCreatureSheet)->Unit(benchmark::kMicrosecond);
 // keeps for all its sheets, and read off as UTF-8 lines.
 void BM_SheetText(benchmark::State& state) {
   const RolledSheet rolled;
-  const SheetData& sheet = rolled.sheet;
-  Screen screen;
+  SheetTextRenderer sheets(rolled.tables);
+  std::string text;
+  sheets.beginKind(rolled.kind, text);
+  sheets.individual(rolled.kind, rolled.roll.report, text);  // the first has no separator
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = sheetText(sheet, screen);
+    text.clear();
+    sheets.individual(rolled.kind, rolled.roll.report, text);
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }

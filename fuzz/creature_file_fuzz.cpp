@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "chaos/chaos_state.h"
 #include "dice/random_source.h"
-#include "generation/generate.h"
-#include "generation/generated_creature.h"
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
 #include "library/creature_check.h"
@@ -24,6 +21,8 @@
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
+#include "report/encounter.h"
+#include "report/kind_report.h"
 #include "support/scripted_keys.h"
 #include "ui/creature_list.h"
 #include "ui/creature_sheet.h"
@@ -60,8 +59,7 @@ std::vector<std::string> keysToPick(int n) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const MemoryBytes file("input", std::string_view(reinterpret_cast<const char*>(data), size));
 
-  // One screen for the process, its text cleared for each input: a new one
-  // would cost a fresh 256 KB graphics plane each time.
+  // One screen for the process, its text cleared for each input.
   static Screen screen;
   screen.setScrollWindow(1, kScreenRows);
   screen.clearWindow();
@@ -79,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CreatureTemplate tmpl;
   int chosenCreature = 0;
   RandomSource random(12345);
-  ChaosState chaos;
-  GeneratedCreature creature;
+  IndividualRoll roll;
   int shown = 0;
   for (int n = 1; n <= list.count(); ++n) {
     // Through the creature list for the first records and the first of
@@ -105,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CreatureFileError&) {
       continue;  // this record does not load
     }
-    generateCreature(tmpl, tables(), random, chaos, creature);
-    const SheetData sheet{list.creatureName(chosenCreature), tmpl, tables(), creature, chaos};
+    const KindReport kind =
+        makeKindReport({1, chosenCreature, list.creatureName(chosenCreature), &tmpl, 1}, tables());
+    rollIndividual(kind, tables(), random, shown + 1, roll);
+    const SheetData sheet{kind, roll.report, tables()};
     drawSheetFrame(screen, tables());
     // The records of a file are alike to the sheet's paging and to the
     // terminal: a few of them go through it all, the rest only get their

@@ -11,8 +11,8 @@
 
 #include "flow/command_output.h"
 #include "flow/commands.h"
-#include "flow/report.h"
-#include "flow/sheet_save.h"
+#include "flow/file_problems.h"
+#include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/creature_check.h"
 #include "library/creature_file_bytes.h"

@@ -1,38 +1,61 @@
 // The `roll` command: K individuals of one creature from one continuing
-// random sequence, on standard output as creature sheets (the screen's sheet
-// as text, one page each) or as one JSON object per line; for one
-// individual, also the picture of its screen as a PNG file.
+// random sequence, rendered on standard output as creature sheets (the
+// screen's sheet as text, one page each) or as one JSON object per line; for
+// one individual, also the picture of its screen as a PNG file.
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
 
-#include "chaos/chaos_state.h"
 #include "flow/commands.h"
-#include "flow/creature_json.h"
 #include "flow/save_file.h"
-#include "flow/sheet_save.h"
-#include "flow/sheet_text.h"
-#include "generation/generate.h"
+#include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "library/creature_index.h"
+#include "report/encounter.h"
+#include "report/json_renderer.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
+#include "ui/sheet_text.h"
 #include "ui/unifont.h"
 
 namespace bestiaron {
 
 namespace {
 
+// Hands each individual to the renderer of the output and keeps the
+// picture of its screen, for --png (with --count 1: the one individual).
+class PictureKeeper final : public RollRenderer {
+ public:
+  PictureKeeper(RollRenderer& output, const BuiltInTables& tables)
+      : output_(output), tables_(tables) {}
+  void beginRoll(const RollInfo& roll, std::string& out) override { output_.beginRoll(roll, out); }
+  void beginKind(const KindReport& kind, std::string& out) override {
+    output_.beginKind(kind, out);
+  }
+  void individual(const KindReport& kind, const IndividualReport& individual,
+                  std::string& out) override {
+    output_.individual(kind, individual, out);
+    screen_ = sheetScreen(SheetData{kind, individual, tables_}, readMachineRomBytes());
+  }
+  void endRoll(std::string& out) override { output_.endRoll(out); }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  RollRenderer& output_;
+  const BuiltInTables& tables_;
+  Screen screen_;
+};
+
 // The picture of the individual's screen into `file`, which must not exist
 // yet. Returns the exit status.
-int writeRollPicture(const std::filesystem::path& file, const SheetData& sheet, std::ostream& err) {
+int writeRollPicture(const std::filesystem::path& file, const Screen& screen, std::ostream& err) {
   try {
-    saveFileAs(file, screenPng(sheetScreen(sheet, readMachineRomBytes()), kUnifontJpPath));
+    saveFileAs(file, screenPng(screen, kUnifontJpPath));
     return kExitOk;
   } catch (const SaveError& e) {
     if (e.step() == SaveError::Step::Link && e.code() == std::errc::file_exists)
@@ -46,10 +69,6 @@ int writeRollPicture(const std::filesystem::path& file, const SheetData& sheet, 
   }
   return kExitBadFile;
 }
-
-// Output goes out in blocks of this size, so that memory stays flat however
-// many individuals are asked for.
-constexpr std::size_t kFlushBytes = 64 * 1024;
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
                     std::ostream& err) {
@@ -65,41 +84,26 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   CreatureTemplate tmpl;
   loadCreatureTemplate(file, list, options.id, tables, tmpl);
 
-  RandomSource random(seed);
-  random.skip(static_cast<std::uint64_t>(options.skip));
-  const GenerationPlan plan = planGeneration(tmpl, tables);
-  CreatureJsonWriter writer(
-      tmpl, tables, RollSubject{seed, options.category, options.id, list.creatureName(options.id)});
-  ChaosState chaos;
-  GeneratedCreature creature;
-  std::string buffer;
-  buffer.reserve(kFlushBytes * 2);
-  Screen screen;  // the text sheets' drawing surface, one for them all
-  for (std::int64_t index = 1; index <= options.count; ++index) {
-    generateCreature(plan, random, chaos, creature);
-    if (options.format == "json") {
-      writer.appendLine(buffer, static_cast<int>(index), creature, chaos);
-    } else {
-      if (index > 1) buffer += kSheetSeparator;
-      buffer += sheetText(SheetData{list.creatureName(options.id), tmpl, tables, creature, chaos},
-                          screen);
-    }
-    if (buffer.size() >= kFlushBytes) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
-      if (!out) break;
-    }
-  }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
+  encounter.groups.push_back(
+      {options.category, options.id, list.creatureName(options.id), &tmpl, options.count});
+  JsonLinesRenderer json;
+  SheetTextRenderer sheets(tables);
+  RollRenderer& output = options.format == "json" ? static_cast<RollRenderer&>(json)
+                                                  : static_cast<RollRenderer&>(sheets);
+  PictureKeeper picture(output, tables);
+  const bool written =
+      rollEncounter(encounter, tables, options.png ? static_cast<RollRenderer&>(picture) : output,
+                    [&out](std::string_view block) {
+                      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                      return static_cast<bool>(out);
+                    });
   out.flush();
-  if (!out) {
+  if (!written || !out) {
     err << "roll: could not write the output\n";
     return kExitBadFile;
   }
-  // --count is 1 here: the picture is of the one individual just rolled.
-  if (options.png)
-    return writeRollPicture(
-        *options.png, SheetData{list.creatureName(options.id), tmpl, tables, creature, chaos}, err);
+  if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }
 

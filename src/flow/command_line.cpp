@@ -9,7 +9,7 @@
 
 #include "bestiaron_version.h"
 #include "flow/commands.h"
-#include "flow/report.h"
+#include "flow/file_problems.h"
 #include "flow/stats_command.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"

@@ -22,6 +22,8 @@
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
+#include "report/encounter.h"
+#include "report/kind_report.h"
 #include "text/codec.h"
 #include "ui/category_menu.h"
 #include "ui/creature_list.h"
@@ -29,6 +31,7 @@
 #include "ui/key_prompt.h"
 #include "ui/machine_banner.h"
 #include "ui/result_menu.h"
+#include "ui/start_screen.h"
 
 namespace bestiaron {
 
@@ -51,18 +54,6 @@ void loadCreature(Session& s, int creature) {
 }
 
 }  // namespace
-
-void drawStartScreen(Screen& s) {
-  s.setScrollWindow(1, kScreenRows);
-  s.clearAll();
-  s.setColour(7);
-  s.setPalette(8, 0x050);  // dark green: the background of every screen
-  s.setPalette(9, 0x333);  // dark grey: the lower panel
-  s.locate(1, 1);
-  s.print(sjis::lit("Ｂｅｓｔｉａｒｏｎ ") + "ver.2,3");
-  // Row 1 keeps the title (and the banner) from here on.
-  s.setScrollWindow(2, kScreenRows);
-}
 
 void startUp(Session& s) {
   drawStartScreen(s.screen);
@@ -95,14 +86,17 @@ int mainLoop(Session& s) {
           break;
         }
         loadCreature(s, *creature);
+        shown.kind = makeKindReport(
+            EncounterGroup{s.loadedCategory, s.chosenCreature,
+                           s.creatureIndex.creatureName(s.chosenCreature), &s.creatureTemplate},
+            s.tables);
         // Once per template: a re-roll writes over the same frame.
         drawSheetFrame(s.screen, s.tables);
         step = Step::Sheet;
         break;
       }
       case Step::Sheet:
-        shown.drawnBefore = s.random.drawn();
-        generateCreature(s.creatureTemplate, s.tables, s.random, shown.chaos, shown.creature);
+        rollIndividual(shown.kind, s.tables, s.random, shown.roll.report.number + 1, shown.roll);
         showCreatureSheet(s.screen, s.keys, sheetOf(s, shown));
         shown.snapshot = s.screen;
         waitForReturnKey(s.screen, s.keys);

@@ -8,10 +8,6 @@
 
 namespace bestiaron {
 
-// The start screen: everything cleared, palette 8 and 9, the title row,
-// scroll window 2-25, colour 7.
-void drawStartScreen(Screen& s);
-
 // drawStartScreen, and the seed.
 void startUp(Session& s);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/saved_sheet.h"
 #include "flow/session.h"
-#include "flow/sheet_save.h"
 
 namespace bestiaron {
 

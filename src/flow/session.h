@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "chaos/chaos_state.h"
 #include "dice/random_source.h"
-#include "generation/generated_creature.h"
 #include "library/builtin_tables.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
+#include "report/encounter.h"
+#include "report/kind_report.h"
 #include "ui/creature_sheet.h"
 #include "ui/key_source.h"
 #include "ui/screen.h"
@@ -49,20 +49,17 @@ struct Session {
   int chosenCreature = 0;
 };
 
-// The individual on the sheet, from its roll to the next one: what the
-// result menu's print/save saves.
+// The creature on the sheet, from its roll to the next one: what the result
+// menu's print/save saves.
 struct ShownIndividual {
-  GeneratedCreature creature;
-  ChaosState chaos;
-  // Where it begins in the random sequence: the values drawn before it. With
-  // the seed it rolls it again.
-  std::uint64_t drawnBefore = 0;
+  KindReport kind;  // of the session's template, made when it was loaded
+  IndividualRoll roll;
   // The screen as it stood with the sheet's summary up, just before the
   // result menu's key prompt: what print/save pictures.
   Screen snapshot;
 };
 
-// What the creature sheet shows of the session's template and the individual.
+// What the creature sheet shows of it.
 SheetData sheetOf(const Session& session, const ShownIndividual& shown);
 
 }  // namespace bestiaron

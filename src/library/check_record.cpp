@@ -228,7 +228,7 @@ void warnAboutLinesAfter(const LoadedRecord& record, const Fields& fields,
 }  // namespace
 
 void RecordValues::read(const ReadValue& v) {
-  values_.push_back({v.kind, std::string(v.what), v.line, std::string(v.bytes), v.quoted,
+  values_.push_back({v.kind, v.what.str(), v.line, std::string(v.bytes), v.quoted,
                      v.wholeNumber, v.number});
 }
 

@@ -114,7 +114,8 @@ int FileCheck::faults() const {
 
 int FileCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
 
-FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables) {
+FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables,
+                            const RecordLoaded& loaded) {
   FileCheck result;
   auto& findings = result.findings;
   const std::string& name = source.name();
@@ -162,6 +163,7 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
     }
     recordLines.push_back({entry.line - 2, values.values().back().line});
     warnAboutRecord({source, entry, creature, values, end}, tables, recordFindings);
+    if (loaded) loaded(index, i, creature);
   }
   findNearNameLines(name, facts, recordLines, recordFindings);
   std::stable_sort(recordFindings.begin(), recordFindings.end(),

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
+#include "library/creature_index.h"
+#include "library/creature_template.h"
 
 namespace bestiaron {
 
@@ -41,7 +44,14 @@ struct FileCheck {
   int warnings() const;
 };
 
-// Scans the file and loads each of its records. Texts are Shift-JIS.
-FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables);
+// Told of every record that loads, as it loads: its index, its number in
+// it (from 1) and its template, valid for the call.
+using RecordLoaded =
+    std::function<void(const CreatureIndex& index, int creature, const CreatureTemplate& tmpl)>;
+
+// Scans the file and loads each of its records, in file order. Texts are
+// Shift-JIS.
+FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& tables,
+                            const RecordLoaded& loaded = {});
 
 }  // namespace bestiaron

@@ -25,22 +25,45 @@ namespace {
 // The most dice one characteristic may roll.
 constexpr float kMaxDice = 10000;
 
-constexpr std::array<const char*, kCharacteristics> kCharNames = {"STR", "CON", "SIZ", "INT",
-                                                                  "POW", "DEX", "APP"};
 constexpr std::array<const char*, 4> kDiceEntryNames = {"number of dice", "sides per die", "addend",
                                                         "multiplier"};
 
 std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
-std::string nth(const char* what, int k, int n) {
-  return std::string(what) + " " + std::to_string(k) + " of " + std::to_string(n);
+// "the key line \"abi:\"" and the like, made once for each key.
+const std::string& keyLineName(std::string_view key) {
+  static constexpr std::array<std::string_view, 10> kKeys = {
+      "abi:", "mov:", "typ:", "ap1:", "ap2:", "arm:", "ar2:", "skl:", "sk%:", "dat:"};
+  static const auto names = [] {
+    std::array<std::string, kKeys.size()> out;
+    for (std::size_t k = 0; k < kKeys.size(); ++k) out[k] = "the key line " + quoted(kKeys[k]);
+    return out;
+  }();
+  for (std::size_t k = 0; k < kKeys.size(); ++k)
+    if (kKeys[k] == key) return names[k];
+  throw std::logic_error("no such key line");
+}
+
+// The names of the 28 ability values, made once.
+const std::array<std::string, kCharacteristics * 4>& abilityValueNames() {
+  static const auto names = [] {
+    std::array<std::string, kCharacteristics * 4> out;
+    for (int c = 0; c < kCharacteristics; ++c)
+      for (int j = 0; j < 4; ++j)
+        out[static_cast<std::size_t>(c * 4 + j)] =
+            std::string(kCharacteristicNames[static_cast<std::size_t>(c)]) + " " +
+            kDiceEntryNames[j] + " (value " + std::to_string(c * 4 + j + 1) +
+            " of 28 after \"abi:\")";
+    return out;
+  }();
+  return names;
 }
 
 // Reads a line that must be exactly `key`; anything else is a damaged record.
 void expectKeyLine(CreatureReader& in, std::string_view key) {
   std::uint32_t line = in.line();
   bool cut = false;
-  std::string found = in.readWholeLine(kMaxKeptText, &cut, "the key line " + quoted(key));
+  std::string found = in.readWholeLine(kMaxKeptText, &cut, keyLineName(key));
   std::uint32_t swallowed = in.takeSwallowedKeyLine();
   if (found == key && !cut) return;
 
@@ -72,8 +95,7 @@ void readAbilities(CreatureReader& in, CreatureTemplate& out) {
   expectKeyLine(in, "abi:");
   for (int c = 0; c < kCharacteristics; ++c) {
     for (int j = 0; j < 4; ++j) {
-      std::string what = std::string(kCharNames[c]) + " " + kDiceEntryNames[j] + " (value " +
-                         std::to_string(c * 4 + j + 1) + " of 28 after \"abi:\")";
+      const std::string& what = abilityValueNames()[static_cast<std::size_t>(c * 4 + j)];
       float v = in.readNumber(what);
       if (j == 0 && v > kMaxDice)
         in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
@@ -104,7 +126,7 @@ void readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate&
 
   expectKeyLine(in, "ap2:");
   for (int r = 0; r < n; ++r)
-    out.locationArmour[r] = in.readNumber(nth("the armour of location", r + 1, n));
+    out.locationArmour[r] = in.readNumber({"the armour of location", r + 1, n});
 }
 
 void readWeapons(CreatureReader& in, CreatureTemplate& out) {
@@ -114,13 +136,12 @@ void readWeapons(CreatureReader& in, CreatureTemplate& out) {
   int n = loopCount(out.weaponCount);
   for (int i = 0; i < n; ++i) {
     WeaponRow& w = out.weapons[i];
-    std::string row = nth(" of weapon", i + 1, n);
-    w.weaponName = in.readText("the name" + row);
-    w.weaponDamage = in.readText("the damage" + row);
-    w.weaponAttack = in.readNumber("the attack %" + row);
-    w.weaponParry = in.readNumber("the parry %" + row);
-    w.weaponArmour = in.readNumber("the armour points" + row);
-    w.weaponStrikeRank = in.readNumber("the strike-rank term" + row);
+    w.weaponName = in.readText({"the name of weapon", i + 1, n});
+    w.weaponDamage = in.readText({"the damage of weapon", i + 1, n});
+    w.weaponAttack = in.readNumber({"the attack % of weapon", i + 1, n});
+    w.weaponParry = in.readNumber({"the parry % of weapon", i + 1, n});
+    w.weaponArmour = in.readNumber({"the armour points of weapon", i + 1, n});
+    w.weaponStrikeRank = in.readNumber({"the strike-rank term of weapon", i + 1, n});
   }
 }
 
@@ -131,14 +152,14 @@ void readSkills(CreatureReader& in, CreatureTemplate& out) {
   int n = loopCount(out.skillCount);
   for (int i = 0; i < n; ++i) {
     SkillRow& s = out.skills[i];
-    std::string row = nth(" of skill", i + 1, n);
-    s.skillNumber = in.readNumber("the skill number" + row);
+    const ValueName number("the skill number of skill", i + 1, n);
+    s.skillNumber = in.readNumber(number);
     float k = roundHalfEven(s.skillNumber);
-    if (!(k >= 1 && k <= 35))
-      in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
-              "the skill number" + row + " is " + numberForMessage(s.skillNumber) +
-                  ", not a skill from 1 to 35");
-    s.skillPercent = in.readNumber("the percentage" + row);
+    if (!(k >= 1 && k <= kSkills))
+      in.fail(
+          CreatureFileError::Kind::Damaged, in.valueLine(),
+          number.str() + " is " + numberForMessage(s.skillNumber) + ", not a skill from 1 to 35");
+    s.skillPercent = in.readNumber({"the percentage of skill", i + 1, n});
   }
 }
 
@@ -147,7 +168,7 @@ void readNotes(CreatureReader& in, CreatureTemplate& out) {
   out.noteCount = readCount(in, "the number of description lines", kMaxNotes);
   int n = loopCount(out.noteCount);
   for (int i = 0; i < n; ++i)
-    out.noteLine[i] = in.readWholeLine(kMaxKeptText, nullptr, nth("description line", i + 1, n));
+    out.noteLine[i] = in.readWholeLine(kMaxKeptText, nullptr, {"description line", i + 1, n});
 }
 
 }  // namespace
@@ -169,8 +190,7 @@ CreatureIndex scan(CreatureReader& in, std::uint32_t* extraNameLine) {
     }
     CreatureEntry entry;
     entry.creatureName = in.readWholeLine(
-        kMaxKeptText, nullptr,
-        "the creature's name line after \"nam:\" (line " + std::to_string(line) + ")");
+        kMaxKeptText, nullptr, {"the creature's name line after \"nam:\" (line", line, 0, ")"});
     entry.creatureOffset = in.offset();
     entry.line = in.line();
     index.entries.push_back(std::move(entry));

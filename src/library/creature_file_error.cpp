@@ -35,20 +35,23 @@ CreatureFileError::CreatureFileError(Kind kind, std::string file, std::uint32_t 
       creature_(std::move(creature)),
       detail_(std::move(detail)) {}
 
-std::string CreatureFileError::systemMessage() const {
+const std::string& CreatureFileError::systemMessage() const {
+  // Converted once: `check` tells one for every damaged record.
+  static const std::string damaged = sjis::lit("このクリーチャーファイルは異常です。");
+  static const std::string notFound = sjis::lit("ファイルが見つかりません(ERR=53)");
+  static const std::string endOfFile = sjis::lit("ファイルの終わりに達しました(ERR=62)");
   switch (kind_) {
     case Kind::Damaged:
-      return sjis::lit("このクリーチャーファイルは異常です。");
-    case Kind::NotFound:
-      return sjis::lit("ファイルが見つかりません(ERR=53)");
+      return damaged;
     case Kind::EndOfFile:
-      return sjis::lit("ファイルの終わりに達しました(ERR=62)");
+      return endOfFile;
+    case Kind::NotFound:
     case Kind::Unreadable:
       // A directory or a file without read permission: the old system could
       // only say that the file was not there to be read.
-      return sjis::lit("ファイルが見つかりません(ERR=53)");
+      return notFound;
   }
-  return {};
+  return notFound;
 }
 
 }  // namespace bestiaron

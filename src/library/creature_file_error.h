@@ -11,9 +11,9 @@ namespace bestiaron {
 class CreatureFileError : public std::runtime_error {
  public:
   enum class Kind {
-    Damaged,     // a record that breaks the format: "このクリーチャーファイルは異常です。"
-    NotFound,    // the file cannot be opened: "ファイルが見つかりません(ERR=53)"
-    EndOfFile,   // the file ends inside a record: "ファイルの終わりに達しました(ERR=62)"
+    Damaged,  // a record that breaks the format: "このクリーチャーファイルは異常です。"
+    NotFound,  // the file cannot be opened: "ファイルが見つかりません(ERR=53)"
+    EndOfFile,  // the file ends inside a record: "ファイルの終わりに達しました(ERR=62)"
     Unreadable,  // a directory, no permission, an I/O error
   };
 
@@ -31,7 +31,7 @@ class CreatureFileError : public std::runtime_error {
   const std::string& detail() const { return detail_; }
 
   // The system's own message for this failure, Shift-JIS.
-  std::string systemMessage() const;
+  const std::string& systemMessage() const;
 
  private:
   Kind kind_;

@@ -25,6 +25,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -49,7 +50,7 @@ class NumberText {
     switch (state_) {
       case State::Start:
         if (c == '+' || c == '-') {
-          negative_ = c == '-';
+          if (c == '-') text_[length_++] = '-';
           state_ = State::Sign;
           return;
         }
@@ -59,11 +60,13 @@ class NumberText {
         if (c >= '0' && c <= '9') {
           state_ = State::Whole;
           sawDigit_ = true;
-          if (c == '0' && whole_.empty()) return;  // leading zeros change nothing
-          if (whole_.size() < kMaxWholeDigits)
-            whole_ += static_cast<char>(c);
-          else
+          if (c == '0' && whole_ == 0) return;  // leading zeros change nothing
+          if (whole_ < kMaxWholeDigits) {
+            text_[length_++] = static_cast<char>(c);
+            ++whole_;
+          } else {
             tooLarge_ = true;
+          }
         } else if (c == '.') {
           state_ = State::Fraction;
         } else {
@@ -73,7 +76,12 @@ class NumberText {
       case State::Fraction:
         if (c >= '0' && c <= '9') {
           sawDigit_ = true;
-          if (fraction_.size() < kMaxFractionDigits) fraction_ += static_cast<char>(c);
+          if (fraction_ == kMaxFractionDigits) return;
+          if (fraction_++ == 0) {
+            if (whole_ == 0) text_[length_++] = '0';
+            text_[length_++] = '.';
+          }
+          text_[length_++] = static_cast<char>(c);
         } else {
           state_ = State::Done;
         }
@@ -88,17 +96,15 @@ class NumberText {
   bool whole() const { return state_ == State::Start || (state_ != State::Done && sawDigit_); }
 
   // The value; false when it overflows a float to infinity.
-  bool value(float& out) const {
+  bool value(float& out) {
     if (tooLarge_) return false;
-    std::string text;
-    if (negative_) text += '-';
-    text += whole_.empty() ? "0" : whole_;
-    if (!fraction_.empty()) text += '.' + fraction_;
+    std::size_t length = length_;
+    if (whole_ == 0 && fraction_ == 0) text_[length++] = '0';
     float v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    auto r = std::from_chars(text_, text_ + length, v, std::chars_format::fixed);
     if (r.ec == std::errc::result_out_of_range) {
-      if (!whole_.empty()) return false;
-      v = negative_ ? -0.0f : 0.0f;  // too small for a float: underflows to 0
+      if (whole_ > 0) return false;
+      v = text_[0] == '-' ? -0.0f : 0.0f;  // too small for a float: underflows to 0
     }
     out = v;
     return true;
@@ -111,11 +117,27 @@ class NumberText {
   static constexpr std::size_t kMaxFractionDigits = 1000;
   enum class State { Start, Sign, Whole, Fraction, Done };
   State state_ = State::Start;
-  bool negative_ = false;
   bool sawDigit_ = false;
   bool tooLarge_ = false;
-  std::string whole_;
-  std::string fraction_;
+  // The sign, the whole digits, and the point and fraction digits once there
+  // are any: the text from_chars reads.
+  char text_[1 + kMaxWholeDigits + 2 + kMaxFractionDigits];
+  std::size_t length_ = 0;
+  std::size_t whole_ = 0;
+  std::size_t fraction_ = 0;
+};
+
+// The first bytes of a value, to tell a key line read as a value.
+class Head {
+ public:
+  void add(int c) {
+    if (length_ < sizeof bytes_) bytes_[length_++] = static_cast<char>(c);
+  }
+  std::string_view view() const { return {bytes_, length_}; }
+
+ private:
+  char bytes_[5];
+  std::size_t length_ = 0;
 };
 
 // A text cut to `keep` bytes, held one byte longer: whether its last kept
@@ -226,7 +248,7 @@ void CreatureReader::endValue() {
   }
 }
 
-std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::string_view what) {
+std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const ValueName& what) {
   if (peek() == kEnd) failEndOfFile(what);
   const std::uint32_t lineOfText = line_;
   atLineStart_ = false;  // until its line end is met
@@ -236,7 +258,12 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
     const auto* start = reinterpret_cast<const unsigned char*>(block_.data()) + pos_;
     const auto* end = reinterpret_cast<const unsigned char*>(block_.data()) + block_.size();
     const unsigned char* p = start;
-    while (p < end && *p != '\r' && *p != kCtrlZ) ++p;
+    // The line end, or a 1Ah before it: memchr, since a scan reads every
+    // byte of the file here.
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+    const auto* lineEnd = cr != nullptr ? static_cast<const unsigned char*>(cr) : end;
+    const void* ctrlZ = std::memchr(p, kCtrlZ, static_cast<std::size_t>(lineEnd - p));
+    p = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : lineEnd;
     std::size_t n = static_cast<std::size_t>(p - start);
     std::size_t room = keep + 1 - std::min(keep + 1, text.size());
     text.append(reinterpret_cast<const char*>(start), std::min(room, n));
@@ -257,39 +284,39 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, std::stri
   return text;
 }
 
-float CreatureReader::readNumber(std::string_view what) {
+float CreatureReader::readNumber(const ValueName& what) {
   bool fromLineStart = atLineStart_;
   skipBlanks();
   if (peek() == kEnd) failEndOfFile(what);
   valueLine_ = line_;
   NumberText number;
-  // The first bytes of the token, to tell a swallowed key line, or all that
-  // a value watcher is shown.
-  std::string head;
-  const std::size_t headBytes = valueWatcher_ != nullptr ? kMaxKeptText + 1 : 5;
+  Head head;
+  // All that a value watcher is shown of the token.
+  std::string watched;
   for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
     number.feed(static_cast<unsigned char>(c));
-    if (head.size() < headBytes) head += static_cast<char>(c);
+    head.add(c);
+    if (valueWatcher_ != nullptr && watched.size() <= kMaxKeptText) watched += static_cast<char>(c);
     advance();
   }
   atLineStart_ = false;
   endValue();
-  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+  if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
   const bool held = number.value(v);
   if (valueWatcher_ != nullptr) {
-    cutKept(head, kMaxKeptText);
+    cutKept(watched, kMaxKeptText);
     valueWatcher_->read(
-        {ReadValue::Kind::Number, what, valueLine_, head, false, number.whole(), v});
+        {ReadValue::Kind::Number, what, valueLine_, watched, false, number.whole(), v});
   }
   if (!held)
     fail(CreatureFileError::Kind::Damaged, valueLine_,
-         std::string(what) + " is a number too large to hold");
+         what.str() + " is a number too large to hold");
   return v;
 }
 
-std::string CreatureReader::readText(std::string_view what) {
+std::string CreatureReader::readText(const ValueName& what) {
   bool fromLineStart = atLineStart_;
   skipBlanks();
   if (peek() == kEnd) failEndOfFile(what);
@@ -311,19 +338,19 @@ std::string CreatureReader::readText(std::string_view what) {
     return watchedText(text.take(), what, true);
   }
   KeptText text(true);
-  std::string head;
+  Head head;
   for (int c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) {
     text.add(static_cast<unsigned char>(c));
-    if (head.size() < 5) head += static_cast<char>(c);
+    head.add(c);
     advance();
   }
   endValue();
-  if (fromLineStart && atLineStart_ && isKey(head) && swallowedKeyLine_ == 0)
+  if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   return watchedText(text.take(), what, false);
 }
 
-std::string CreatureReader::watchedText(std::string text, std::string_view what, bool quoted) {
+std::string CreatureReader::watchedText(std::string text, const ValueName& what, bool quoted) {
   if (valueWatcher_ != nullptr)
     valueWatcher_->read({ReadValue::Kind::Text, what, valueLine_, text, quoted});
   return text;
@@ -339,11 +366,19 @@ void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std:
   throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
 }
 
-void CreatureReader::failEndOfFile(std::string_view what) {
+void CreatureReader::failEndOfFile(const ValueName& what) {
   // Name the last line of the file, not the empty line after its line end.
   std::uint32_t line = atLineStart_ && line_ > 1 ? line_ - 1 : line_;
   fail(CreatureFileError::Kind::EndOfFile, line,
-       "the file ends where " + std::string(what) + " was expected");
+       "the file ends where " + what.str() + " was expected");
+}
+
+std::string ValueName::str() const {
+  std::string out(text);
+  if (k > 0) out += " " + std::to_string(k);
+  if (k > 0 && n > 0) out += " of " + std::to_string(n);
+  out += tail;
+  return out;
 }
 
 bool isKeyLine(std::string_view line) {

@@ -20,6 +20,26 @@ namespace bestiaron {
 // screen, and 255 bytes is also the longest string the old system could hold.
 inline constexpr std::size_t kMaxKeptText = 255;
 
+// What a value is, for a message that names it when it is missing or wrong:
+// {"the armour of location", 3, 7} names "the armour of location 3 of 7". Made
+// into text only for such a message, so that reading a record builds none.
+struct ValueName {
+  ValueName() = default;
+  ValueName(const char* name) : text(name) {}  // a plain name, as it stands
+  ValueName(std::string_view name) : text(name) {}
+  ValueName(const std::string& name) : text(name) {}
+  ValueName(std::string_view name, std::int64_t number, std::int64_t of = 0,
+            std::string_view after = {})
+      : text(name), k(number), n(of), tail(after) {}
+
+  std::string str() const;
+
+  std::string_view text;
+  std::int64_t k = 0;  // when above 0: " k" follows the text, and " of n" when n is above 0
+  std::int64_t n = 0;
+  std::string_view tail;  // and then this
+};
+
 // Sees every block of bytes a pass reads, in the order read.
 class ByteWatcher {
  public:
@@ -34,7 +54,7 @@ class ByteWatcher {
 struct ReadValue {
   enum class Kind : std::uint8_t { WholeLine, Number, Text };
   Kind kind = Kind::WholeLine;
-  std::string_view what;   // the value as messages name it
+  ValueName what;          // the value as messages name it
   std::uint32_t line = 0;  // where it began
   // A number's token as the file wrote it, a text without its quotes, a
   // whole line; at most kMaxKeptText bytes.
@@ -85,15 +105,15 @@ class CreatureReader {
   // Every byte up to the line end (CR, CR LF) or the end of the file, of
   // which at most `keep` bytes are kept; `cut` tells whether more came.
   // Throws EndOfFile when no byte is left; `what` names what was expected.
-  std::string readWholeLine(std::size_t keep, bool* cut, std::string_view what);
+  std::string readWholeLine(std::size_t keep, bool* cut, const ValueName& what);
 
   // One numeric value of the value stream (see the file-format notes in
   // creature_reader.cpp). Throws EndOfFile when the stream ends before it,
   // Damaged when its digits overflow a float.
-  float readNumber(std::string_view what);
+  float readNumber(const ValueName& what);
 
   // One text value of the value stream, at most kMaxKeptText bytes kept.
-  std::string readText(std::string_view what);
+  std::string readText(const ValueName& what);
 
   // The line where the value read last began, for the checks of the loader.
   std::uint32_t valueLine() const { return valueLine_; }
@@ -113,9 +133,9 @@ class CreatureReader {
   // Consumes a comma or a line end if one comes next.
   void endValue();
   void consumeLineEnd();
-  [[noreturn]] void failEndOfFile(std::string_view what);
+  [[noreturn]] void failEndOfFile(const ValueName& what);
   // Shows a text value to the value watcher, if any, and returns it.
-  std::string watchedText(std::string text, std::string_view what, bool quoted);
+  std::string watchedText(std::string text, const ValueName& what, bool quoted);
 
   std::string file_;
   std::string creature_;

@@ -14,12 +14,16 @@ inline constexpr int kMaxSkills = 10;
 inline constexpr int kMaxNotes = 25;
 inline constexpr int kCharacteristics = 7;
 
+// The characteristics in their order, by their short names.
+inline constexpr std::array<const char*, kCharacteristics> kCharacteristicNames = {
+    "STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
+
 struct WeaponRow {
-  std::string weaponName;    // Shift-JIS
-  std::string weaponDamage;  // Shift-JIS, shown unchanged, never evaluated
-  float weaponAttack = 0;    // -1: no attack, shown 0
-  float weaponParry = 0;     // -1: no parry, shown 0
-  float weaponArmour = 0;    // -1: none, shown 0
+  std::string weaponName;      // Shift-JIS
+  std::string weaponDamage;    // Shift-JIS, shown unchanged, never evaluated
+  float weaponAttack = 0;      // -1: no attack, shown 0
+  float weaponParry = 0;       // -1: no parry, shown 0
+  float weaponArmour = 0;      // -1: none, shown 0
   float weaponStrikeRank = 0;  // -1 DEX SR, -2 SR 10, -3 SR 0, else + base SR
 };
 

@@ -1,6 +1,8 @@
 // Shift-JIS <-> UTF-8 over the CP932 tables.
 #include "text/codec.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/cp932.h"
@@ -9,14 +11,44 @@
 
 namespace bestiaron::sjis {
 
-// Written into a buffer sized for the longest result and cut to length once:
+// Written into room for the longest result and cut to length once:
 // appending byte by byte costs a call per byte (every sheet, every JSON line
 // and every frame goes through here). Each input byte gives at most 3 bytes:
 // a one-byte character 1 or 3 (half-width katakana, U+FFFD), a pair 3.
-std::string toUtf8(std::string_view sjis, Invalid invalid) {
-  std::string out(sjis.size() * 3, '\0');
-  char* p = out.data();
+namespace {
+
+// The end of the run of printable ASCII (20-7E) that starts at text[i]:
+// eight bytes at a time, since most of a sheet's row is blanks and digits.
+std::size_t printableRunEnd(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
+    const std::uint64_t del = ((w ^ (kOnes * 0x7F)) - kOnes) & ~(w ^ (kOnes * 0x7F)) & kHighs;
+    if ((below20 | del | (w & kHighs)) != 0) break;
+  }
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b > 0x7E) break;
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
+  const std::size_t start = out.size();
+  out.resize(start + sjis.size() * 3);
+  char* p = out.data() + start;
   for (std::size_t i = 0; i < sjis.size();) {
+    const std::size_t run = printableRunEnd(sjis, i);
+    std::memcpy(p, sjis.data() + i, run - i);
+    p += run - i;
+    i = run;
+    if (i == sjis.size()) break;
     const Char c = charAt(sjis, i);
     i += c.bytes.size();
     switch (c.kind) {
@@ -36,6 +68,11 @@ std::string toUtf8(std::string_view sjis, Invalid invalid) {
     }
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string toUtf8(std::string_view sjis, Invalid invalid) {
+  std::string out;
+  appendUtf8(out, sjis, invalid);
   return out;
 }
 

@@ -25,6 +25,8 @@ enum class Invalid {
 
 // Shift-JIS to UTF-8.
 std::string toUtf8(std::string_view sjis, Invalid invalid = Invalid::Replacement);
+// The same appended to `out`, which allocates nothing when `out` has room.
+void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid = Invalid::Replacement);
 
 // toUtf8(sjis, Invalid::Printable).
 inline std::string printableUtf8(std::string_view sjis) { return toUtf8(sjis, Invalid::Printable); }

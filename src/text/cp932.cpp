@@ -19,6 +19,10 @@ char32_t decodePair(unsigned char lead, unsigned char trail) {
   return detail::kDoubleByte[pairIndex(lead, trail)];
 }
 
+char32_t decodeCheckedPair(unsigned char lead, unsigned char trail) {
+  return detail::kDoubleByte[pairIndex(lead, trail)];
+}
+
 bool isAmbiguousWidth(unsigned char lead, unsigned char trail) {
   if (!isLeadByte(lead) || !isTrailByte(trail)) return false;
   const int index = pairIndex(lead, trail);

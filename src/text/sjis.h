@@ -7,6 +7,7 @@
 // too when no such byte follows it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,14 +70,29 @@ struct CharInfo {
   }
 };
 
+// Every byte standing alone, looked up.
+inline constexpr auto kOneByte = [] {
+  std::array<CharInfo, 256> chars{};
+  for (int i = 0; i < 256; ++i) {
+    const auto b = static_cast<unsigned char>(i);
+    if (isControl(b))
+      chars[i] = {CharKind::Control, b};
+    else if (b < 0x80)
+      chars[i] = {CharKind::Ascii, b};
+    else if (isHalfWidthKana(b))
+      chars[i] = {CharKind::HalfWidthKana, static_cast<char32_t>(0xFF61 + (b - 0xA1))};
+    else
+      chars[i] = {CharKind::Stray, 0};
+  }
+  return chars;
+}();
+
 // A byte standing alone.
-constexpr CharInfo oneByte(unsigned char b) {
-  if (isControl(b)) return {CharKind::Control, b};
-  if (b < 0x80) return {CharKind::Ascii, b};
-  if (isHalfWidthKana(b))
-    return {CharKind::HalfWidthKana, static_cast<char32_t>(0xFF61 + (b - 0xA1))};
-  return {CharKind::Stray, 0};
-}
+constexpr CharInfo oneByte(unsigned char b) { return kOneByte[b]; }
+
+// The character of a pair whose bytes are known to be a lead and a trail
+// byte: 0 when CP932 gives it none.
+char32_t decodeCheckedPair(unsigned char lead, unsigned char trail);
 
 // A lead byte and a byte that may follow it.
 inline CharInfo pairOf(unsigned char lead, unsigned char trail) {
@@ -96,9 +112,13 @@ inline Char charAt(std::string_view text, std::size_t pos) {
   const auto b = static_cast<unsigned char>(text[pos]);
   if (isLeadByte(b) && pos + 1 < text.size()) {
     const auto t = static_cast<unsigned char>(text[pos + 1]);
-    if (isTrailByte(t)) return {pairOf(b, t), text.substr(pos, 2)};
+    if (isTrailByte(t)) {
+      const char32_t cp = decodeCheckedPair(b, t);
+      return {{cp != 0 ? CharKind::Pair : CharKind::UnmappedPair, cp},
+              std::string_view(text.data() + pos, 2)};
+    }
   }
-  return {oneByte(b), text.substr(pos, 1)};
+  return {oneByte(b), std::string_view(text.data() + pos, 1)};
 }
 
 // The characters of a text, in order: for (const sjis::Char& c : sjis::Chars(text)).

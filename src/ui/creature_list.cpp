@@ -3,8 +3,8 @@
 
 #include "text/codec.h"
 #include "text/sjis.h"
+#include "ui/formatted_fields.h"
 #include "ui/list_chooser.h"
-#include "ui/picture.h"
 
 namespace bestiaron {
 

@@ -1,133 +1,117 @@
 // The creature sheet: frame, values, description pages and summary.
 #include "ui/creature_sheet.h"
 
-#include <algorithm>
-
-#include "generation/generate.h"
 #include "text/codec.h"
-#include "text/numbers.h"
+#include "ui/formatted_fields.h"
 #include "ui/key_prompt.h"
-#include "ui/picture.h"
 
 namespace bestiaron {
 
 namespace {
-
-// A count of the template bounded by its table, so that a count the loader
-// let through can never read past the rows the template holds.
-int rowsOf(float count, int tableSize) { return std::min(loopCount(count), tableSize); }
 
 void writeAt(Screen& screen, int row, int column, const std::string& text, bool newLine = true) {
   screen.locate(row, column);
   screen.print(text, newLine);
 }
 
-void writeField(Screen& screen, int row, int column, const char* picture,
-                const std::vector<PictureItem>& items) {
-  writeAt(screen, row, column, formatPicture(picture, items), false);
-}
+// Writes formatted fields on the screen through one buffer, so that a sheet
+// makes no string for each of its fields.
+class FieldWriter {
+ public:
+  explicit FieldWriter(Screen& screen) : screen_(screen) {}
+  Screen& screen() { return screen_; }
+  void field(int row, int column, const char* picture, std::initializer_list<PictureItem> items) {
+    buffer_.clear();
+    appendPicture(buffer_, picture, std::span<const PictureItem>(items.begin(), items.size()));
+    writeAt(screen_, row, column, buffer_, false);
+  }
 
-const HitLocationRow& locationRow(const BuiltInTables& tables, float bodyType, int row) {
-  static const HitLocationRow kNone;
-  const int t = static_cast<int>(roundHalfEven(bodyType));
-  if (t < 1 || t > kBodyTypes || row < 1 || row > 12) return kNone;
-  return tables.hitLocation[static_cast<std::size_t>(t)][static_cast<std::size_t>(row)];
-}
+ private:
+  Screen& screen_;
+  std::string buffer_;
+};
 
-const std::string& skillNameOf(const BuiltInTables& tables, float skillNumber) {
-  static const std::string kNone;
-  const int n = static_cast<int>(roundHalfEven(skillNumber));
-  if (n < 1 || n > 35) return kNone;
-  return tables.skillName[static_cast<std::size_t>(n)];
-}
-
-void writeCharacteristics(Screen& screen, const SheetData& sheet) {
-  const GeneratedCreature& c = sheet.creature;
+void writeCharacteristics(FieldWriter& out, const SheetData& sheet) {
+  const IndividualReport& c = sheet.individual;
   for (int i = 0; i < kCharacteristics; ++i)
-    writeField(screen, 4 + i, 11, "###", {static_cast<double>(c.charValue[i])});
-  writeField(screen, 12, 11, "& &", {sheet.creatureTemplate.moveText[0]});
-  writeField(screen, 13, 11, "& &", {sheet.creatureTemplate.moveText[1]});
-  writeField(screen, 14, 11, "###", {static_cast<double>(c.magicPoints)});
-  writeField(screen, 15, 11, "###", {static_cast<double>(c.fatiguePoints)});
-  writeField(screen, 16, 11, "###", {static_cast<double>(c.hitPoints)});
-  writeField(screen, 17, 11, "###", {static_cast<double>(c.dexStrikeRank)});
+    out.field(4 + i, 11, "###",
+              {static_cast<double>(c.characteristics[static_cast<std::size_t>(i)])});
+  out.field(12, 11, "& &", {sheet.kind.move[0].sjis()});
+  out.field(13, 11, "& &", {sheet.kind.move[1].sjis()});
+  out.field(14, 11, "###", {static_cast<double>(c.magicPoints)});
+  out.field(15, 11, "###", {static_cast<double>(c.fatiguePoints)});
+  out.field(16, 11, "###", {static_cast<double>(c.hitPoints)});
+  out.field(17, 11, "###", {static_cast<double>(c.dexStrikeRank)});
 }
 
-void writeLocations(Screen& screen, const SheetData& sheet) {
-  const CreatureTemplate& t = sheet.creatureTemplate;
-  const int count = rowsOf(t.locationCount, kMaxLocations);
-  for (int i = 1; i <= count; ++i) {
-    const HitLocationRow& row = locationRow(sheet.tables, t.bodyType, i);
-    writeField(screen, 3 + i, 18, "&    & &   & &   &", {row.name, row.melee, row.missile});
-    const float armour = t.locationArmour[i - 1] + sheet.chaos.chaosBonus[0];
-    writeField(
-        screen, 3 + i, 38, "##/##",
-        {static_cast<double>(armour), static_cast<double>(sheet.creature.locationHp[i - 1])});
+void writeLocations(FieldWriter& out, const SheetData& sheet) {
+  for (std::size_t i = 0; i < sheet.kind.locations.size(); ++i) {
+    const KindLocation& row = sheet.kind.locations[i];
+    const LocationValues& values = sheet.individual.locations[i];
+    const int screenRow = 4 + static_cast<int>(i);
+    out.field(screenRow, 18, "&    & &   & &   &",
+              {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
+    out.field(screenRow, 38, "##/##",
+              {static_cast<double>(values.armour), static_cast<double>(values.hitPoints)});
   }
 }
 
-void writeSkills(Screen& screen, const SheetData& sheet) {
-  const CreatureTemplate& t = sheet.creatureTemplate;
-  const int count = rowsOf(t.skillCount, kMaxSkills);
-  int rowOffset = 0;
-  int column = 0;
-  for (int i = 1; i <= count; ++i) {
-    const SkillRow& skill = t.skills[i - 1];
-    writeAt(screen, 4 + rowOffset, 47 + 17 * column, skillNameOf(sheet.tables, skill.skillNumber));
-    writeField(screen, 4 + rowOffset, 57 + 17 * column, "###%",
-               {static_cast<double>(sheet.creature.skillValue[i - 1])});
-    ++column;
-    // Two skills to a row, the odd-numbered one on the left.
-    if (i % 2 == 0) {
-      ++rowOffset;
-      column = 0;
-    }
+void writeSkills(FieldWriter& out, const SheetData& sheet) {
+  // Two skills to a row, the odd-numbered one on the left.
+  for (std::size_t i = 0; i < sheet.kind.skills.size(); ++i) {
+    const int row = 4 + static_cast<int>(i / 2);
+    const int column = 17 * static_cast<int>(i % 2);
+    writeAt(out.screen(), row, 47 + column, sheet.kind.skills[i].name.sjis());
+    out.field(row, 57 + column, "###%", {static_cast<double>(sheet.individual.skillValues[i])});
   }
 }
 
-void writeWeapons(Screen& screen, const SheetData& sheet) {
-  writeField(screen, 10, 50, "&  &", {sheet.creature.damageBonus});
-  const CreatureTemplate& t = sheet.creatureTemplate;
-  const int count = rowsOf(t.weaponCount, kMaxWeapons);
-  for (int i = 1; i <= count; ++i) {
-    const WeaponRow& weapon = t.weapons[i - 1];
+void writeWeapons(FieldWriter& out, const SheetData& sheet) {
+  out.field(10, 50, "&  &", {sheet.individual.damageBonus});
+  for (std::size_t i = 0; i < sheet.kind.weapons.size(); ++i) {
+    const KindWeapon& weapon = sheet.kind.weapons[i];
+    const WeaponLineValues& v = sheet.individual.weapons[i];
+    const int row = 11 + static_cast<int>(i);
     // The name first: the line's fields cover a name longer than 10 bytes.
-    writeAt(screen, 10 + i, 47, weapon.weaponName);
-    const WeaponLineValues v = weaponLineValues(weapon, sheet.creature);
-    writeField(screen, 10 + i, 57, "##SR ### ### ### &     &",
-               {static_cast<double>(v.strikeRank), static_cast<double>(v.attack),
-                static_cast<double>(v.parry), static_cast<double>(v.armour), weapon.weaponDamage});
+    writeAt(out.screen(), row, 47, weapon.name.sjis());
+    out.field(row, 57, "##SR ### ### ### &     &",
+              {static_cast<double>(v.strikeRank), static_cast<double>(v.attack),
+               static_cast<double>(v.parry), static_cast<double>(v.armour), weapon.damage.sjis()});
   }
 }
 
 }  // namespace
 
 void drawSheetFrame(Screen& screen, const BuiltInTables& tables) {
+  static const std::string abilities = sjis::lit("能力値");
+  static const std::string description = sjis::lit("解説：");
+  static const std::string locations = sjis::lit("身体部位　近接　発射　ap/hp  技能");
+  static const std::string weapons = sjis::lit("武器(    )        a%  p%  ap damage");
   screen.clearWindow();
   screen.setColour(6);
-  writeAt(screen, 3, 1, sjis::lit("能力値"));
-  writeAt(screen, 19, 3, sjis::lit("解説："));
-  writeAt(screen, 3, 16, sjis::lit("身体部位　近接　発射　ap/hp  技能"));
-  writeAt(screen, 10, 45, sjis::lit("武器(    )        a%  p%  ap damage"));
+  writeAt(screen, 3, 1, abilities);
+  writeAt(screen, 19, 3, description);
+  writeAt(screen, 3, 16, locations);
+  writeAt(screen, 10, 45, weapons);
   screen.setColour(7);
   for (int j = 0; j <= 13; ++j)
     writeAt(screen, 4 + j, 3, tables.charLabel[static_cast<std::size_t>(j)]);
 }
 
 void writeSheetValues(Screen& screen, const SheetData& sheet) {
-  writeAt(screen, 19, 9, sheet.creatureName);
-  writeCharacteristics(screen, sheet);
-  writeLocations(screen, sheet);
-  writeSkills(screen, sheet);
-  writeWeapons(screen, sheet);
+  writeAt(screen, 19, 9, sheet.kind.name.sjis());
+  FieldWriter out(screen);
+  writeCharacteristics(out, sheet);
+  writeLocations(out, sheet);
+  writeSkills(out, sheet);
+  writeWeapons(out, sheet);
 }
 
-void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl) {
-  const int count = rowsOf(tmpl.noteCount, kMaxNotes);
-  for (int i = 1; i <= count; ++i) {
+void pageSheetDescription(Screen& screen, KeySource& keys, const KindReport& kind) {
+  for (std::size_t i = 0; i < kind.description.size(); ++i) {
     // Five lines to a page, from row 20.
-    writeAt(screen, 20 + (i - 1) % 5, 9, tmpl.noteLine[i - 1]);
-    if (i % 5 == 0) waitForReturnKey(screen, keys);
+    writeAt(screen, 20 + static_cast<int>(i % 5), 9, kind.description[i].sjis());
+    if (i % 5 == 4) waitForReturnKey(screen, keys);
   }
   waitForReturnKey(screen, keys);
   clearMessageArea(screen);
@@ -135,20 +119,20 @@ void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplat
 
 void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   static const std::string label = sjis::lit("混沌の諸相：");
-  writeAt(screen, 23, 3, label + sheet.chaos.chaosText1);
-  if (sheet.chaos.chaosTwoLines == 1) writeAt(screen, 24, 3, label + sheet.chaos.chaosText2);
+  const IndividualReport& c = sheet.individual;
+  writeAt(screen, 23, 3, label + c.chaosLines[0].sjis());
+  if (c.chaosLineCount == 2) writeAt(screen, 24, 3, label + c.chaosLines[1].sjis());
   screen.setColour(7);
-  // chaosTwoLines is left as it is: generateCreature clears it before the
-  // next roll, and print/save still needs it to show the second line.
+  FieldWriter out(screen);
   for (int i = 1; i <= 7; ++i)
-    writeField(screen, 21, 11 * i - 8, "&  &:###%",
-               {sheet.tables.skillCategoryName[static_cast<std::size_t>(i)],
-                static_cast<double>(sheet.creature.categoryModifier[static_cast<std::size_t>(i)])});
+    out.field(21, 11 * i - 8, "&  &:###%",
+              {sheet.kind.categoryNames[static_cast<std::size_t>(i - 1)].sjis(),
+               static_cast<double>(c.categoryModifiers[static_cast<std::size_t>(i - 1)])});
 }
 
 void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet) {
   writeSheetValues(screen, sheet);
-  pageSheetDescription(screen, keys, sheet.creatureTemplate);
+  pageSheetDescription(screen, keys, sheet.kind);
   writeSheetSummary(screen, sheet);
 }
 

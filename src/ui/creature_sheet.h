@@ -1,14 +1,14 @@
 // The creature sheet: the frame drawn once per loaded template, and the
-// values of each rolled individual written into it. The steps are split so
-// that the text form of the sheet draws exactly what the screen shows.
+// values of each rolled individual written into it from its report. The
+// steps are split so that the text form of the sheet draws exactly what the
+// screen shows.
 #pragma once
 
 #include <string>
 
-#include "chaos/chaos_state.h"
-#include "generation/generated_creature.h"
 #include "library/builtin_tables.h"
-#include "library/creature_template.h"
+#include "report/individual_report.h"
+#include "report/kind_report.h"
 #include "ui/key_source.h"
 #include "ui/screen.h"
 
@@ -16,11 +16,9 @@ namespace bestiaron {
 
 // What the sheet reads; it changes none of it.
 struct SheetData {
-  const std::string& creatureName;  // the picked entry of the creature list
-  const CreatureTemplate& creatureTemplate;
-  const BuiltInTables& tables;
-  const GeneratedCreature& creature;
-  const ChaosState& chaos;
+  const KindReport& kind;
+  const IndividualReport& individual;
+  const BuiltInTables& tables;  // the labels of the frame
 };
 
 // Clears rows 2-25 and writes the headings and row labels. Leaves colour 7.
@@ -32,7 +30,7 @@ void writeSheetValues(Screen& screen, const SheetData& sheet);
 
 // The description five lines to a page in the message area, a key prompt
 // after each full page and once more at the end; leaves the area clear.
-void pageSheetDescription(Screen& screen, KeySource& keys, const CreatureTemplate& tmpl);
+void pageSheetDescription(Screen& screen, KeySource& keys, const KindReport& kind);
 
 // The chaos lines (rows 23, 24) and the seven category modifiers (row 21).
 void writeSheetSummary(Screen& screen, const SheetData& sheet);

@@ -44,13 +44,13 @@ std::string letterKey(unsigned char final, bool shift) {
     case 'B':
       return keys::kDown;
     case 'C':
-      return keys::kRight;
+      return special(77);  // cursor right
     case 'D':
-      return keys::kLeft;
+      return special(75);  // cursor left
     case 'H':
-      return keys::kHome;
+      return special(71);  // HOME
     case 'F':
-      return keys::kHelp;  // End stands for HELP
+      return special(79);  // End stands for HELP
     case 'P':
       return functionKey(1, shift);
     case 'Q':
@@ -69,14 +69,14 @@ std::string tildeKey(int n, bool shift) {
   switch (n) {
     case 1:
     case 7:
-      return keys::kHome;
+      return special(71);  // HOME
     case 2:
-      return keys::kInsert;
+      return special(82);  // INS
     case 3:
-      return keys::kDelete;
+      return special(83);  // DEL
     case 4:
     case 8:
-      return keys::kHelp;
+      return special(79);  // End: HELP
     case 5:
       return keys::kRollDown;  // PageUp: the previous block
     case 6:

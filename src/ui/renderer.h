@@ -22,8 +22,6 @@ class Renderer {
   explicit Renderer(ColourMode mode, int height = kScreenRows);
 
   void setHeight(int height);  // also forces a full redraw
-  int height() const { return height_; }
-  ColourMode mode() const { return mode_; }
 
   // Forget what the terminal shows: the next frame clears it and sends every cell.
   void invalidate();

@@ -17,21 +17,14 @@ constexpr std::array<int, 16> kDefaultPalette = {0x000, 0x007, 0x700, 0x707, 0x0
 
 }  // namespace
 
-Screen::Screen()
-    : cells_(kScreenRows * kScreenColumns),
-      dots_(kDotsWide * kDotsHigh, 0),
-      palette_(kDefaultPalette) {}
+Screen::Screen() : cells_(kScreenRows * kScreenColumns), palette_(kDefaultPalette) {}
 
 void Screen::locate(int row, int column) {
-  ++version_;
   cursorRow_ = std::clamp(row, 1, kScreenRows);
   cursorColumn_ = std::clamp(column, 1, kScreenColumns);
 }
 
-void Screen::setColour(int colour) {
-  ++version_;
-  colour_ = colour & 15;
-}
+void Screen::setColour(int colour) { colour_ = colour & 15; }
 
 // A position off the screen is a caller's mistake; reading past the vector
 // would show it as garbage instead.
@@ -40,10 +33,7 @@ void Screen::offScreen(int row, int column) {
                           ") is off the 80 x 25 screen");
 }
 
-void Screen::beep() {
-  ++version_;
-  ++beeps_;
-}
+void Screen::beep() { ++beeps_; }
 
 // Writing one half of a two-byte character would leave the other half as a
 // stray byte; the stray half becomes a blank, as it would on the real screen.
@@ -71,7 +61,6 @@ void Screen::putByte(int row, int column, unsigned char b, bool trail) {
 }
 
 void Screen::print(std::string_view text, bool newLine) {
-  ++version_;
   const int row = cursorRow_;
   int col = cursorColumn_;
   // Text is cut at column 80: nothing wraps into the next row or scrolls the
@@ -118,13 +107,11 @@ std::string Screen::repeat(std::string_view character, int n) {
 }
 
 void Screen::setScrollWindow(int top, int bottom) {
-  ++version_;
   windowTop_ = std::clamp(top, 1, kScreenRows);
   windowBottom_ = std::clamp(bottom, windowTop_, kScreenRows);
 }
 
 void Screen::clearWindow() {
-  ++version_;
   std::fill(cells_.begin() + (windowTop_ - 1) * kScreenColumns,
             cells_.begin() + windowBottom_ * kScreenColumns, Cell{});
   cursorRow_ = windowTop_;
@@ -132,9 +119,8 @@ void Screen::clearWindow() {
 }
 
 void Screen::clearAll() {
-  ++version_;
   std::fill(cells_.begin(), cells_.end(), Cell{});
-  std::fill(dots_.begin(), dots_.end(), 0);
+  rects_.clear();
   cursorRow_ = windowTop_;
   cursorColumn_ = 1;
 }
@@ -148,7 +134,6 @@ std::string Screen::readCell(int row, int column) const {
 }
 
 void Screen::fillRect(int x1, int y1, int x2, int y2, int paletteEntry) {
-  ++version_;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -156,14 +141,12 @@ void Screen::fillRect(int x1, int y1, int x2, int y2, int paletteEntry) {
   x2 = std::min(x2, kDotsWide - 1);
   y2 = std::min(y2, kDotsHigh - 1);
   if (x1 > x2 || y1 > y2) return;  // wholly off the plane
-  for (int y = y1; y <= y2; ++y)
-    std::fill(dots_.begin() + y * kDotsWide + x1, dots_.begin() + y * kDotsWide + x2 + 1,
-              static_cast<std::uint8_t>(paletteEntry & 15));
+  std::erase_if(rects_, [&](const FilledRect& r) {
+    return r.x1 >= x1 && r.x2 <= x2 && r.y1 >= y1 && r.y2 <= y2;
+  });
+  rects_.push_back({x1, y1, x2, y2, static_cast<std::uint8_t>(paletteEntry & 15)});
 }
 
-void Screen::setPalette(int entry, int code) {
-  ++version_;
-  palette_[entry & 15] = code & 0xFFF;
-}
+void Screen::setPalette(int entry, int code) { palette_[entry & 15] = code & 0xFFF; }
 
 }  // namespace bestiaron

@@ -1,6 +1,8 @@
 // The 80 x 25 text screen over the 640 x 400 graphics plane, as pure data.
-// Every change goes through the operations of this class; the terminal code
-// only reads it. Texts are Shift-JIS; one byte is one column.
+// Every change goes through the operations of this class; the terminal
+// code, the text sheet and the saved picture only read it. Texts are
+// Shift-JIS; one byte is one column. The graphics plane is the rectangles
+// filled on it, which is all the program ever draws there.
 #pragma once
 
 #include <array>
@@ -65,6 +67,13 @@ class Screen {
     return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
   }
 
+  // The bytes of row `row`, one per column, into out[0] to out[79].
+  void rowBytes(int row, char* out) const {
+    const Cell* c = &cell(row, 1);
+    for (int column = 0; column < kScreenColumns; ++column)
+      out[column] = static_cast<char>(c[column].byte);
+  }
+
   // The character a cell shows: at the first column of a two-byte character
   // the whole character, otherwise its byte alone (print never leaves the
   // second half of a character without its first).
@@ -78,17 +87,25 @@ class Screen {
     return sjis::oneByte(c.byte);
   }
 
-  // Graphics plane: dots hold palette entries 0-15.
+  // Graphics plane: dots hold palette entries 0-15, 0 where nothing was filled.
   void fillRect(int x1, int y1, int x2, int y2, int paletteEntry);
   void setPalette(int entry, int code);  // code 0x000-0xFFF, red high
   int palette(int entry) const { return palette_[entry & 15]; }
-  std::uint8_t dot(int x, int y) const { return dots_[y * kDotsWide + x]; }
+  std::uint8_t dot(int x, int y) const {
+    for (auto r = rects_.rbegin(); r != rects_.rend(); ++r)
+      if (x >= r->x1 && x <= r->x2 && y >= r->y1 && y <= r->y2) return r->entry;
+    return 0;
+  }
+  // The rectangles that make the plane, in the order filled: a later one
+  // lies over the earlier ones. One wholly covered is dropped.
+  struct FilledRect {
+    int x1, y1, x2, y2;  // corners on the plane, inclusive
+    std::uint8_t entry;
+  };
+  const std::vector<FilledRect>& filledRects() const { return rects_; }
 
   void beep();
   unsigned beeps() const { return beeps_; }
-
-  // Bumped by every change, so a renderer can skip an unchanged frame.
-  std::uint64_t version() const { return version_; }
 
  private:
   [[noreturn]] static void offScreen(int row, int column);
@@ -97,7 +114,7 @@ class Screen {
   void scrollUp();
 
   std::vector<Cell> cells_;
-  std::vector<std::uint8_t> dots_;
+  std::vector<FilledRect> rects_;
   std::array<int, 16> palette_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
@@ -105,7 +122,6 @@ class Screen {
   int windowTop_ = 1;
   int windowBottom_ = kScreenRows;
   unsigned beeps_ = 0;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace bestiaron

@@ -18,7 +18,6 @@
 #include "flow/creature_fixtures.h"
 #include "flow/main_loop.h"
 #include "flow/save_file.h"
-#include "flow/sheet_text.h"
 #include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -26,7 +25,8 @@
 #include "support/scripted_keys.h"
 #include "text/codec.h"
 #include "ui/keys.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
+#include "ui/sheet_text.h"
 #include "ui/unifont.h"
 
 namespace bestiaron {

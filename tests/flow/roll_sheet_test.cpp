@@ -3,11 +3,11 @@
 // feeds.
 #include <gtest/gtest.h>
 
-#include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
+#include "report/encounter.h"
 #include "support/creature_fixture.h"
+#include "ui/sheet_text.h"
 
 namespace bestiaron {
 namespace {
@@ -25,14 +25,14 @@ TEST(RollSheet, SheetsOfOneSequenceSeparatedByFormFeeds) {
   const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
   loadCreatureTemplate(file, list, 1, tables, tmpl);
+  const KindReport kind = makeKindReport({2, 1, list.creatureName(1), &tmpl, 3}, tables);
   RandomSource random(77);
-  ChaosState chaos;
-  GeneratedCreature creature;
+  IndividualRoll roll;
   std::string expected;
   for (int k = 0; k < 3; ++k) {
-    generateCreature(tmpl, tables, random, chaos, creature);
+    rollIndividual(kind, tables, random, k + 1, roll);
     if (k > 0) expected += "\f\n";
-    expected += sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos});
+    expected += sheetText(SheetData{kind, roll.report, tables});
   }
   EXPECT_EQ(r.out, expected);
 

@@ -9,16 +9,16 @@
 
 #include "flow/creature_fixtures.h"
 #include "flow/main_loop.h"
-#include "flow/sheet_text.h"
-#include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
+#include "report/encounter.h"
 #include "support/golden.h"
 #include "support/screen_dump.h"
 #include "support/scripted_keys.h"
 #include "ui/keys.h"
 #include "ui/machine_banner.h"
 #include "ui/renderer.h"
+#include "ui/sheet_text.h"
 
 namespace bestiaron {
 namespace {
@@ -182,13 +182,13 @@ TEST_F(FullSession, TextSheetAgreesWithTheInteractiveSheet) {
   const CreatureIndex list = scanCreatureHeaders(file);
   CreatureTemplate tmpl;
   loadCreatureTemplate(file, list, 1, tables, tmpl);
+  const KindReport kind = makeKindReport({1, 1, list.creatureName(1), &tmpl, 2}, tables);
   RandomSource random(kSeed);
-  ChaosState chaos;
-  GeneratedCreature creature;
+  IndividualRoll individual;
   std::vector<std::string> texts;
   for (int roll = 0; roll < 2; ++roll) {
-    generateCreature(tmpl, tables, random, chaos, creature);
-    texts.push_back(sheetText(SheetData{list.creatureName(1), tmpl, tables, creature, chaos}));
+    rollIndividual(kind, tables, random, roll + 1, individual);
+    texts.push_back(sheetText(SheetData{kind, individual.report, tables}));
   }
 
   ScriptedKeys keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter});

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "text/sjis.h"
+
 namespace bestiaron {
 namespace {
 
@@ -44,6 +48,28 @@ TEST(Sjis, ControlBytesByForm) {
   EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Replacement), "a\x1b[31m\x07\xEF\xBF\xBD");
   EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Printable), "a?[31m?\xEF\xBF\xBD");
   EXPECT_EQ(sjis::toUtf8(text, sjis::Invalid::Screen), "a?[31m??");
+}
+
+// Long texts are converted a run of ASCII at a time: the same as character
+// by character, wherever the other characters stand.
+TEST(Sjis, LongTextsConvertAsTheirCharacters) {
+  const std::string pieces[] = {"a", " ", "~", "\x7f", "\x1f", "\x80", "\x88\x9f", "\xb1", "\x82"};
+  std::uint32_t state = 12345;
+  for (int text = 0; text < 500; ++text) {
+    std::string bytes;
+    for (int n = 0; n < 40; ++n) {
+      state = state * 1103515245u + 12345u;
+      // Mostly ASCII letters, as a sheet's rows are.
+      bytes += (state >> 16) % 4 != 0 ? std::string(1, 'A' + (state >> 20) % 26)
+                                      : pieces[(state >> 16) % std::size(pieces)];
+    }
+    for (auto invalid :
+         {sjis::Invalid::Replacement, sjis::Invalid::Printable, sjis::Invalid::Screen}) {
+      std::string expected;
+      for (const sjis::Char c : sjis::Chars(bytes)) expected += sjis::toUtf8(c.bytes, invalid);
+      ASSERT_EQ(sjis::toUtf8(bytes, invalid), expected) << text;
+    }
+  }
 }
 
 TEST(ScreenText, ShiftJisWhereItCanAQuestionMarkPerCharacterElsewhere) {

@@ -20,7 +20,12 @@ class CreatureSheetTest : public ::testing::Test {
     tmpl.moveText = {sjis::lit("１２"), "8"};
     chaos.chaosText1 = sjis::lit("一つ目");
   }
-  SheetData sheet() const { return SheetData{name, tmpl, tables, creature, chaos}; }
+  // The reports of the template and the individual as they stand.
+  SheetData sheet() {
+    kind = makeKindReport({1, 1, name, &tmpl, 1}, tables);
+    fillIndividualReport(kind, creature, chaos, 1, 0, individual);
+    return SheetData{kind, individual, tables};
+  }
   std::string row(int r, int first = 1, int last = kScreenColumns) const {
     return dumpRow(screen, r, first, last);
   }
@@ -30,6 +35,8 @@ class CreatureSheetTest : public ::testing::Test {
   CreatureTemplate tmpl;
   GeneratedCreature creature;
   ChaosState chaos;
+  KindReport kind;
+  IndividualReport individual;
   Screen screen;
 };
 
@@ -95,7 +102,7 @@ TEST_F(CreatureSheetTest, DescriptionPages) {
     tmpl.noteCount = static_cast<float>(c.lines);
     for (int i = 0; i < c.lines; ++i) tmpl.noteLine[i] = "line " + std::to_string(i + 1);
     ScriptedKeys keys(std::vector<std::string>(c.prompts, keys::kReturn));
-    pageSheetDescription(s, keys, tmpl);
+    pageSheetDescription(s, keys, makeKindReport({1, 1, name, &tmpl, 1}, tables));
     EXPECT_TRUE(keys.exhausted()) << c.lines;
     const std::vector<std::string> shown = keys.seenTexts();
     ASSERT_EQ(shown.size(), c.prompts) << c.lines;

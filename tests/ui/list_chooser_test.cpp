@@ -101,7 +101,7 @@ TEST(ListChooser, ResultsOfTheKeysOverThreeEntries) {
       {"ROLL DOWN enabled", {kRollDown}, 1, PreviousPage, 0, 8, 1},
       {"ESC", {kDown, kEsc}, 1, Cancel, 0, 10, 0},
       {"other keys ignored",
-       {"a", "1", keys::kLeft, keys::kHome, " ", kDown, kRet},
+       {"a", "1", std::string("\0K", 2), std::string("\0G", 2), " ", kDown, kRet},
        0,
        Entry,
        2,

@@ -222,11 +222,21 @@ TEST(Screen, FillRectPaletteAndBeep) {
   EXPECT_EQ(s.palette(9), 819);
 
   EXPECT_EQ(s.beeps(), 0u);
-  const auto before = s.version();
   s.beep();
   s.beep();
   EXPECT_EQ(s.beeps(), 2u);
-  EXPECT_GT(s.version(), before);
+
+  // The category menu paints the plane each time it is shown: what a fill
+  // covers wholly is gone, so the plane holds what the last one drew.
+  for (int i = 0; i < 100; ++i) {
+    s.fillRect(0, 0, 639, 399, 8);
+    s.fillRect(8, 280, 632, 391, 9);
+  }
+  EXPECT_EQ(s.filledRects().size(), 2u);
+  EXPECT_EQ(s.dot(8, 280), 9);
+  s.clearAll();
+  EXPECT_TRUE(s.filledRects().empty());
+  EXPECT_EQ(s.dot(8, 280), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Drawing the screen model into dots, and writing them as a PNG with libpng.
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
 
 #include <png.h>
 
@@ -62,11 +62,15 @@ void drawCell(Image& image, int row, int column, const Glyph& glyph, int glyphX,
   }
 }
 
+// The plane's rectangles in the order filled, over palette entry 0.
 void drawGraphics(Image& image, const Screen& screen) {
-  std::array<Rgb, 16> colours;
-  for (int i = 0; i < 16; ++i) colours[i] = paletteColour(screen.palette(i));
-  for (int y = 0; y < kDotsHigh; ++y)
-    for (int x = 0; x < kDotsWide; ++x) image.set(x, y, colours[screen.dot(x, y)]);
+  auto fill = [&image, &screen](int x1, int y1, int x2, int y2, int entry) {
+    const Rgb colour = paletteColour(screen.palette(entry));
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) image.set(x, y, colour);
+  };
+  fill(0, 0, kDotsWide - 1, kDotsHigh - 1, 0);
+  for (const Screen::FilledRect& r : screen.filledRects()) fill(r.x1, r.y1, r.x2, r.y2, r.entry);
 }
 
 }  // namespace

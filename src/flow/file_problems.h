@@ -1,5 +1,6 @@
-// How creature-file failures and the findings of `check` are told on
-// standard error.
+// How creature-file problems are told as lines of text: a failure that ends
+// a command on standard error, and the findings of `check` on standard
+// output.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Formatted fields: a run of "#" is a number field, "&", blanks, "&" a text
 // field; everything else in a picture is written as it stands.
-#include "ui/picture.h"
+#include "ui/formatted_fields.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,7 +35,7 @@ std::string numberField(double value, std::size_t width) {
 
 class Items {
  public:
-  Items(std::string_view picture, const std::vector<PictureItem>& items)
+  Items(std::string_view picture, std::span<const PictureItem> items)
       : picture_(picture), items_(items) {}
 
   double number() { return std::get<double>(take(true)); }
@@ -60,7 +60,7 @@ class Items {
   }
 
   std::string_view picture_;
-  const std::vector<PictureItem>& items_;
+  std::span<const PictureItem> items_;
   std::size_t next_ = 0;
 };
 
@@ -68,9 +68,14 @@ class Items {
 
 // Items and fields must pair up one to one and agree in kind; a mismatch is
 // a mistake in the calling code and throws std::invalid_argument.
-std::string formatPicture(std::string_view picture, const std::vector<PictureItem>& items) {
-  Items source(picture, items);
+std::string formatPicture(std::string_view picture, std::span<const PictureItem> items) {
   std::string out;
+  appendPicture(out, picture, items);
+  return out;
+}
+
+void appendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items) {
+  Items source(picture, items);
   std::size_t i = 0;
   while (i < picture.size()) {
     if (picture[i] == '#') {
@@ -97,7 +102,6 @@ std::string formatPicture(std::string_view picture, const std::vector<PictureIte
     i += literal.size();
   }
   source.expectAllUsed();
-  return out;
 }
 
 }  // namespace bestiaron

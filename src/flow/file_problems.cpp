@@ -1,5 +1,5 @@
-// Creature-file failures as one line of UTF-8 on standard error.
-#include "flow/report.h"
+// Creature-file problems as lines of UTF-8.
+#include "flow/file_problems.h"
 
 #include "text/codec.h"
 

@@ -1,6 +1,6 @@
 // The saved sheet: its text with the roll-again header, its picture, and
 // the two written under one free name.
-#include "flow/sheet_save.h"
+#include "flow/saved_sheet.h"
 
 #include <unistd.h>
 
@@ -13,10 +13,11 @@
 #include <system_error>
 
 #include "flow/save_file.h"
-#include "flow/sheet_text.h"
 #include "text/codec.h"
 #include "ui/category_menu.h"
-#include "ui/screen_picture.h"
+#include "ui/screen_png.h"
+#include "ui/sheet_text.h"
+#include "ui/start_screen.h"
 #include "ui/unifont.h"
 
 namespace bestiaron {
@@ -87,8 +88,8 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
 }
 
 std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {
-  std::string out = "Bestiaron ver.2,3\n";
-  out += "クリーチャー：" + sjis::toUtf8(sheet.creatureName) + "\n";
+  std::string out = "Bestiaron " + std::string(kVersionText) + "\n";
+  out += "クリーチャー：" + sheet.kind.name.utf8() + "\n";
   out +=
       "カテゴリー：" + std::to_string(origin.category) + " " + categoryName(origin.category) + "\n";
   out += "ID：" + std::to_string(origin.id) + "\n";

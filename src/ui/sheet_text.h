@@ -1,12 +1,14 @@
 // The creature sheet as UTF-8 text: what the screen shows with the summary
-// up, then the whole description; and the whole screen of that moment, for
-// its picture. Both are drawn by the sheet's own code.
+// up, then the whole description; the renderer of `roll --format sheet`; and
+// the whole screen of that moment, for its picture. All are drawn by the
+// sheet's own code, so that the text equals the interactive sheet.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "report/roll_renderer.h"
 #include "ui/creature_sheet.h"
 #include "ui/screen.h"
 
@@ -25,14 +27,24 @@ Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& ro
 // line each, then every description line; every line ends with "\n".
 std::string sheetText(const SheetData& sheet);
 
-// The same, drawn on `screen`, which a caller writing many sheets keeps from
-// one to the next: a Screen holds the 256 KB graphics plane, and making one
-// costs more than drawing the sheet. Rows 2 to 25 are cleared first, so what
-// the screen held before never shows.
-std::string sheetText(const SheetData& sheet, Screen& screen);
-
 // The line between two sheets: a form feed alone, the page break a printer
 // honours.
 inline constexpr const char* kSheetSeparator = "\f\n";
+
+// `roll --format sheet`: each individual's text sheet, a separator between
+// two. The sheets are drawn on one screen kept from one to the next.
+class SheetTextRenderer final : public RollRenderer {
+ public:
+  explicit SheetTextRenderer(const BuiltInTables& tables) : tables_(tables) {}
+  void beginKind(const KindReport& kind, std::string& out) override;
+  void individual(const KindReport& kind, const IndividualReport& individual,
+                  std::string& out) override;
+
+ private:
+  const BuiltInTables& tables_;
+  Screen screen_;
+  std::string description_;  // the kind's description lines, as the sheet ends
+  bool first_ = true;
+};
 
 }  // namespace bestiaron

@@ -1,0 +1,71 @@
+// libFuzzer target, narrow and fast: arbitrary bytes as a creature file, read
+// from memory by `check`, which scans them, looks at their bytes and loads
+// every record it found; for each record that loads, its kind report and one
+// individual rolled, with its JSON line, and for the first its text sheet;
+// then the findings written as the command writes them. A creature-file
+// error is an answer; anything else (a crash, a sanitizer report, another
+// exception, a hang) is a fault. creature_file_fuzz.cpp drives whole
+// sessions.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "flow/file_problems.h"
+#include "library/builtin_tables.h"
+#include "library/byte_source.h"
+#include "library/creature_check.h"
+#include "report/encounter.h"
+#include "report/json_renderer.h"
+#include "ui/sheet_text.h"
+
+namespace {
+
+using namespace bestiaron;
+
+// What every input shares: built once, each input's state reset.
+struct Shared {
+  BuiltInTables tables = loadBuiltInTables();
+  JsonLinesRenderer json;
+  SheetTextRenderer sheets{tables};
+  std::string out;
+  std::ostringstream findings;
+  IndividualRoll roll;
+
+  Shared() {
+    RollInfo info;
+    info.seed = 1;
+    json.beginRoll(info, out);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Shared shared;
+  const MemoryBytes bytes("input", std::string_view(reinterpret_cast<const char*>(data), size));
+  // One random sequence for the input's records, as for the kinds of a roll.
+  RandomSource random(static_cast<std::uint32_t>(size));
+  bool sheetDrawn = false;
+  const FileCheck checked = checkCreatureFile(
+      bytes, shared.tables, [&](const CreatureIndex& index, int n, const CreatureTemplate& tmpl) {
+        const KindReport kind =
+            makeKindReport({1, n, index.creatureName(n), &tmpl, 1}, shared.tables);
+        rollIndividual(kind, shared.tables, random, n, shared.roll);
+        shared.out.clear();
+        shared.json.beginKind(kind, shared.out);
+        shared.json.individual(kind, shared.roll.report, shared.out);
+        // The records of an input are alike to the text sheet: the first gets
+        // one, and the time goes to more inputs instead.
+        if (!sheetDrawn) {
+          shared.sheets.beginKind(kind, shared.out);
+          shared.sheets.individual(kind, shared.roll.report, shared.out);
+          sheetDrawn = true;
+        }
+      });
+  shared.findings.str({});
+  for (const CheckFinding& f : checked.findings)
+    reportProblem(shared.findings, f.file, f.line, f.message, f.creature, f.detail);
+  return 0;
+}

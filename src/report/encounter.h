@@ -1,0 +1,52 @@
+// A roll: an encounter of one or more kinds of creature, each a number of
+// times, all from one random sequence, streamed through a renderer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "chaos/chaos_state.h"
+#include "dice/random_source.h"
+#include "generation/generated_creature.h"
+#include "generation/generation_plan.h"
+#include "library/builtin_tables.h"
+#include "report/individual_report.h"
+#include "report/kind_report.h"
+#include "report/roll_renderer.h"
+
+namespace bestiaron {
+
+struct Encounter {
+  std::uint32_t seed = 0;
+  std::uint64_t skip = 0;  // values thrown away before the first individual
+  std::vector<EncounterGroup> groups;
+};
+
+// One individual as generation and the chaos roll leave it, with its report.
+struct IndividualRoll {
+  GeneratedCreature creature;
+  ChaosState chaos;
+  IndividualReport report;
+};
+
+// The next individual of `kind` from `random`: generateCreature, then its
+// report, number `number` of its roll.
+void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomSource& random,
+                    std::int64_t number, IndividualRoll& out);
+// The same with the plan of the kind's template made already (planGeneration).
+void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
+                    std::int64_t number, IndividualRoll& out);
+
+// Where a roll's output goes, a block at a time; false ends the roll (the
+// output can no longer be written).
+using OutputSink = std::function<bool(std::string_view block)>;
+
+// Rolls the groups in order, the individuals numbered 1, 2, ... across the
+// encounter, and hands what `renderer` makes of them to `sink` in blocks of
+// about 64 KB. False when the sink refused a block.
+bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, RollRenderer& renderer,
+                   const OutputSink& sink);
+
+}  // namespace bestiaron

@@ -1,0 +1,38 @@
+// `roll --format json`: one JSON object per individual, one per line, in
+// UTF-8. The members that do not change between the individuals of a kind
+// are written once per kind into pieces; a line is those pieces with the
+// individual's numbers between them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "report/roll_renderer.h"
+
+namespace bestiaron {
+
+class JsonLinesRenderer final : public RollRenderer {
+ public:
+  void beginRoll(const RollInfo& roll, std::string& out) override;
+  void beginKind(const KindReport& kind, std::string& out) override;
+  void individual(const KindReport& kind, const IndividualReport& individual,
+                  std::string& out) override;
+
+ private:
+  std::string seed_;
+  std::array<std::string, kCharacteristics> characteristicKeys_;
+  std::array<std::string, kCharacteristics> bonusKeys_;
+  // Up to "index": of every line, and from there up to the first
+  // characteristic's value.
+  std::string head_;
+  std::string afterIndex_;
+  std::string move_;                       // from "move" up to the first location
+  std::vector<std::string> locations_;     // up to each location's armour
+  std::array<std::string, 7> categories_;  // up to each category modifier's value
+  std::vector<std::string> skills_;        // up to each skill's value
+  std::vector<std::string> weapons_;       // up to each weapon's strike rank
+  std::string tail_;                       // from the description to the line end
+};
+
+}  // namespace bestiaron
