@@ -78,6 +78,7 @@ ChaosLines::ChaosLines() {
       for (int s1 = low[1]; s1 <= high[1]; ++s1)
         line_.push_back(lineOf(r, piece, {row.scale[0] * s0, row.scale[1] * s1}));
   }
+  for (const std::string& line : line_) lineUtf8_.push_back(sjis::toUtf8(line));
   if (expected != 101) throw std::logic_error("chaos feature table does not end at 100");
 }
 

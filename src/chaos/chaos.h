@@ -54,6 +54,11 @@ inline int rollSum(RandomSource& random, int count, float sides) {
   return sum;
 }
 
+inline void setLine1(const ChaosLines& lines, ChaosState& chaos, int index) {
+  chaos.chaosLine1 = index;
+  chaos.chaosText1 = lines.line(index);
+}
+
 template <class Trace>
 void applyRow(const ChaosLines& lines, int sides, int result, ChaosState& chaos,
               RandomSource& random, Trace& trace, int depth) {
@@ -70,25 +75,28 @@ void applyRow(const ChaosLines& lines, int sides, int result, ChaosState& chaos,
       step.bonus = static_cast<float>(row.fixedBonus + value[0]);
       chaos.chaosBonus[static_cast<std::size_t>(row.bonusIndex)] += step.bonus;
       trace.chaosRoll(step);
-      chaos.chaosText1 = lines.line(row, sum0, sum1);
+      setLine1(lines, chaos, lines.lineIndex(row, sum0, sum1));
       break;
     }
     case ChaosEffect::Text:
       trace.chaosRoll(step);
-      chaos.chaosText1 = lines.line(row, sum0, sum1);
+      setLine1(lines, chaos, lines.lineIndex(row, sum0, sum1));
       break;
     case ChaosEffect::Doubling:
       trace.chaosRoll(step);
-      chaos.chaosText2 = lines.line(row, sum0, sum1);
+      chaos.chaosLine2 = lines.lineIndex(row, sum0, sum1);
+      chaos.chaosText2 = lines.line(chaos.chaosLine2);
       chaos.chaosTwoLines = 1;
       rollChaosFeature(lines, chaos, random, trace, depth + 1);
       std::swap(chaos.chaosText1, chaos.chaosText2);
+      std::swap(chaos.chaosLine1, chaos.chaosLine2);
       break;
     case ChaosEffect::RollTwice:
       trace.chaosRoll(step);
       chaos.chaosTwoLines = 1;
       rollChaosFeature(lines, chaos, random, trace, depth + 1);
       chaos.chaosText2 = chaos.chaosText1;
+      chaos.chaosLine2 = chaos.chaosLine1;
       rollChaosFeature(lines, chaos, random, trace, depth + 1);
       break;
   }

@@ -35,15 +35,25 @@ class ChaosLines {
   // The row index (into chaosTable()) of a result 1 to 100.
   int rowIndexOf(int result) const { return rowIndex_[result]; }
   const PreparedChaosRow& row(int index) const { return row_[index]; }
-  // Shift-JIS, byte for byte what the sheet shows.
+  // The line of a row for its dice sums: its index, and the line itself in
+  // Shift-JIS, byte for byte what the sheet shows, and in UTF-8.
+  int lineIndex(const PreparedChaosRow& row, int sum0, int sum1) const {
+    return row.firstLine + sum0 * row.span + sum1 - row.base;
+  }
+  const std::string& line(int index) const { return line_[static_cast<std::size_t>(index)]; }
+  const std::string& lineUtf8(int index) const {
+    return lineUtf8_[static_cast<std::size_t>(index)];
+  }
+  int lineCount() const { return static_cast<int>(line_.size()); }
   const std::string& line(const PreparedChaosRow& row, int sum0, int sum1) const {
-    return line_[static_cast<std::size_t>(row.firstLine + sum0 * row.span + sum1 - row.base)];
+    return line(lineIndex(row, sum0, sum1));
   }
 
  private:
   std::array<PreparedChaosRow, kChaosRows> row_;
   std::array<std::uint8_t, 101> rowIndex_{};
   std::vector<std::string> line_;
+  std::vector<std::string> lineUtf8_;
 };
 
 const ChaosLines& chaosLines();

@@ -1,9 +1,24 @@
 // The report of one individual.
 #include "report/individual_report.h"
 
+#include "chaos/chaos.h"
 #include "generation/generate.h"
 
 namespace bestiaron {
+
+namespace {
+
+// A chaos text with the UTF-8 form the chaos lines hold for it, converted
+// only when the text is not the line it names (set by hand, as tests do).
+void assignChaosLine(ReportText& out, const std::string& text, int index) {
+  const ChaosLines& lines = chaosLines();
+  if (index >= 0 && index < lines.lineCount() && lines.line(index) == text)
+    out.assign(text, lines.lineUtf8(index));
+  else
+    out.assign(text);
+}
+
+}  // namespace
 
 std::string_view IndividualReport::damageBonusText() const {
   const std::size_t first = damageBonus.find_first_not_of(' ');
@@ -32,9 +47,11 @@ void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creat
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], creature);
   out.chaosLineCount = chaos.chaosTwoLines == 1 ? 2 : 1;
-  out.chaosLines[0].assign(chaos.chaosText1);
-  out.chaosLines[1].assign(out.chaosLineCount == 2 ? std::string_view(chaos.chaosText2)
-                                                   : std::string_view());
+  assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+  if (out.chaosLineCount == 2)
+    assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
+  else
+    out.chaosLines[1].assign(std::string_view(), std::string_view());
   out.chaosBonus = chaos.chaosBonus;
 }
 

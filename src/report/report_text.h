@@ -24,6 +24,12 @@ class ReportText {
     sjis::appendUtf8(utf8_, shiftJis);
   }
 
+  // A text whose UTF-8 form is known already (made once for many reports).
+  void assign(std::string_view shiftJis, std::string_view utf8) {
+    sjis_.assign(shiftJis);
+    utf8_.assign(utf8);
+  }
+
   const std::string& sjis() const { return sjis_; }
   const std::string& utf8() const { return utf8_; }
 
