@@ -104,14 +104,15 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
 
 void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
                                    std::string& out) {
+  json::Cursor line(out, lineBuffer_);
   // `before` (what stands before the value in the line), then the value.
-  auto number = [&out](std::string_view before, float v) {
-    out += before;
-    json::appendNumber(out, v);
+  auto number = [&line](std::string_view before, float v) {
+    line.raw(before);
+    line.number(v);
   };
-  out += head_;
-  json::appendInteger(out, ind.number);
-  out += afterIndex_;
+  line.raw(head_);
+  line.integer(ind.number);
+  line.raw(afterIndex_);
   for (std::size_t i = 0; i < kCharacteristics; ++i)
     number(characteristicKeys_[i], ind.characteristics[i]);
   number("},\"magicPoints\":", ind.magicPoints);
@@ -119,43 +120,43 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
   number(",\"hitPoints\":", ind.hitPoints);
   number(",\"dexStrikeRank\":", ind.dexStrikeRank);
   number(",\"baseStrikeRank\":", ind.baseStrikeRank);
-  out += ",\"damageBonus\":";
+  line.literal(",\"damageBonus\":");
   const std::string_view bonus = ind.damageBonusText();
   if (bonus.empty())
-    out += "null";
+    line.literal("null");
   else
-    json::appendString(out, bonus);
-  out += move_;
+    line.string(bonus);
+  line.raw(move_);
   for (std::size_t r = 0; r < locations_.size(); ++r) {
     number(locations_[r], ind.locations[r].armour);
     number(",\"hitPoints\":", ind.locations[r].hitPoints);
-    out += '}';
+    line.raw('}');
   }
   for (std::size_t k = 0; k < categories_.size(); ++k)
     number(categories_[k], ind.categoryModifiers[k]);
-  out += "}],\"skills\":[";
+  line.literal("}],\"skills\":[");
   for (std::size_t i = 0; i < skills_.size(); ++i) {
     number(skills_[i], ind.skillValues[i]);
-    out += '}';
+    line.raw('}');
   }
-  out += "],\"weapons\":[";
+  line.literal("],\"weapons\":[");
   for (std::size_t i = 0; i < weapons_.size(); ++i) {
     const WeaponLineValues& v = ind.weapons[i];
     number(weapons_[i], v.strikeRank);
     number(",\"attack\":", v.attack);
     number(",\"parry\":", v.parry);
     number(",\"armour\":", v.armour);
-    out += '}';
+    line.raw('}');
   }
-  out += "],\"chaos\":{\"lines\":[";
-  json::appendString(out, ind.chaosLines[0].utf8());
+  line.literal("],\"chaos\":{\"lines\":[");
+  line.string(ind.chaosLines[0].utf8());
   if (ind.chaosLineCount == 2) {
-    out += ',';
-    json::appendString(out, ind.chaosLines[1].utf8());
+    line.raw(',');
+    line.string(ind.chaosLines[1].utf8());
   }
   number("],\"bonus\":{\"armour\":", ind.chaosBonus[0]);
   for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
-  out += tail_;
+  line.raw(tail_);
 }
 
 }  // namespace bestiaron

@@ -1,7 +1,8 @@
 // `roll --format json`: one JSON object per individual, one per line, in
 // UTF-8. The members that do not change between the individuals of a kind
 // are written once per kind into pieces; a line is those pieces with the
-// individual's numbers between them.
+// individual's numbers between them, written through one json::Cursor (a
+// member added to the line goes through it too, or through its string()).
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@ class JsonLinesRenderer final : public RollRenderer {
   std::vector<std::string> skills_;        // up to each skill's value
   std::vector<std::string> weapons_;       // up to each weapon's strike rank
   std::string tail_;                       // from the description to the line end
+  std::string lineBuffer_;                 // where a line is written before it is appended
 };
 
 }  // namespace bestiaron

@@ -9,6 +9,7 @@
 // recognised and written by nlohmann itself, through its public interface.
 #include "report/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,71 @@ namespace bestiaron::json {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+// Each byte becomes at most six (\\u00xx), and the quotes take two more.
+constexpr std::size_t maxEscapedBytes(std::size_t utf8Bytes) { return 2 + 6 * utf8Bytes; }
+
+// `utf8` in quotes and escaped at p, which has room for maxEscapedBytes;
+// returns the end. Runs of bytes that need no escape are copied whole,
+// eight bytes at a time tested for a control character, '"' or '\\'.
+char* putEscaped(char* p, std::string_view utf8) {
+  *p++ = '"';
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  const char* s = utf8.data();
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    std::size_t end = i;
+    for (; end + 8 <= size; end += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s + end, sizeof w);
+      const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
+      if ((below20 | hasZeroByte(w ^ (kOnes * '"')) | hasZeroByte(w ^ (kOnes * '\\'))) != 0) break;
+    }
+    while (end < size) {
+      const auto c = static_cast<unsigned char>(s[end]);
+      if (c < 0x20 || c == '"' || c == '\\') break;
+      ++end;
+    }
+    std::memcpy(p, s + i, end - i);
+    p += end - i;
+    if (end == size) break;
+    const auto c = static_cast<unsigned char>(s[end]);
+    i = end + 1;
+    *p++ = '\\';
+    switch (c) {
+      case '"':
+      case '\\':
+        *p++ = static_cast<char>(c);
+        break;
+      case '\b':
+        *p++ = 'b';
+        break;
+      case '\f':
+        *p++ = 'f';
+        break;
+      case '\n':
+        *p++ = 'n';
+        break;
+      case '\r':
+        *p++ = 'r';
+        break;
+      case '\t':
+        *p++ = 't';
+        break;
+      default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 15];
+    }
+  }
+  *p++ = '"';
+  return p;
+}
 
 // True when Grisu2 gives `text` for the double nearest to it: the decimal
 // lies well inside the double's rounding interval, within 63/64 of the half
@@ -99,43 +165,9 @@ void appendFraction(std::string& out, float v) {
 }  // namespace
 
 void appendString(std::string& out, std::string_view utf8) {
-  out += '"';
-  std::size_t plain = 0;  // the start of the bytes not written yet
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(utf8.substr(plain, i - plain));
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out.append("\\\"");
-        break;
-      case '\\':
-        out.append("\\\\");
-        break;
-      case '\b':
-        out.append("\\b");
-        break;
-      case '\f':
-        out.append("\\f");
-        break;
-      case '\n':
-        out.append("\\n");
-        break;
-      case '\r':
-        out.append("\\r");
-        break;
-      case '\t':
-        out.append("\\t");
-        break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-        out.append(escape, sizeof escape);
-      }
-    }
-  }
-  out.append(utf8.substr(plain));
-  out += '"';
+  const std::size_t start = out.size();
+  out.resize(start + maxEscapedBytes(utf8.size()));
+  out.resize(static_cast<std::size_t>(putEscaped(out.data() + start, utf8) - out.data()));
 }
 
 void appendInteger(std::string& out, std::int64_t v) {
@@ -158,6 +190,29 @@ void appendNumber(std::string& out, float v) {
   } else {
     out.append("null");
   }
+}
+
+char* Cursor::writeInteger(char* p, std::int64_t v) {
+  return std::to_chars(p, p + kIntegerBytes, v).ptr;
+}
+
+void Cursor::otherNumber(float v) { appendNumber(string(), v); }
+
+void Cursor::finish() {
+  out_.append(buffer_.data(), static_cast<std::size_t>(p_ - buffer_.data()));
+  p_ = buffer_.data();
+}
+
+void Cursor::grow(std::size_t n) {
+  const std::size_t used = static_cast<std::size_t>(p_ - buffer_.data());
+  buffer_.resize(std::max({used + n, 2 * buffer_.size(), std::size_t{4096}}));
+  p_ = buffer_.data() + used;
+  end_ = buffer_.data() + buffer_.size();
+}
+
+void Cursor::string(std::string_view utf8) {
+  need(maxEscapedBytes(utf8.size()));
+  p_ = putEscaped(p_, utf8);
 }
 
 }  // namespace bestiaron::json

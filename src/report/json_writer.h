@@ -1,10 +1,13 @@
 // The pieces of a JSON line, appended to a std::string exactly as
 // nlohmann::json's dump() writes the same values (compact, UTF-8 kept as it
 // is), without building a document: numbers through std::to_chars, texts
-// escaped as dump() escapes them.
+// escaped as dump() escapes them. A Cursor writes the same pieces for a
+// renderer that writes many of them to one string.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,5 +25,94 @@ void appendInteger(std::string& out, std::int64_t v);
 // decimal that reads back as the same float (12.5, 0.3, 1e+20), and null for
 // a value that is not a number or is infinite, which JSON cannot hold.
 void appendNumber(std::string& out, float v);
+
+// Writes the same pieces through a pointer into a buffer of the caller's,
+// which reach the string when the cursor is finished: a piece costs a
+// comparison and a copy, where the string's own append costs a call and a
+// check of its own. The buffer is kept from one line to the next, so that
+// its room is made once.
+class Cursor {
+ public:
+  Cursor(std::string& out, std::string& buffer) : out_(out), buffer_(buffer) {
+    p_ = buffer_.data();
+    end_ = p_ + buffer_.size();
+  }
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  ~Cursor() { finish(); }
+
+  // Bytes as they are, for the JSON that stands between values.
+  void raw(std::string_view bytes) {
+    need(bytes.size());
+    std::memcpy(p_, bytes.data(), bytes.size());
+    p_ += bytes.size();
+  }
+  void raw(char c) {
+    need(1);
+    *p_++ = c;
+  }
+  // A string literal, copied in a few instructions since its length is known.
+  template <std::size_t N>
+  void literal(const char (&bytes)[N]) {
+    need(N - 1);
+    std::memcpy(p_, bytes, N - 1);
+    p_ += N - 1;
+  }
+  // As appendString, appendInteger and appendNumber.
+  void string(std::string_view utf8);
+  void integer(std::int64_t v) {
+    need(kIntegerBytes);
+    // Through a local pointer: a store through a char pointer could change
+    // p_ itself, so the compiler would reload it after every byte.
+    char* p = p_;
+    if (v >= 0 && v < 10) {  // nearly every number of a creature is below 100
+      *p++ = static_cast<char>('0' + v);
+    } else if (v >= 10 && v < 100) {
+      std::memcpy(p, kDigitPairs + 2 * v, 2);
+      p += 2;
+    } else {
+      p = writeInteger(p, v);
+    }
+    p_ = p;
+  }
+  void number(float v) {
+    // Whole values below 2^31 as integers, as appendNumber writes them; the
+    // rest through appendNumber itself.
+    if (std::fabs(v) < 0x1p31f) {
+      const auto whole = static_cast<std::int32_t>(v);
+      if (static_cast<float>(whole) == v) {
+        integer(whole);
+        return;
+      }
+    }
+    otherNumber(v);
+  }
+
+  // The string with everything written so far, to append to it directly;
+  // the cursor's next piece goes after what it then holds.
+  std::string& string() {
+    finish();
+    return out_;
+  }
+  void finish();
+
+ private:
+  static constexpr std::size_t kIntegerBytes = 20;  // -9223372036854775808
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static char* writeInteger(char* p, std::int64_t v);
+  void otherNumber(float v);
+  void need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+  }
+  void grow(std::size_t n);
+
+  std::string& out_;
+  std::string& buffer_;
+  char* p_;  // where the next byte goes in the buffer
+  char* end_;
+};
 
 }  // namespace bestiaron::json
