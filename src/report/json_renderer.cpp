@@ -106,10 +106,7 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
   // `before` (what stands before the value in the line), then the value.
-  auto number = [&line](std::string_view before, float v) {
-    line.raw(before);
-    line.number(v);
-  };
+  auto number = [&line](std::string_view before, float v) { line.number(before, v); };
   line.raw(head_);
   line.integer(ind.number);
   line.raw(afterIndex_);

@@ -192,7 +192,7 @@ void appendNumber(std::string& out, float v) {
   }
 }
 
-char* Cursor::writeInteger(char* p, std::int64_t v) {
+char* Cursor::writeUnsigned(char* p, std::uint64_t v) {
   return std::to_chars(p, p + kIntegerBytes, v).ptr;
 }
 

@@ -62,30 +62,19 @@ class Cursor {
   void string(std::string_view utf8);
   void integer(std::int64_t v) {
     need(kIntegerBytes);
-    // Through a local pointer: a store through a char pointer could change
-    // p_ itself, so the compiler would reload it after every byte.
-    char* p = p_;
-    if (v >= 0 && v < 10) {  // nearly every number of a creature is below 100
-      *p++ = static_cast<char>('0' + v);
-    } else if (v >= 10 && v < 100) {
-      std::memcpy(p, kDigitPairs + 2 * v, 2);
-      p += 2;
-    } else {
-      p = writeInteger(p, v);
-    }
-    p_ = p;
+    p_ = putInteger(p_, v);
   }
   void number(float v) {
-    // Whole values below 2^31 as integers, as appendNumber writes them; the
-    // rest through appendNumber itself.
-    if (std::fabs(v) < 0x1p31f) {
-      const auto whole = static_cast<std::int32_t>(v);
-      if (static_cast<float>(whole) == v) {
-        integer(whole);
-        return;
-      }
-    }
-    otherNumber(v);
+    need(kIntegerBytes);
+    putNumber(v);
+  }
+  // `before` as it is, then the number: the usual piece of a line, made
+  // room for once.
+  void number(std::string_view before, float v) {
+    need(before.size() + kIntegerBytes);
+    std::memcpy(p_, before.data(), before.size());
+    p_ += before.size();
+    putNumber(v);
   }
 
   // The string with everything written so far, to append to it directly;
@@ -102,7 +91,37 @@ class Cursor {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  static char* writeInteger(char* p, std::int64_t v);
+  static char* writeUnsigned(char* p, std::uint64_t v);
+  // Written through a local pointer: a store through a char pointer could
+  // change p_ itself, and the compiler would load it again after every byte.
+  static char* putInteger(char* p, std::int64_t v) {
+    auto magnitude = static_cast<std::uint64_t>(v);
+    if (v < 0) {
+      *p++ = '-';
+      magnitude = 0 - magnitude;
+    }
+    if (magnitude < 10) {  // nearly every number of a creature is below 100
+      *p++ = static_cast<char>('0' + magnitude);
+    } else if (magnitude < 100) {
+      std::memcpy(p, kDigitPairs + 2 * magnitude, 2);
+      p += 2;
+    } else {
+      p = writeUnsigned(p, magnitude);
+    }
+    return p;
+  }
+  // Whole values below 2^31 as integers, as appendNumber writes them; the
+  // rest through appendNumber itself.
+  void putNumber(float v) {
+    if (std::fabs(v) < 0x1p31f) {
+      const auto whole = static_cast<std::int32_t>(v);
+      if (static_cast<float>(whole) == v) {
+        p_ = putInteger(p_, whole);
+        return;
+      }
+    }
+    otherNumber(v);
+  }
   void otherNumber(float v);
   void need(std::size_t n) {
     if (static_cast<std::size_t>(end_ - p_) < n) grow(n);

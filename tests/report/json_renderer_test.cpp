@@ -293,6 +293,13 @@ std::vector<CreatureTemplate> variedTemplates() {
   for (int i = 0; i < 10; ++i) t.locationArmour[i] = 0.1f * static_cast<float>(i);
   out.push_back(t);
 
+  // A line far longer than the room the writer makes at first: every
+  // description byte escaped to six.
+  CreatureTemplate longLine = t;
+  longLine.noteCount = kMaxNotes;
+  for (auto& line : longLine.noteLine) line = std::string(72, '\x01');
+  out.push_back(longLine);
+
   t.abilityDice[0] = {1, 6, 0, 1e30f};
   t.abilityDice[3] = {0, 6, 0.001f, 1};
   t.bodyType = 30;  // no such table: the rows have no names and no ranges
