@@ -2,6 +2,7 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/sjis.h"
@@ -17,7 +18,15 @@ constexpr std::array<int, 16> kDefaultPalette = {0x000, 0x007, 0x700, 0x707, 0x0
 
 }  // namespace
 
-Screen::Screen() : cells_(kScreenRows * kScreenColumns), palette_(kDefaultPalette) {}
+Screen::Screen() : palette_(kDefaultPalette) { clearCells(0, kCells); }
+
+void Screen::clearCells(std::size_t first, std::size_t last) {
+  const Cell blank;
+  std::memset(bytes_.data() + first, blank.byte, last - first);
+  std::memset(colours_.data() + first, blank.colour, last - first);
+  std::fill(trails_.begin() + static_cast<std::ptrdiff_t>(first),
+            trails_.begin() + static_cast<std::ptrdiff_t>(last), blank.trail);
+}
 
 void Screen::locate(int row, int column) {
   cursorRow_ = std::clamp(row, 1, kScreenRows);
@@ -42,34 +51,52 @@ void Screen::beep() { ++beeps_; }
 //   -----------------+---------------------+------------------------------
 //   a lead cell      | trail at column + 1 | blank (unless rewritten next)
 //   a trail cell     | lead at column - 1  | blank
-void Screen::putByte(int row, int column, unsigned char b, bool trail) {
-  Cell& c = cells_[(row - 1) * kScreenColumns + (column - 1)];
-  if (c.trail && column > 1 && !trail) {
-    Cell& lead = cells_[(row - 1) * kScreenColumns + (column - 2)];
-    lead.byte = ' ';
-  }
-  if (!c.trail && column < kScreenColumns) {
-    Cell& next = cells_[(row - 1) * kScreenColumns + column];
-    if (next.trail) {
-      next.byte = ' ';
-      next.trail = false;
-    }
-  }
-  c.byte = b;
-  c.colour = static_cast<unsigned char>(colour_);
-  c.trail = trail;
-}
-
+//
+// Inside the written run every cell is rewritten, so only its two ends can
+// leave half a character behind: the first cell when it was a second half,
+// and the cell after the last when it is one. (A second half always stands
+// right of its first half, which is never a second half itself: no two
+// trail cells are neighbours.)
 void Screen::print(std::string_view text, bool newLine) {
-  const int row = cursorRow_;
-  int col = cursorColumn_;
+  const std::size_t rowStart = static_cast<std::size_t>(cursorRow_ - 1) * kScreenColumns;
+  const int first = cursorColumn_;
+  const bool firstWasTrail = first <= kScreenColumns && trails_[rowStart + first - 1];
+  const auto colour = static_cast<unsigned char>(colour_);
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
   // Text is cut at column 80: nothing wraps into the next row or scrolls the
   // window by running long, and a two-byte character that would straddle the
   // edge is left out whole.
-  for (const sjis::Char c : sjis::Chars(text)) {
-    if (col + static_cast<int>(c.columns()) - 1 > kScreenColumns) break;
-    putByte(row, col++, static_cast<unsigned char>(c.bytes[0]), false);
-    if (c.bytes.size() == 2) putByte(row, col++, static_cast<unsigned char>(c.bytes[1]), true);
+  int col = first;
+  for (std::size_t k = 0; k < size;) {
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    const std::size_t at = rowStart + static_cast<std::size_t>(col - 1);
+    if (sjis::isLeadByte(b) && k + 1 < size &&
+        sjis::isTrailByte(static_cast<unsigned char>(bytes[k + 1]))) {
+      if (col >= kScreenColumns) break;
+      bytes_[at] = b;
+      bytes_[at + 1] = static_cast<unsigned char>(bytes[k + 1]);
+      colours_[at] = colour;
+      colours_[at + 1] = colour;
+      trails_[at] = false;
+      trails_[at + 1] = true;
+      col += 2;
+      k += 2;
+    } else {
+      if (col > kScreenColumns) break;
+      bytes_[at] = b;
+      colours_[at] = colour;
+      trails_[at] = false;
+      ++col;
+      ++k;
+    }
+  }
+  if (col > first) {
+    if (firstWasTrail && first > 1) bytes_[rowStart + first - 2] = ' ';
+    if (col <= kScreenColumns && trails_[rowStart + col - 1]) {
+      bytes_[rowStart + col - 1] = ' ';
+      trails_[rowStart + col - 1] = false;
+    }
   }
   if (newLine) {
     this->newLine();
@@ -90,10 +117,13 @@ void Screen::newLine() {
 }
 
 void Screen::scrollUp() {
-  for (int r = windowTop_; r < windowBottom_; ++r)
-    std::copy_n(cells_.begin() + r * kScreenColumns, kScreenColumns,
-                cells_.begin() + (r - 1) * kScreenColumns);
-  std::fill_n(cells_.begin() + (windowBottom_ - 1) * kScreenColumns, kScreenColumns, Cell{});
+  const auto top = static_cast<std::size_t>(windowTop_ - 1) * kScreenColumns;
+  const auto bottom = static_cast<std::size_t>(windowBottom_ - 1) * kScreenColumns;
+  // The rows below the window's top move up one; the bottom row is cleared.
+  std::memmove(bytes_.data() + top, bytes_.data() + top + kScreenColumns, bottom - top);
+  std::memmove(colours_.data() + top, colours_.data() + top + kScreenColumns, bottom - top);
+  std::memmove(trails_.data() + top, trails_.data() + top + kScreenColumns, bottom - top);
+  clearCells(bottom, bottom + kScreenColumns);
 }
 
 void Screen::blanks(int n) {
@@ -112,21 +142,21 @@ void Screen::setScrollWindow(int top, int bottom) {
 }
 
 void Screen::clearWindow() {
-  std::fill(cells_.begin() + (windowTop_ - 1) * kScreenColumns,
-            cells_.begin() + windowBottom_ * kScreenColumns, Cell{});
+  clearCells(static_cast<std::size_t>(windowTop_ - 1) * kScreenColumns,
+             static_cast<std::size_t>(windowBottom_) * kScreenColumns);
   cursorRow_ = windowTop_;
   cursorColumn_ = 1;
 }
 
 void Screen::clearAll() {
-  std::fill(cells_.begin(), cells_.end(), Cell{});
+  clearCells(0, kCells);
   rects_.clear();
   cursorRow_ = windowTop_;
   cursorColumn_ = 1;
 }
 
 std::string Screen::readCell(int row, int column) const {
-  const Cell& c = cell(row, column);
+  const Cell c = cell(row, column);
   std::string out(1, static_cast<char>(c.byte));
   if (!c.trail && column < kScreenColumns && cell(row, column + 1).trail)
     out += static_cast<char>(cell(row, column + 1).byte);

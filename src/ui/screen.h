@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,30 +62,27 @@ class Screen {
   // Both throw std::out_of_range for a position off the screen.
   std::string readCell(int row, int column) const;
   // Inline: the renderer and the text sheet read every cell of every frame.
-  const Cell& cell(int row, int column) const {
-    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
-      offScreen(row, column);
-    return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  Cell cell(int row, int column) const {
+    const std::size_t i = indexOf(row, column);
+    return Cell{bytes_[i], colours_[i], trails_[i]};
   }
 
   // The bytes of row `row`, one per column, into out[0] to out[79].
-  void rowBytes(int row, char* out) const {
-    const Cell* c = &cell(row, 1);
-    for (int column = 0; column < kScreenColumns; ++column)
-      out[column] = static_cast<char>(c[column].byte);
+  void rowBytes(int row, char* out) const { std::memcpy(out, rowText(row).data(), kScreenColumns); }
+  // The same bytes where the screen holds them, valid until it changes.
+  std::string_view rowText(int row) const {
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + indexOf(row, 1),
+                            kScreenColumns);
   }
 
   // The character a cell shows: at the first column of a two-byte character
   // the whole character, otherwise its byte alone (print never leaves the
   // second half of a character without its first).
   sjis::CharInfo characterAt(int row, int column) const {
-    const Cell& c = cell(row, column);
-    if (c.trail) return {};
-    if (column < kScreenColumns) {
-      const Cell& next = cell(row, column + 1);
-      if (next.trail) return sjis::pairOf(c.byte, next.byte);
-    }
-    return sjis::oneByte(c.byte);
+    const std::size_t i = indexOf(row, column);
+    if (trails_[i]) return {};
+    if (column < kScreenColumns && trails_[i + 1]) return sjis::pairOf(bytes_[i], bytes_[i + 1]);
+    return sjis::oneByte(bytes_[i]);
   }
 
   // Graphics plane: dots hold palette entries 0-15, 0 where nothing was filled.
@@ -108,12 +106,23 @@ class Screen {
   unsigned beeps() const { return beeps_; }
 
  private:
+  static constexpr std::size_t kCells = kScreenRows * kScreenColumns;
   [[noreturn]] static void offScreen(int row, int column);
-  void putByte(int row, int column, unsigned char b, bool trail);
+  static std::size_t indexOf(int row, int column) {
+    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
+      offScreen(row, column);
+    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+  }
+  // Cells [first, last) as a cleared screen has them.
+  void clearCells(std::size_t first, std::size_t last);
   void newLine();
   void scrollUp();
 
-  std::vector<Cell> cells_;
+  // The cells as three planes, row after row: a row's bytes lie side by
+  // side, so that the text sheet reads a row at once and clearing is a fill.
+  std::array<unsigned char, kCells> bytes_;
+  std::array<unsigned char, kCells> colours_;  // 0-7 plain, 8-15 reverse
+  std::array<bool, kCells> trails_;            // as Cell::trail
   std::vector<FilledRect> rects_;
   std::array<int, 16> palette_{};
   int cursorRow_ = 1;

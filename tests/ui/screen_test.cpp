@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "support/screen_dump.h"
@@ -237,6 +239,62 @@ TEST(Screen, FillRectPaletteAndBeep) {
   s.clearAll();
   EXPECT_TRUE(s.filledRects().empty());
   EXPECT_EQ(s.dot(8, 280), 0);
+}
+
+// The screen writes a text's run of cells at once; this model writes it a
+// byte at a time, mending the other half of every character it writes over
+// at each byte. Random texts (pairs, lone first halves, bytes that could be
+// second halves, control bytes) at random places, the last columns among
+// them, leave the same cells in both.
+TEST(Screen, WritesRunsAsOneByteAtATimeWould) {
+  struct Model {
+    std::array<Cell, kScreenRows * kScreenColumns> cells{};
+    Cell& at(int row, int column) { return cells[(row - 1) * kScreenColumns + (column - 1)]; }
+    void put(int row, int column, unsigned char b, bool trail, int colour) {
+      Cell& c = at(row, column);
+      if (c.trail && column > 1 && !trail) at(row, column - 1).byte = ' ';
+      if (!c.trail && column < kScreenColumns && at(row, column + 1).trail)
+        at(row, column + 1) = {' ', at(row, column + 1).colour, false};
+      c = {b, static_cast<unsigned char>(colour), trail};
+    }
+    // Returns the column after the text, as print leaves the cursor.
+    int print(int row, int column, std::string_view text, int colour) {
+      for (const sjis::Char c : sjis::Chars(text)) {
+        if (column + static_cast<int>(c.columns()) - 1 > kScreenColumns) break;
+        put(row, column++, static_cast<unsigned char>(c.bytes[0]), false, colour);
+        if (c.bytes.size() == 2)
+          put(row, column++, static_cast<unsigned char>(c.bytes[1]), true, colour);
+      }
+      return std::min(column, kScreenColumns + 1);
+    }
+  };
+  const unsigned char pieces[] = {'a',  ' ',  0x82, 0xA0, 0x41, 0x9F,
+                                  0xFC, 0x81, 0x40, 0x1B, 0xB1, 0xE0};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  Screen screen;
+  Model model;
+  for (int step = 0; step < 20000; ++step) {
+    const int row = 1 + static_cast<int>(next(3));
+    int column = next(4) == 0 ? 74 + static_cast<int>(next(7)) : 1 + static_cast<int>(next(80));
+    screen.locate(row, column);
+    // Sometimes a second text goes on where the first ended, column 81 too.
+    for (std::uint32_t texts = 1 + (next(4) == 0); texts > 0; --texts) {
+      std::string text;
+      for (std::uint32_t k = next(9); k > 0; --k)
+        text += static_cast<char>(pieces[next(sizeof pieces)]);
+      const int colour = static_cast<int>(next(16));
+      screen.setColour(colour);
+      screen.print(text, false);
+      column = model.print(row, column, text, colour);
+      ASSERT_EQ(screen.cursorColumn(), column) << "step " << step;
+    }
+    for (int c = 1; c <= kScreenColumns; ++c)
+      ASSERT_EQ(screen.cell(row, c), model.at(row, c)) << "step " << step << ", column " << c;
+  }
 }
 
 }  // namespace
