@@ -107,6 +107,15 @@ struct Char : CharInfo {
   std::size_t columns() const { return bytes.size(); }
 };
 
+// The bytes of the character that starts at text[pos] (pos < text.size()):
+// 2 for a lead byte and a byte that may follow it, else 1.
+inline std::size_t charLength(std::string_view text, std::size_t pos) {
+  return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+                 isTrailByte(static_cast<unsigned char>(text[pos + 1]))
+             ? 2
+             : 1;
+}
+
 // The character that starts at text[pos] (pos < text.size()).
 inline Char charAt(std::string_view text, std::size_t pos) {
   const auto b = static_cast<unsigned char>(text[pos]);
@@ -131,7 +140,7 @@ class Chars {
     iterator(std::string_view text, std::size_t pos) : text_(text), pos_(pos) {}
     Char operator*() const { return charAt(text_, pos_); }
     iterator& operator++() {
-      pos_ += charAt(text_, pos_).bytes.size();
+      pos_ += charLength(text_, pos_);
       return *this;
     }
     bool operator==(const iterator& other) const { return pos_ == other.pos_; }

@@ -14,12 +14,15 @@ namespace bestiaron {
 
 namespace {
 
-std::string numberField(double value, std::size_t width) {
-  double shown = roundHalfAway(value);
+void appendNumberField(std::string& out, double value, std::size_t width) {
+  // Whole values that fit a 64-bit integer, which is every value a sheet
+  // shows, need no rounding and skip printf, which costs more than the rest
+  // of a field; they print the same digits.
+  double shown = value;
+  if (!(std::fabs(value) < 1e18 && static_cast<double>(static_cast<long long>(value)) == value))
+    shown = roundHalfAway(value);
   if (shown == 0) shown = 0;  // -0.4 rounds to -0, which shows as 0
-  // Up to 309 digits and a sign for the largest double. Whole values that
-  // fit a 64-bit integer, which is every value a sheet shows, skip printf,
-  // which costs more than the rest of a field; they print the same digits.
+  // Up to 309 digits and a sign for the largest double.
   char digits[400];
   std::size_t length;
   if (std::fabs(shown) < 1e18) {
@@ -28,9 +31,11 @@ std::string numberField(double value, std::size_t width) {
   } else {
     length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.0f", shown));
   }
-  const std::string text(digits, length);
-  if (text.size() > width) return "%" + text;
-  return std::string(width - text.size(), ' ') + text;
+  if (length > width)
+    out += '%';
+  else
+    out.append(width - length, ' ');
+  out.append(digits, length);
 }
 
 class Items {
@@ -39,7 +44,7 @@ class Items {
       : picture_(picture), items_(items) {}
 
   double number() { return std::get<double>(take(true)); }
-  const std::string& text() { return std::get<std::string>(take(false)); }
+  std::string_view text() { return std::get<std::string_view>(take(false)); }
 
   void expectAllUsed() const {
     if (next_ != items_.size())
@@ -81,7 +86,7 @@ void appendPicture(std::string& out, std::string_view picture, std::span<const P
     if (picture[i] == '#') {
       std::size_t end = i;
       while (end < picture.size() && picture[end] == '#') ++end;
-      out += numberField(source.number(), end - i);
+      appendNumberField(out, source.number(), end - i);
       i = end;
       continue;
     }
@@ -96,10 +101,13 @@ void appendPicture(std::string& out, std::string_view picture, std::span<const P
         continue;
       }
     }
-    // A literal, copied whole so that a second byte is never read as a field.
-    const std::string_view literal = sjis::charAt(picture, i).bytes;
-    out.append(literal);
-    i += literal.size();
+    // Literals up to the next field, copied whole: neither byte of a
+    // two-byte character is ever '#' or '&', so a second byte is never read
+    // as a field.
+    const std::size_t end = picture.find_first_of("#&", i + 1);
+    const std::size_t stop = end == std::string_view::npos ? picture.size() : end;
+    out.append(picture.substr(i, stop - i));
+    i = stop;
   }
   source.expectAllUsed();
 }

@@ -9,7 +9,8 @@
 
 namespace bestiaron {
 
-using PictureItem = std::variant<double, std::string>;  // text items are Shift-JIS
+// Text items are Shift-JIS, and views: the texts must outlive the call.
+using PictureItem = std::variant<double, std::string_view>;
 
 // The picture with each field replaced by the next item. Numbers round halves
 // away from zero for showing; one that does not fit is written whole after

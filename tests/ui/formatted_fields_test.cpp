@@ -13,13 +13,20 @@ namespace {
 
 struct Case {
   const char* picture;
-  std::vector<PictureItem> items;  // texts as UTF-8, converted below
-  const char* shown;               // UTF-8
+  std::vector<std::variant<double, std::string>> items;  // texts as UTF-8, converted below
+  const char* shown;                                     // UTF-8
 };
 
-std::vector<PictureItem> toSjis(std::vector<PictureItem> items) {
-  for (auto& item : items)
-    if (auto* text = std::get_if<std::string>(&item)) *text = sjis::lit(*text);
+// The items with their texts in Shift-JIS, which `texts` keeps.
+std::vector<PictureItem> toSjis(const Case& c, std::vector<std::string>& texts) {
+  texts.reserve(c.items.size());
+  std::vector<PictureItem> items;
+  for (const auto& item : c.items) {
+    if (const auto* text = std::get_if<std::string>(&item))
+      items.emplace_back(texts.emplace_back(sjis::lit(*text)));
+    else
+      items.emplace_back(std::get<double>(item));
+  }
   return items;
 }
 
@@ -65,7 +72,8 @@ TEST(Picture, FormatsEveryPictureOfTheScreens) {
       {"&  &:###%", {S("隠密行動"), 10.0}, "隠密: 10%"},
   };
   for (const Case& c : cases) {
-    const std::string shown = sjis::toUtf8(formatPicture(c.picture, toSjis(c.items)));
+    std::vector<std::string> texts;
+    const std::string shown = sjis::toUtf8(formatPicture(c.picture, toSjis(c, texts)));
     EXPECT_EQ(shown, c.shown) << "picture \"" << c.picture << "\"";
   }
 }
