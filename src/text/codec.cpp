@@ -17,24 +17,22 @@ namespace bestiaron::sjis {
 // a one-byte character 1 or 3 (half-width katakana, U+FFFD), a pair 3.
 namespace {
 
-// The end of the run of printable ASCII (20-7E) that starts at text[i]:
-// eight bytes at a time, since most of a sheet's row is blanks and digits.
-std::size_t printableRunEnd(std::string_view text, std::size_t i) {
+// Copies the run of printable ASCII (20-7E) that starts at bytes[i] to p,
+// eight bytes at a time while they last (most of a sheet's row is blanks and
+// digits), and moves both past it.
+inline void copyPrintableRun(const unsigned char* bytes, std::size_t size, std::size_t& i,
+                             char*& p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; i + 8 <= size; i += 8, p += 8) {
     std::uint64_t w;
-    std::memcpy(&w, text.data() + i, sizeof w);
+    std::memcpy(&w, bytes + i, sizeof w);
     const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
     const std::uint64_t del = ((w ^ (kOnes * 0x7F)) - kOnes) & ~(w ^ (kOnes * 0x7F)) & kHighs;
     if ((below20 | del | (w & kHighs)) != 0) break;
+    std::memcpy(p, &w, sizeof w);
   }
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b > 0x7E) break;
-    ++i;
-  }
-  return i;
+  for (; i < size && bytes[i] >= 0x20 && bytes[i] <= 0x7E; ++i) *p++ = static_cast<char>(bytes[i]);
 }
 
 }  // namespace
@@ -43,12 +41,18 @@ void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
   const std::size_t start = out.size();
   out.resize(start + sjis.size() * 3);
   char* p = out.data() + start;
-  for (std::size_t i = 0; i < sjis.size();) {
-    const std::size_t run = printableRunEnd(sjis, i);
-    std::memcpy(p, sjis.data() + i, run - i);
-    p += run - i;
-    i = run;
-    if (i == sjis.size()) break;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(sjis.data());
+  const std::size_t size = sjis.size();
+  for (std::size_t i = 0; i < size;) {
+    copyPrintableRun(bytes, size, i, p);
+    // Two-byte characters, one after another, as the Japanese of a text
+    // stands: decoded here without the checks a character of any kind needs.
+    while (i + 1 < size && isLeadByte(bytes[i]) && isTrailByte(bytes[i + 1])) {
+      const char32_t cp = decodeCheckedPair(bytes[i], bytes[i + 1]);
+      p = utf8::put(p, cp != 0 ? cp : invalid == Invalid::Screen ? kGeta : U'\uFFFD');
+      i += 2;
+    }
+    if (i == size) break;
     const Char c = charAt(sjis, i);
     i += c.bytes.size();
     switch (c.kind) {

@@ -8,20 +8,10 @@
 
 namespace bestiaron::sjis {
 namespace detail {
-extern const std::uint16_t kDoubleByte[kPairCodes];
 extern const std::uint32_t kReverse[][2];
 extern const std::size_t kReverseSize;
 extern const std::uint8_t kAmbiguousWidth[(kPairCodes + 7) / 8];
 }  // namespace detail
-
-char32_t decodePair(unsigned char lead, unsigned char trail) {
-  if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
-  return detail::kDoubleByte[pairIndex(lead, trail)];
-}
-
-char32_t decodeCheckedPair(unsigned char lead, unsigned char trail) {
-  return detail::kDoubleByte[pairIndex(lead, trail)];
-}
 
 bool isAmbiguousWidth(unsigned char lead, unsigned char trail) {
   if (!isLeadByte(lead) || !isTrailByte(trail)) return false;

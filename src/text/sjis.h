@@ -22,9 +22,25 @@ constexpr bool isHalfWidthKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF;
 // 00-1F and 7F: never shown as they are.
 constexpr bool isControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
+namespace detail {
+// The character of every pair, by pairIndex; 0 where CP932 has none
+// (text/cp932_table.cpp).
+extern const std::uint16_t kDoubleByte[kPairCodes];
+}  // namespace detail
+
+// The character of a pair whose bytes are known to be a lead and a trail
+// byte: 0 when CP932 gives it none. Inline: every two-byte character of
+// every text shown asks.
+inline char32_t decodeCheckedPair(unsigned char lead, unsigned char trail) {
+  return detail::kDoubleByte[pairIndex(lead, trail)];
+}
+
 // The Unicode character of a two-byte code, or 0 when the pair is well formed
 // but CP932 gives it no character (user-defined area and gaps).
-char32_t decodePair(unsigned char lead, unsigned char trail);
+inline char32_t decodePair(unsigned char lead, unsigned char trail) {
+  if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
+  return decodeCheckedPair(lead, trail);
+}
 
 // True for a two-byte code whose character glibc's wcwidth (when the table
 // was made) does not call two columns wide: the East Asian ambiguous
@@ -89,10 +105,6 @@ inline constexpr auto kOneByte = [] {
 
 // A byte standing alone.
 constexpr CharInfo oneByte(unsigned char b) { return kOneByte[b]; }
-
-// The character of a pair whose bytes are known to be a lead and a trail
-// byte: 0 when CP932 gives it none.
-char32_t decodeCheckedPair(unsigned char lead, unsigned char trail);
 
 // A lead byte and a byte that may follow it.
 inline CharInfo pairOf(unsigned char lead, unsigned char trail) {

@@ -1,6 +1,8 @@
 // The text sheet: the screen sheet drawn on a model screen, then read off.
 #include "ui/sheet_text.h"
 
+#include <cstring>
+
 #include "text/codec.h"
 #include "ui/category_menu.h"
 #include "ui/machine_banner.h"
@@ -10,10 +12,21 @@ namespace bestiaron {
 
 namespace {
 
+// The length of `text` without its trailing blanks, found eight bytes at a
+// time: most of a sheet's row is blanks.
+std::size_t trimmedLength(std::string_view text) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  std::size_t n = text.size();
+  for (std::uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, text.data() + n - 8, sizeof w);
+    if (w != kBlanks) break;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
 void appendUtf8Line(std::string& out, std::string_view sjisText) {
-  const auto end = sjisText.find_last_not_of(' ');
-  sjis::appendUtf8(out, sjisText.substr(0, end == std::string_view::npos ? 0 : end + 1),
-                   sjis::Invalid::Screen);
+  sjis::appendUtf8(out, sjisText.substr(0, trimmedLength(sjisText)), sjis::Invalid::Screen);
   out += '\n';
 }
 
@@ -23,11 +36,7 @@ void appendUtf8Line(std::string& out, std::string_view sjisText) {
 void appendSheetRows(std::string& out, const SheetData& sheet, Screen& screen) {
   screen.setScrollWindow(2, kScreenRows);
   drawSheetWithSummary(screen, sheet);
-  char row[kScreenColumns];
-  for (int r = 2; r <= kScreenRows; ++r) {
-    screen.rowBytes(r, row);
-    appendUtf8Line(out, std::string_view(row, kScreenColumns));
-  }
+  for (int r = 2; r <= kScreenRows; ++r) appendUtf8Line(out, screen.rowText(r));
 }
 
 void appendDescription(std::string& out, const KindReport& kind) {
