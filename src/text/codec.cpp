@@ -1,6 +1,7 @@
 // Shift-JIS <-> UTF-8 over the CP932 tables.
 #include "text/codec.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -17,20 +18,35 @@ namespace bestiaron::sjis {
 // a one-byte character 1 or 3 (half-width katakana, U+FFFD), a pair 3.
 namespace {
 
-// Copies the run of printable ASCII (20-7E) that starts at bytes[i] to p,
-// eight bytes at a time while they last (most of a sheet's row is blanks and
-// digits), and moves both past it.
+// Copies the run of printable ASCII (20-7E) that starts at bytes[i] to p and
+// moves both past it. Eight bytes at a time while eight remain: each word is
+// stored whole and the end of the run found in it, since the room holds
+// three bytes for every byte of input, and a sheet's row is short runs of
+// blanks and digits between Japanese.
 inline void copyPrintableRun(const unsigned char* bytes, std::size_t size, std::size_t& i,
                              char*& p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  for (; i + 8 <= size; i += 8, p += 8) {
+  while (i + 8 <= size) {
     std::uint64_t w;
     std::memcpy(&w, bytes + i, sizeof w);
+    std::memcpy(p, &w, sizeof w);
+    // The high bit of each byte below 20, of each 7F and of each from 80:
+    // exact up to the first such byte, which is all that is read of it.
     const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
     const std::uint64_t del = ((w ^ (kOnes * 0x7F)) - kOnes) & ~(w ^ (kOnes * 0x7F)) & kHighs;
-    if ((below20 | del | (w & kHighs)) != 0) break;
-    std::memcpy(p, &w, sizeof w);
+    const std::uint64_t stop = below20 | del | (w & kHighs);
+    if (stop != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        const auto run = static_cast<std::size_t>(std::countr_zero(stop) / 8);
+        i += run;
+        p += run;
+        return;
+      }
+      break;  // elsewhere the bytes below find the end
+    }
+    i += 8;
+    p += 8;
   }
   for (; i < size && bytes[i] >= 0x20 && bytes[i] <= 0x7E; ++i) *p++ = static_cast<char>(bytes[i]);
 }
@@ -47,11 +63,13 @@ void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
     copyPrintableRun(bytes, size, i, p);
     // Two-byte characters, one after another, as the Japanese of a text
     // stands: decoded here without the checks a character of any kind needs.
+    const std::size_t pairsFrom = i;
     while (i + 1 < size && isLeadByte(bytes[i]) && isTrailByte(bytes[i + 1])) {
       const char32_t cp = decodeCheckedPair(bytes[i], bytes[i + 1]);
       p = utf8::put(p, cp != 0 ? cp : invalid == Invalid::Screen ? kGeta : U'\uFFFD');
       i += 2;
     }
+    if (i != pairsFrom) continue;  // printable ASCII may follow
     if (i == size) break;
     const Char c = charAt(sjis, i);
     i += c.bytes.size();

@@ -29,6 +29,13 @@ std::string_view cut(std::string_view text, std::size_t width) {
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width,
                   std::string_view fill) {
+  // A text that fits keeps every character, and a fill of one byte pairs
+  // with nothing: the usual field of a sheet.
+  if (text.size() <= width && fill.size() == 1) {
+    out.append(text);
+    out.append(width - text.size(), fill[0]);
+    return;
+  }
   bool loneLead;  // the last byte kept is a lead byte standing alone
   std::size_t used = cutEnd(text, width, loneLead);
   out.append(text.substr(0, used));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/numbers.h"
@@ -17,15 +18,37 @@ namespace {
 void appendNumberField(std::string& out, double value, std::size_t width) {
   // Whole values that fit a 64-bit integer, which is every value a sheet
   // shows, need no rounding and skip printf, which costs more than the rest
-  // of a field; they print the same digits.
-  double shown = value;
-  if (!(std::fabs(value) < 1e18 && static_cast<double>(static_cast<long long>(value)) == value))
-    shown = roundHalfAway(value);
+  // of a field; they print the same digits. The field is made from its end:
+  // digits, sign, then "%" or blanks.
+  constexpr double kWhole = 1e18;
+  if (std::fabs(value) < kWhole && static_cast<double>(static_cast<long long>(value)) == value) {
+    const long long whole = static_cast<long long>(value);
+    char field[24 + 64];
+    char* const end = field + sizeof field;
+    char* p = end;
+    unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                             : static_cast<unsigned long long>(whole);
+    do {
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (whole < 0) *--p = '-';
+    if (static_cast<std::size_t>(end - p) > width) {
+      *--p = '%';
+    } else if (width <= 64) {
+      while (static_cast<std::size_t>(end - p) < width) *--p = ' ';
+    } else {
+      out.append(width - static_cast<std::size_t>(end - p), ' ');
+    }
+    out.append(p, static_cast<std::size_t>(end - p));
+    return;
+  }
+  double shown = roundHalfAway(value);
   if (shown == 0) shown = 0;  // -0.4 rounds to -0, which shows as 0
   // Up to 309 digits and a sign for the largest double.
   char digits[400];
   std::size_t length;
-  if (std::fabs(shown) < 1e18) {
+  if (std::fabs(shown) < kWhole) {
     length = static_cast<std::size_t>(
         std::to_chars(digits, digits + sizeof digits, static_cast<long long>(shown)).ptr - digits);
   } else {
@@ -104,8 +127,8 @@ void appendPicture(std::string& out, std::string_view picture, std::span<const P
     // Literals up to the next field, copied whole: neither byte of a
     // two-byte character is ever '#' or '&', so a second byte is never read
     // as a field.
-    const std::size_t end = picture.find_first_of("#&", i + 1);
-    const std::size_t stop = end == std::string_view::npos ? picture.size() : end;
+    std::size_t stop = i + 1;
+    while (stop < picture.size() && picture[stop] != '#' && picture[stop] != '&') ++stop;
     out.append(picture.substr(i, stop - i));
     i = stop;
   }
