@@ -30,14 +30,12 @@ void appendUtf8Line(std::string& out, std::string_view sjisText) {
   out += '\n';
 }
 
-// Rows 2 to 25 of the sheet drawn on `screen`, which a caller writing many
-// sheets keeps from one to the next. Rows 2 to 25 are cleared first, so what
-// the screen held before never shows.
-void appendSheetRows(std::string& out, const SheetData& sheet, Screen& screen) {
-  screen.setScrollWindow(2, kScreenRows);
-  drawSheetWithSummary(screen, sheet);
+void appendRows(std::string& out, const Screen& screen) {
   for (int r = 2; r <= kScreenRows; ++r) appendUtf8Line(out, screen.rowText(r));
 }
+
+// The sheet's window, rows 2 to 25.
+void setSheetWindow(Screen& screen) { screen.setScrollWindow(2, kScreenRows); }
 
 void appendDescription(std::string& out, const KindReport& kind) {
   for (const ReportText& line : kind.description) appendUtf8Line(out, line.sjis());
@@ -64,10 +62,17 @@ Screen sheetScreen(const SheetData& sheet, const std::array<std::uint8_t, 3>& ro
 
 std::string sheetText(const SheetData& sheet) {
   Screen screen;
+  setSheetWindow(screen);
+  drawSheetWithSummary(screen, sheet);
   std::string out;
-  appendSheetRows(out, sheet, screen);
+  appendRows(out, screen);
   appendDescription(out, sheet.kind);
   return out;
+}
+
+SheetTextRenderer::SheetTextRenderer(const BuiltInTables& tables) : tables_(tables) {
+  setSheetWindow(frame_);
+  drawSheetFrame(frame_, tables_);
 }
 
 void SheetTextRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
@@ -79,7 +84,13 @@ void SheetTextRenderer::individual(const KindReport& kind, const IndividualRepor
                                    std::string& out) {
   if (!first_) out += kSheetSeparator;
   first_ = false;
-  appendSheetRows(out, SheetData{kind, individual, tables_}, screen_);
+  // The copy is what drawing the frame again would leave: the frame clears
+  // the whole window first, and nothing else is ever drawn on screen_.
+  screen_ = frame_;
+  const SheetData sheet{kind, individual, tables_};
+  writeSheetValues(screen_, sheet);
+  writeSheetSummary(screen_, sheet);
+  appendRows(out, screen_);
   out += description_;
 }
 

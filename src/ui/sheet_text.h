@@ -32,17 +32,18 @@ std::string sheetText(const SheetData& sheet);
 inline constexpr const char* kSheetSeparator = "\f\n";
 
 // `roll --format sheet`: each individual's text sheet, a separator between
-// two. The sheets are drawn on one screen kept from one to the next.
+// two. The frame is drawn once; each sheet starts from a copy of it.
 class SheetTextRenderer final : public RollRenderer {
  public:
-  explicit SheetTextRenderer(const BuiltInTables& tables) : tables_(tables) {}
+  explicit SheetTextRenderer(const BuiltInTables& tables);
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
                   std::string& out) override;
 
  private:
   const BuiltInTables& tables_;
-  Screen screen_;
+  Screen frame_;             // the screen with the frame alone
+  Screen screen_;            // the sheet being drawn
   std::string description_;  // the kind's description lines, as the sheet ends
   bool first_ = true;
 };
