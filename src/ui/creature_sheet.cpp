@@ -14,34 +14,52 @@ void writeAt(Screen& screen, int row, int column, const std::string& text, bool 
   screen.print(text, newLine);
 }
 
+// The sheet's pictures, each split into its fields once.
+const Picture kNumber("###");
+const Picture kMove("& &");
+const Picture kLocation("&    & &   & &   &");
+const Picture kLocationPoints("##/##");
+const Picture kSkill("###%");
+const Picture kDamageBonus("&  &");
+const Picture kWeapon("##SR ### ### ### &     &");
+const Picture kCategory("&  &:###%");
+
 // Writes formatted fields on the screen through one buffer, so that a sheet
 // makes no string for each of its fields.
 class FieldWriter {
  public:
   explicit FieldWriter(Screen& screen) : screen_(screen) {}
   Screen& screen() { return screen_; }
-  void field(int row, int column, const char* picture, std::initializer_list<PictureItem> items) {
-    buffer_.clear();
-    appendPicture(buffer_, picture, std::span<const PictureItem>(items.begin(), items.size()));
-    writeAt(screen_, row, column, buffer_, false);
+  void field(int row, int column, const Picture& picture,
+             std::initializer_list<PictureItem> items) {
+    char* room = buffer_;
+    if (picture.room() > sizeof buffer_) {
+      spill_.resize(picture.room());
+      room = spill_.data();
+    }
+    const char* end =
+        picture.write(room, std::span<const PictureItem>(items.begin(), items.size()));
+    screen_.locate(row, column);
+    screen_.print(std::string_view(room, static_cast<std::size_t>(end - room)), false);
   }
 
  private:
   Screen& screen_;
-  std::string buffer_;
+  char buffer_[2048];
+  std::string spill_;  // for a picture with more room than the buffer has
 };
 
 void writeCharacteristics(FieldWriter& out, const SheetData& sheet) {
   const IndividualReport& c = sheet.individual;
   for (int i = 0; i < kCharacteristics; ++i)
-    out.field(4 + i, 11, "###",
+    out.field(4 + i, 11, kNumber,
               {static_cast<double>(c.characteristics[static_cast<std::size_t>(i)])});
-  out.field(12, 11, "& &", {sheet.kind.move[0].sjis()});
-  out.field(13, 11, "& &", {sheet.kind.move[1].sjis()});
-  out.field(14, 11, "###", {static_cast<double>(c.magicPoints)});
-  out.field(15, 11, "###", {static_cast<double>(c.fatiguePoints)});
-  out.field(16, 11, "###", {static_cast<double>(c.hitPoints)});
-  out.field(17, 11, "###", {static_cast<double>(c.dexStrikeRank)});
+  out.field(12, 11, kMove, {sheet.kind.move[0].sjis()});
+  out.field(13, 11, kMove, {sheet.kind.move[1].sjis()});
+  out.field(14, 11, kNumber, {static_cast<double>(c.magicPoints)});
+  out.field(15, 11, kNumber, {static_cast<double>(c.fatiguePoints)});
+  out.field(16, 11, kNumber, {static_cast<double>(c.hitPoints)});
+  out.field(17, 11, kNumber, {static_cast<double>(c.dexStrikeRank)});
 }
 
 void writeLocations(FieldWriter& out, const SheetData& sheet) {
@@ -49,9 +67,8 @@ void writeLocations(FieldWriter& out, const SheetData& sheet) {
     const KindLocation& row = sheet.kind.locations[i];
     const LocationValues& values = sheet.individual.locations[i];
     const int screenRow = 4 + static_cast<int>(i);
-    out.field(screenRow, 18, "&    & &   & &   &",
-              {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
-    out.field(screenRow, 38, "##/##",
+    out.field(screenRow, 18, kLocation, {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
+    out.field(screenRow, 38, kLocationPoints,
               {static_cast<double>(values.armour), static_cast<double>(values.hitPoints)});
   }
 }
@@ -62,19 +79,19 @@ void writeSkills(FieldWriter& out, const SheetData& sheet) {
     const int row = 4 + static_cast<int>(i / 2);
     const int column = 17 * static_cast<int>(i % 2);
     writeAt(out.screen(), row, 47 + column, sheet.kind.skills[i].name.sjis());
-    out.field(row, 57 + column, "###%", {static_cast<double>(sheet.individual.skillValues[i])});
+    out.field(row, 57 + column, kSkill, {static_cast<double>(sheet.individual.skillValues[i])});
   }
 }
 
 void writeWeapons(FieldWriter& out, const SheetData& sheet) {
-  out.field(10, 50, "&  &", {sheet.individual.damageBonus});
+  out.field(10, 50, kDamageBonus, {sheet.individual.damageBonus});
   for (std::size_t i = 0; i < sheet.kind.weapons.size(); ++i) {
     const KindWeapon& weapon = sheet.kind.weapons[i];
     const WeaponLineValues& v = sheet.individual.weapons[i];
     const int row = 11 + static_cast<int>(i);
     // The name first: the line's fields cover a name longer than 10 bytes.
     writeAt(out.screen(), row, 47, weapon.name.sjis());
-    out.field(row, 57, "##SR ### ### ### &     &",
+    out.field(row, 57, kWeapon,
               {static_cast<double>(v.strikeRank), static_cast<double>(v.attack),
                static_cast<double>(v.parry), static_cast<double>(v.armour), weapon.damage.sjis()});
   }
@@ -131,7 +148,7 @@ void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   screen.setColour(7);
   FieldWriter out(screen);
   for (int i = 1; i <= 7; ++i)
-    out.field(21, 11 * i - 8, "&  &:###%",
+    out.field(21, 11 * i - 8, kCategory,
               {sheet.kind.categoryNames[static_cast<std::size_t>(i - 1)].sjis(),
                static_cast<double>(c.categoryModifiers[static_cast<std::size_t>(i - 1)])});
 }
