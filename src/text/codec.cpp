@@ -1,6 +1,7 @@
 // Shift-JIS <-> UTF-8 over the CP932 tables.
 #include "text/codec.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,34 @@ inline void copyPrintableRun(const unsigned char* bytes, std::size_t size, std::
   for (; i < size && bytes[i] >= 0x20 && bytes[i] <= 0x7E; ++i) *p++ = static_cast<char>(bytes[i]);
 }
 
+// The UTF-8 form of every pair's character, made once from the CP932 table
+// on first use: a pair is then one copy of four bytes. Three bytes hold
+// the character of any pair; a length of 0 marks a pair without one.
+struct Utf8Pair {
+  char bytes[4];
+  std::uint8_t length;
+};
+
+class Utf8Pairs {
+ public:
+  Utf8Pairs() {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+      Utf8Pair& pair = pairs_[i];
+      const char32_t cp = detail::kDoubleByte[i];
+      if (cp != 0) pair.length = static_cast<std::uint8_t>(utf8::put(pair.bytes, cp) - pair.bytes);
+    }
+  }
+  const Utf8Pair& operator[](int index) const { return pairs_[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::array<Utf8Pair, kPairCodes> pairs_{};
+};
+
+const Utf8Pairs& utf8Pairs() {
+  static const Utf8Pairs pairs;
+  return pairs;
+}
+
 }  // namespace
 
 void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
@@ -59,14 +88,22 @@ void appendUtf8(std::string& out, std::string_view sjis, Invalid invalid) {
   char* p = out.data() + start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(sjis.data());
   const std::size_t size = sjis.size();
+  const Utf8Pairs& pairs = utf8Pairs();
   for (std::size_t i = 0; i < size;) {
     copyPrintableRun(bytes, size, i, p);
     // Two-byte characters, one after another, as the Japanese of a text
-    // stands: decoded here without the checks a character of any kind needs.
+    // stands: copied here without the checks a character of any kind needs.
+    // Four bytes are copied for up to three: the room holds three bytes for
+    // each byte of input, six for the pair.
     const std::size_t pairsFrom = i;
     while (i + 1 < size && isLeadByte(bytes[i]) && isTrailByte(bytes[i + 1])) {
-      const char32_t cp = decodeCheckedPair(bytes[i], bytes[i + 1]);
-      p = utf8::put(p, cp != 0 ? cp : invalid == Invalid::Screen ? kGeta : U'\uFFFD');
+      const Utf8Pair& pair = pairs[pairIndex(bytes[i], bytes[i + 1])];
+      if (pair.length != 0) {
+        std::memcpy(p, pair.bytes, 4);
+        p += pair.length;
+      } else {
+        p = utf8::put(p, invalid == Invalid::Screen ? kGeta : U'\uFFFD');
+      }
       i += 2;
     }
     if (i != pairsFrom) continue;  // printable ASCII may follow

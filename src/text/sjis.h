@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,20 @@ constexpr CharInfo oneByte(unsigned char b) { return kOneByte[b]; }
 inline CharInfo pairOf(unsigned char lead, unsigned char trail) {
   const char32_t cp = decodePair(lead, trail);
   return {cp != 0 ? CharKind::Pair : CharKind::UnmappedPair, cp};
+}
+
+// True when no byte of `text` is from 80: every byte then stands alone,
+// since a lead byte is from 81. Eight bytes at a time.
+inline bool isAscii(std::string_view text) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t i = 0;
+  std::uint64_t any = 0;
+  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, sizeof w);
+    any |= w;
+  }
+  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & kHighs) == 0;
 }
 
 // One character of a text and its bytes.

@@ -58,44 +58,49 @@ void Screen::beep() { ++beeps_; }
 // right of its first half, which is never a second half itself: no two
 // trail cells are neighbours.)
 void Screen::print(std::string_view text, bool newLine) {
-  const std::size_t rowStart = static_cast<std::size_t>(cursorRow_ - 1) * kScreenColumns;
   const int first = cursorColumn_;
-  const bool firstWasTrail = first <= kScreenColumns && trails_[rowStart + first - 1];
-  const auto colour = static_cast<unsigned char>(colour_);
-  const char* bytes = text.data();
-  const std::size_t size = text.size();
+  const std::size_t at = static_cast<std::size_t>(cursorRow_ - 1) * kScreenColumns +
+                         static_cast<std::size_t>(first - 1);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   // Text is cut at column 80: nothing wraps into the next row or scrolls the
   // window by running long, and a two-byte character that would straddle the
   // edge is left out whole.
-  int col = first;
-  for (std::size_t k = 0; k < size;) {
-    const auto b = static_cast<unsigned char>(bytes[k]);
-    const std::size_t at = rowStart + static_cast<std::size_t>(col - 1);
-    if (sjis::isLeadByte(b) && k + 1 < size &&
-        sjis::isTrailByte(static_cast<unsigned char>(bytes[k + 1]))) {
-      if (col >= kScreenColumns) break;
-      bytes_[at] = b;
-      bytes_[at + 1] = static_cast<unsigned char>(bytes[k + 1]);
-      colours_[at] = colour;
-      colours_[at + 1] = colour;
-      trails_[at] = false;
-      trails_[at + 1] = true;
-      col += 2;
-      k += 2;
+  const std::size_t room =
+      first <= kScreenColumns ? static_cast<std::size_t>(kScreenColumns + 1 - first) : 0;
+  const std::size_t limit = std::min(text.size(), room);
+  std::size_t written = 0;
+  if (limit > 0) {
+    bool* const trails = trails_.data() + at;
+    const bool firstWasTrail = trails[0];
+    // The bytes and colours of the run are copied whole; only which cells
+    // are second halves needs a look at each character, and a text without
+    // a byte from 80 (digits, blanks, the fields of a sheet) has none.
+    if (sjis::isAscii(text.substr(0, limit))) {
+      std::memset(trails, 0, limit);
+      written = limit;
     } else {
-      if (col > kScreenColumns) break;
-      bytes_[at] = b;
-      colours_[at] = colour;
-      trails_[at] = false;
-      ++col;
-      ++k;
+      while (written < limit) {
+        if (sjis::isLeadByte(bytes[written]) && written + 1 < text.size() &&
+            sjis::isTrailByte(bytes[written + 1])) {
+          if (written + 1 >= limit) break;
+          trails[written] = false;
+          trails[written + 1] = true;
+          written += 2;
+        } else {
+          trails[written] = false;
+          ++written;
+        }
+      }
     }
-  }
-  if (col > first) {
-    if (firstWasTrail && first > 1) bytes_[rowStart + first - 2] = ' ';
-    if (col <= kScreenColumns && trails_[rowStart + col - 1]) {
-      bytes_[rowStart + col - 1] = ' ';
-      trails_[rowStart + col - 1] = false;
+    std::memcpy(bytes_.data() + at, bytes, written);
+    std::memset(colours_.data() + at, colour_, written);
+    if (written > 0) {
+      if (firstWasTrail && first > 1) bytes_[at - 1] = ' ';
+      const std::size_t after = at + written;
+      if (first + static_cast<int>(written) <= kScreenColumns && trails_[after]) {
+        bytes_[after] = ' ';
+        trails_[after] = false;
+      }
     }
   }
   if (newLine) {
@@ -103,7 +108,7 @@ void Screen::print(std::string_view text, bool newLine) {
   } else {
     // Column 81 after a text that filled column 80: the next text written
     // there is cut away whole.
-    cursorColumn_ = std::min(col, kScreenColumns + 1);
+    cursorColumn_ = std::min(first + static_cast<int>(written), kScreenColumns + 1);
   }
 }
 
