@@ -114,7 +114,7 @@ void appendString(std::string& out, std::string_view utf8) {
   std::size_t plain = 0;  // the start of the bytes not written yet
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
     out.append(utf8.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {

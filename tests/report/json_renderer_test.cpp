@@ -213,9 +213,11 @@ Json jsonNumber(float v) {
 }
 
 // dump() of a document of jsonNumber values, with the huge whole ones as
-// their digits.
+// their digits, and DEL escaped as the lines escape it.
 std::string dumped(const Json& j) {
   std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  for (std::size_t at = text.find('\x7f'); at != std::string::npos; at = text.find('\x7f', at))
+    text.replace(at, 1, "\\u007f");
   const std::string mark = std::string("\"") + kHugeMark;
   for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
     text.erase(at, mark.size());
@@ -358,8 +360,7 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
           documentOf(tmpl, tables, 4000000000u, name, index, roll.creature, roll.chaos);
-      ASSERT_EQ(line, dumped(expected) + "\n")
-          << "individual " << index;
+      ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
     }
   }
 }
@@ -417,7 +418,8 @@ TEST(JsonStrings, EscapedAsDumpEscapesThem) {
   text += "\x7f" + sjis::toUtf8(lit("日本語") + "\x80");
   std::string mine;
   json::appendString(mine, text);
-  EXPECT_EQ(mine, Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+  EXPECT_EQ(mine, dumped(Json(text)));
+  EXPECT_EQ(mine.find('\x7f'), std::string::npos);
 }
 
 TEST(JsonLines, SameSeedSameLines) {
