@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ constexpr std::size_t maxEscapedBytes(std::size_t utf8Bytes) { return 2 + 6 * ut
 
 // `utf8` in quotes and escaped at p, which has room for maxEscapedBytes;
 // returns the end. Runs of bytes that need no escape are copied whole,
-// eight bytes at a time tested for a control character, '"' or '\\'.
+// eight bytes at a time tested for a control character, DEL, '"' or '\\'.
 char* putEscaped(char* p, std::string_view utf8) {
   *p++ = '"';
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -42,11 +43,13 @@ char* putEscaped(char* p, std::string_view utf8) {
       std::uint64_t w;
       std::memcpy(&w, s + end, sizeof w);
       const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
-      if ((below20 | hasZeroByte(w ^ (kOnes * '"')) | hasZeroByte(w ^ (kOnes * '\\'))) != 0) break;
+      if ((below20 | hasZeroByte(w ^ (kOnes * '"')) | hasZeroByte(w ^ (kOnes * '\\')) |
+           hasZeroByte(w ^ (kOnes * 0x7F))) != 0)
+        break;
     }
     while (end < size) {
       const auto c = static_cast<unsigned char>(s[end]);
-      if (c < 0x20 || c == '"' || c == '\\') break;
+      if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) break;
       ++end;
     }
     std::memcpy(p, s + i, end - i);
@@ -162,6 +165,16 @@ void appendFraction(std::string& out, float v) {
   appendDecimal(out, std::string_view(digits, static_cast<std::size_t>(k)), exponent + 1);
 }
 
+// A whole value beyond 64 bits, every digit of it: the sheet shows the same
+// number, and a reader that holds it as a double gets exactly this float.
+// glibc's printf writes the exact decimal of a double, which holds every
+// float exactly.
+void appendHugeInteger(std::string& out, float v) {
+  char text[48];  // FLT_MAX has 39 digits
+  const int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(v));
+  out.append(text, static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 void appendString(std::string& out, std::string_view utf8) {
@@ -177,16 +190,16 @@ void appendInteger(std::string& out, std::int64_t v) {
 }
 
 void appendNumber(std::string& out, float v) {
-  // Below 9e15 a whole value converts to a 64-bit integer exactly, and a
+  // Below 2^63 a whole value converts to a 64-bit integer exactly, and a
   // fractional one (all lie below 2^23) does not convert back to itself.
-  if (std::fabs(v) < 9.0e15f) {
+  if (std::fabs(v) < 0x1p63f) {
     const auto whole = static_cast<std::int64_t>(v);
     if (static_cast<float>(whole) == v)
       appendInteger(out, whole);
     else
       appendFraction(out, v);
   } else if (std::isfinite(v)) {
-    appendFraction(out, v);
+    appendHugeInteger(out, v);
   } else {
     out.append("null");
   }
