@@ -3,6 +3,8 @@
 // divides the difference by N, which leaves start-up and loading out.
 //   generate  generateCreature on a plan made once, as `roll` calls it
 //   limit     the limit harness (the same draws and float operations inline)
+//   stats     the exact statistics of the template and their text, as
+//             `stats` computes and writes them (N of them, not individuals)
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -10,12 +12,14 @@
 #include "bench_template.h"
 #include "generation/generate.h"
 #include "limit_harness.h"
+#include "stats/creature_stats.h"
+#include "stats/stats_text.h"
 
 using namespace bestiaron;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bestiaron_count generate|limit N\n");
+    std::fprintf(stderr, "usage: bestiaron_count generate|limit|stats N\n");
     return 2;
   }
   const std::string_view what = argv[1];
@@ -38,6 +42,12 @@ int main(int argc, char** argv) {
     for (long i = 0; i < n; ++i) {
       harness.individual(random, individual);
       check += individual.hitPoints;
+    }
+  } else if (what == "stats") {
+    const stats::StatsSubject subject{1, 1, "bench"};
+    for (long i = 0; i < n; ++i) {
+      const stats::CreatureStats s = stats::creatureStats(tmpl, tables);
+      check += static_cast<float>(stats::statsText(s, tmpl, tables, subject).size());
     }
   } else {
     std::fprintf(stderr, "bestiaron_count: unknown work %s\n", argv[1]);
