@@ -37,8 +37,7 @@ class FieldWriter {
       spill_.resize(picture.room());
       room = spill_.data();
     }
-    const char* end =
-        picture.write(room, std::span<const PictureItem>(items.begin(), items.size()));
+    const char* end = picture.write(room, items);
     screen_.locate(row, column);
     screen_.print(std::string_view(room, static_cast<std::size_t>(end - room)), false);
   }

@@ -31,7 +31,13 @@ class Picture {
   // Writes the filled picture at `out`, which has room() bytes, and returns
   // the end of what it wrote (bytes past it may have been used as scratch).
   char* write(char* out, std::span<const PictureItem> items) const;
+  char* write(char* out, std::initializer_list<PictureItem> items) const {
+    return write(out, std::span<const PictureItem>(items.begin(), items.size()));
+  }
   void append(std::string& out, std::span<const PictureItem> items) const;
+  void append(std::string& out, std::initializer_list<PictureItem> items) const {
+    append(out, std::span<const PictureItem>(items.begin(), items.size()));
+  }
 
  private:
   enum class Kind : std::uint8_t { Literal, Number, Text };

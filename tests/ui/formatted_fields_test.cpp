@@ -78,6 +78,25 @@ TEST(Picture, FormatsEveryPictureOfTheScreens) {
   }
 }
 
+// A picture is split once and filled again and again: what one filling
+// wrote, and the scratch past its end, never shows in the next.
+TEST(Picture, FilledAgainShowsOnlyTheNewItems) {
+  const Picture weapon("##SR ### ### ### &     &");
+  std::string first;
+  const std::string longText = sjis::lit("ＡＢＣＤＥＦＧＨ");
+  weapon.append(first, {-1e30, 123456789.0, 1e19, -7.0, std::string_view(longText)});
+  EXPECT_EQ(first, "%-1000000000000000019884624838656SR %123456789 %10000000000000000000  -7 " +
+                       sjis::lit("ＡＢＣ") + " ");
+  std::string second;
+  weapon.append(second, {3.0, 45.0, 30.0, 12.0, std::string_view("1D8+1")});
+  EXPECT_EQ(second, " 3SR  45  30  12 1D8+1  ");
+  char buffer[4096];
+  const char* end = weapon.write(buffer, {1.0, 2.0, 3.0, 4.0, std::string_view()});
+  EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(end - buffer)),
+            " 1SR   2   3   4" + std::string(8, ' '));
+  EXPECT_LE(weapon.room(), sizeof buffer);
+}
+
 TEST(Picture, WidthsOfThePicturesInBytes) {
   EXPECT_EQ(
       formatPicture("&    & &   & &   &", {std::string(), std::string(), std::string()}).size(),
