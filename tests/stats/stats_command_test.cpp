@@ -113,11 +113,13 @@ TEST(StatsCommand, JsonIsShapedLikeARollLine) {
   ASSERT_EQ(linesOf(stats.out).size(), 1u);
   const Json line = Json::parse(roll.out);
   const Json s = Json::parse(stats.out);
-  // The same members in the same order, without the seed and index of a
-  // rolled individual, and with whether the chaos roll is part of it.
+  // The same members in the same order, without the seed and the numbers in
+  // the roll of a rolled individual, and with whether the chaos roll is part
+  // of it.
   std::vector<std::string> rollKeys, statsKeys;
   for (const auto& [k, v] : line.items())
-    if (k != "seed" && k != "index") rollKeys.push_back(k);
+    if (k != "seed" && k != "index" && k != "kind" && k != "kindIndex" && k != "chaosRoll")
+      rollKeys.push_back(k);
   for (const auto& [k, v] : s.items())
     if (k != "chaosRoll") statsKeys.push_back(k);
   EXPECT_EQ(statsKeys, rollKeys);
