@@ -141,9 +141,9 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
   if (options.png && individuals != 1) {
-    err << "roll: --png pictures one individual; it cannot be used with "
-        << (encounter.groups.size() == 1 ? "--count " + std::to_string(individuals)
-                                         : "a roll of " + std::to_string(individuals))
+    err << "roll: --png pictures one individual; "
+        << (options.countGiven ? "it cannot be used with --count " + std::to_string(options.count)
+                               : "this roll has " + std::to_string(individuals))
         << '\n';
     return kExitUsage;
   }

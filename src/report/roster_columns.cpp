@@ -98,11 +98,14 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
     bool nameAmbiguous = false, damageAmbiguous = false;
     weaponTexts_.push_back(rosterText(kind.weapons[k].name.sjis(), &nameAmbiguous));
     weaponTexts_.push_back(rosterText(kind.weapons[k].damage.sjis(), &damageAmbiguous));
+    const std::size_t first = columns_.size();
     columns_.push_back(column("武器", weaponTexts_[2 * k].width, false, nameAmbiguous));
     columns_.push_back(numberColumn("SR", r.weaponStrikeRank[k]));
     columns_.push_back(numberColumn("a%", r.weaponAttack[k]));
     columns_.push_back(numberColumn("p%", r.weaponParry[k]));
     columns_.push_back(column("damage", weaponTexts_[2 * k + 1].width, false, damageAmbiguous));
+    for (std::size_t i = first; i < columns_.size(); ++i)
+      columns_[i].group = static_cast<int>(k) + 1;
   }
   columns_.push_back(column("混沌の諸相", 0, false));
 

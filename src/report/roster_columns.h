@@ -27,6 +27,8 @@ struct RosterColumn {
   // Holds a character of ambiguous width (drawn one column wide by some
   // terminals, two by others): nothing may follow it on its line.
   bool endsLine = false;
+  // The columns of one weapon share a number above 0 and stay on one line.
+  int group = 0;
 };
 
 struct RosterCell {

@@ -60,7 +60,8 @@ void appendHeader(std::string& out, const RollInfo& roll, int descriptionLines) 
       out += w + part;
   }
   out += ",chaosLine1,chaosLine2";
-  for (int k = 0; k < 8; ++k) out += ",chaosBonus" + std::string(chaosBonusName(k));
+  out += ",chaosBonusArmour";
+  for (int k = 1; k < 8; ++k) out += ",chaosBonus" + std::string(chaosBonusName(k));
   out += ",chaosRoll";
   for (int k = 1; k <= descriptionLines; ++k) out += ",description" + std::to_string(k);
   out += kRowEnd;

@@ -28,13 +28,22 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
   columns_.emplace(kind, numberWidth_, chaos_);
   const std::vector<RosterColumn>& columns = columns_->columns();
   // Columns left to right, one blank between two, a new line where the next
-  // would pass the edge or after one that must end its line.
+  // (or the next weapon's columns together) would pass the edge, or after
+  // one that must end its line.
   placements_.clear();
   int line = 0, end = 0;
   bool lineEmpty = true, breakHere = false;
-  for (const RosterColumn& c : columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const RosterColumn& c = columns[i];
+    int width = c.width;
+    // A weapon's columns up to one that ends its line, if any.
+    if (c.group > 0 && (i == 0 || columns[i - 1].group != c.group)) {
+      for (std::size_t k = i + 1;
+           k < columns.size() && columns[k].group == c.group && !columns[k - 1].endsLine; ++k)
+        width += 1 + columns[k].width;
+    }
     int start = lineEmpty ? end : end + 1;
-    if (!lineEmpty && (breakHere || start + c.width > kLineWidth)) {
+    if (!lineEmpty && (breakHere || start + width > kLineWidth)) {
       ++line;
       start = indent_;
     }
