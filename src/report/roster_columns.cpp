@@ -112,6 +112,8 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
            std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
            rosterText(kind.move[0].sjis()).text + " / " + rosterText(kind.move[1].sjis()).text;
+  // A creature without a second move text ends its title at the slash.
+  title_.erase(title_.find_last_not_of(' ') + 1);
 }
 
 void RosterColumns::cells(const IndividualReport& ind, std::vector<RosterCell>& cells) const {
