@@ -34,15 +34,17 @@ std::optional<std::int64_t> decimal(std::string_view digits, std::int64_t limit)
   return v;
 }
 
-// What the user typed, quoted for a message: control characters as "?".
-std::string quotedWord(std::string_view utf8Text) {
-  std::string out = "\"";
+// What the user typed, for a message: control characters as "?".
+std::string shownWord(std::string_view utf8Text) {
+  std::string out;
   for (const char c : utf8Text) {
     const auto b = static_cast<unsigned char>(c);
     out += b < 0x20 || b == 0x7F ? '?' : c;
   }
-  return out + "\"";
+  return out;
 }
+
+std::string quotedWord(std::string_view utf8Text) { return "\"" + shownWord(utf8Text) + "\""; }
 
 std::string referenceOf(const CreatureMatch& c) {
   return std::to_string(c.category) + ":" + std::to_string(c.id);
@@ -149,9 +151,9 @@ ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
   const int c = static_cast<int>(*category);
   const CreatureIndex& index = catalogue.index(c);
   if (!id || *id > index.count())
-    throw ReferenceError("no creature " + (id ? std::to_string(*id) : std::string(idText)) + " in " +
-                         creatureFilePath(catalogue.dataDir(), c).string() + ", which holds " +
-                         std::to_string(index.count()) +
+    throw ReferenceError("no creature " + (id ? std::to_string(*id) : std::string(idText)) +
+                         " in " + creatureFilePath(catalogue.dataDir(), c).string() +
+                         ", which holds " + std::to_string(index.count()) +
                          (index.count() == 1 ? " creature" : " creatures"));
   const int n = static_cast<int>(*id);
   out.creature = {c, n, index.creatureName(n)};
@@ -252,13 +254,32 @@ ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::str
   return byName(catalogue, word, folded);
 }
 
+namespace {
+
+// The old form CATEGORY ID, its numbers checked as every number of the
+// command line is.
+ResolvedCreature byCategoryAndId(CreatureCatalogue& catalogue, const std::string& categoryWord,
+                                 const std::string& idWord) {
+  const std::string category = foldForSearch(categoryWord), id = foldForSearch(idWord);
+  const auto c = decimal(category, 3);
+  if (!c || *c < 1)
+    throw ReferenceError("CATEGORY: " + shownWord(categoryWord) + " is not in 1 to 3");
+  const std::string ids = "1 to " + std::to_string(kMaxCreatures);
+  if (!allDigits(id))
+    throw ReferenceError("ID: expected a whole number from " + ids + " in decimal digits, not " +
+                         quotedWord(idWord));
+  const auto n = decimal(id, kMaxCreatures);
+  if (!n || *n < 1) throw ReferenceError("ID: " + shownWord(idWord) + " is not in " + ids);
+  return byNumber(catalogue, categoryWord + " " + idWord, category + ":" + id);
+}
+
+}  // namespace
+
 std::vector<ResolvedCreature> resolveCreatureReferences(CreatureCatalogue& catalogue,
                                                         const std::vector<std::string>& words) {
-  if (words.size() == 2) {
-    const std::string category = foldForSearch(words[0]), id = foldForSearch(words[1]);
-    if (allDigits(category) && allDigits(id))
-      return {byNumber(catalogue, words[0] + " " + words[1], category + ":" + id)};
-  }
+  // Two words of which the first is a number alone: CATEGORY ID.
+  if (words.size() == 2 && allDigits(foldForSearch(words[0])))
+    return {byCategoryAndId(catalogue, words[0], words[1])};
   std::vector<ResolvedCreature> out;
   for (const std::string& word : words) out.push_back(resolveCreatureReference(catalogue, word));
   return out;

@@ -2,6 +2,7 @@
 // write them.
 #include "flow/stats_command.h"
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/creature_reference.h"
 #include "library/builtin_tables.h"
@@ -40,12 +41,7 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
   else
     out << stats::statsText(s, tmpl, tables, subject);
-  out.flush();
-  if (!out) {
-    err << "stats: could not write the output\n";
-    return kExitBadFile;
-  }
-  return kExitOk;
+  return finishOutput(out, err, "stats") ? kExitOk : kExitBadFile;
 }
 
 }  // namespace bestiaron

@@ -7,6 +7,7 @@
 #include "report/json_writer.h"
 #include "report/roster_bounds.h"
 #include "text/codec.h"
+#include "text/display_width.h"
 #include "text/sjis.h"
 #include "text/utf8.h"
 
@@ -33,7 +34,7 @@ std::string shortLocationName(std::string_view sjisName) {
 
 RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
                     bool endsLine = false) {
-  const int labelWidth = displayWidth(label);
+  const int labelWidth = static_cast<int>(displayWidth(label));
   return {std::string(label), labelWidth, std::max(labelWidth, valueWidth), rightAligned, endsLine};
 }
 
@@ -48,15 +49,6 @@ void setNumber(RosterCell& cell, float v) {
 }
 
 }  // namespace
-
-int displayWidth(std::string_view utf8Text) {
-  int width = 0;
-  for (std::size_t i = 0; i < utf8Text.size();) {
-    const long cp = utf8::decode(utf8Text, i);
-    width += cp >= 0 && (cp < 0x1100 || (cp >= 0xFF61 && cp <= 0xFF9F)) ? 1 : 2;
-  }
-  return width;
-}
 
 RosterCell rosterText(std::string_view sjisText, bool* ambiguous) {
   RosterCell cell;
@@ -154,7 +146,7 @@ void RosterColumns::cells(const IndividualReport& ind, std::vector<RosterCell>& 
   RosterCell& chaos = cells[c];
   chaos.text.clear();
   chaos_.append(ind, chaos.text);
-  chaos.width = displayWidth(chaos.text);
+  chaos.width = static_cast<int>(displayWidth(chaos.text));
 }
 
 }  // namespace bestiaron

@@ -57,10 +57,6 @@ class RosterColumns {
   std::string title_;
 };
 
-// The display width of a UTF-8 text made of ASCII, half-width katakana and
-// full-width characters.
-int displayWidth(std::string_view utf8);
-
 // A creature file's text for a roster: control and stray bytes as "?", an
 // unmapped pair as 〓, as the screen shows them; its width and whether it
 // holds a character of ambiguous width.

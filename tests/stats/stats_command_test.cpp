@@ -181,8 +181,9 @@ TEST(StatsCommand, TheCreatureEitherWayAndTheErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{"stats", "4", "1", "--data-dir", kData}, 2, "CATEGORY must be 1, 2 or 3"},
-      {{"stats", "1", "999", "--data-dir", kData}, 2, "no creature 999"},
+      {{"stats", "4", "1", "--data-dir", kData}, 2, "CATEGORY: 4 is not in 1 to 3"},
+      {{"stats", "1", "999", "--data-dir", kData}, 2, "ID: 999 is not in 1 to 99"},
+      {{"stats", "1", "98", "--data-dir", kData}, 2, "no creature 98"},
       {{"stats", "1:x", "--data-dir", kData}, 2, "CATEGORY ID or CATEGORY:ID"},
       {{"stats", "1", "--data-dir", kData}, 2, "CATEGORY ID or CATEGORY:ID"},
       {{"stats", "1", "1", "--data-dir", kData, "--format", "csv"}, 2, "--format"},
