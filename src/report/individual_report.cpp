@@ -46,8 +46,11 @@ void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creat
   for (std::size_t i = 0; i < kind.skills.size(); ++i) out.skillValues[i] = creature.skillValue[i];
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], creature);
-  out.chaosLineCount = chaos.chaosTwoLines == 1 ? 2 : 1;
-  assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+  out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
+  if (out.chaosLineCount > 0)
+    assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+  else
+    out.chaosLines[0].assign(std::string_view(), std::string_view());
   if (out.chaosLineCount == 2)
     assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
   else

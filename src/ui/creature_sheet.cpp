@@ -135,11 +135,16 @@ void pageSheetDescription(Screen& screen, KeySource& keys, const KindReport& kin
 
 void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   static const std::string label = sjis::lit("混沌の諸相：");
+  static const std::string none = label + sjis::lit(kNoChaosFeatures);
   const IndividualReport& c = sheet.individual;
   // The label and its line written one after the other show as the two
   // joined would, without a string made of them for each individual.
-  writeAt(screen, 23, 3, label, false);
-  screen.print(c.chaosLines[0].sjis());
+  if (c.chaosLineCount == 0) {
+    writeAt(screen, 23, 3, none);
+  } else {
+    writeAt(screen, 23, 3, label, false);
+    screen.print(c.chaosLines[0].sjis());
+  }
   if (c.chaosLineCount == 2) {
     writeAt(screen, 24, 3, label, false);
     screen.print(c.chaosLines[1].sjis());
