@@ -2,6 +2,7 @@
 #include "report/roster_markdown_renderer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace bestiaron {
 
@@ -13,16 +14,31 @@ std::size_t roomOf(const RosterColumn& c) { return static_cast<std::size_t>(std:
 
 }  // namespace
 
+namespace {
+
+// Which bytes take a backslash: 1 in a cell and a heading, 2 in a heading
+// only. Looked up, since every byte of every cell asks.
+constexpr auto kMarkdownSpecial = [] {
+  std::array<unsigned char, 256> special{};
+  for (const char c : std::string_view("\\`*_[]<>|~&")) special[static_cast<unsigned char>(c)] = 1;
+  special['#'] = 2;
+  return special;
+}();
+
+}  // namespace
+
 int appendMarkdownEscaped(std::string& out, std::string_view text, bool heading) {
-  const std::string_view special = heading ? "\\`*_[]<>|~&#" : "\\`*_[]<>|~&";
+  const unsigned char escapes = heading ? 3 : 1;
   int added = 0;
-  for (const char c : text) {
-    if (special.find(c) != std::string_view::npos) {
-      out += '\\';
-      ++added;
-    }
-    out += c;
+  std::size_t plain = 0;  // the start of the bytes not written yet
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((kMarkdownSpecial[static_cast<unsigned char>(text[i])] & escapes) == 0) continue;
+    out.append(text.substr(plain, i - plain));
+    out += '\\';
+    plain = i;
+    ++added;
   }
+  out.append(text.substr(plain));
   return added;
 }
 

@@ -1,6 +1,9 @@
 // How many columns a text takes on a terminal.
 #include "text/display_width.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -23,9 +26,11 @@ bool twoColumnsWide(long cp) {
       {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
       {0x20000, 0x3FFFD},
   };
-  for (const Range& r : kWide)
-    if (cp >= r.from && cp <= r.to) return true;
-  return false;
+  // The ranges are in order and apart: the first that ends at or after cp
+  // is the only one that can hold it.
+  const Range* r = std::lower_bound(std::begin(kWide), std::end(kWide), cp,
+                                    [](const Range& range, long c) { return range.to < c; });
+  return r != std::end(kWide) && cp >= r->from;
 }
 
 }  // namespace
@@ -33,6 +38,11 @@ bool twoColumnsWide(long cp) {
 std::size_t displayWidth(std::string_view utf8) {
   std::size_t columns = 0;
   for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // ASCII, most of a roster's text
+      ++columns;
+      ++i;
+      continue;
+    }
     const long cp = utf8::decode(utf8, i);
     columns += cp >= 0 && twoColumnsWide(cp) ? 2 : 1;
   }
