@@ -21,10 +21,6 @@ void appendText(std::string& out, const ReportText& text) {
   appendCsvField(out, printable);
 }
 
-void appendNumber(std::string& out, float v) {
-  if (std::isfinite(v)) json::appendNumber(out, v);
-}
-
 void appendRange(std::string& out, const D20Range& range) {
   if (range.from <= 0) {
     out += ',';
@@ -158,68 +154,76 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
 
 void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
                                    std::string& out) {
-  auto number = [&out](float v) {
-    out += ',';
-    appendNumber(out, v);
+  // Through a cursor, as the JSON line: the row's pieces and numbers are
+  // copied into one buffer kept from row to row. A value JSON would write as
+  // null leaves its field empty.
+  json::Cursor row(out, rowBuffer_);
+  auto value = [&row](float v) {
+    if (std::isfinite(v)) row.number(v);
   };
-  out += seed_;
-  out += ',';
-  json::appendInteger(out, ind.number);
-  out += ',';
-  json::appendInteger(out, kindNumber_);
-  out += ',';
-  json::appendInteger(out, ++indexInKind_);
-  out += ',';
-  out += head_;
+  auto number = [&row, &value](float v) {
+    row.raw(',');
+    value(v);
+  };
+  row.raw(seed_);
+  row.raw(',');
+  row.integer(ind.number);
+  row.raw(',');
+  row.integer(kindNumber_);
+  row.raw(',');
+  row.integer(++indexInKind_);
+  row.raw(',');
+  row.raw(head_);
   for (const float v : ind.characteristics) number(v);
   number(ind.magicPoints);
   number(ind.fatiguePoints);
   number(ind.hitPoints);
   number(ind.dexStrikeRank);
   number(ind.baseStrikeRank);
-  out += ',';
-  out += ind.damageBonusText();
-  out += move_;
+  row.raw(',');
+  row.raw(ind.damageBonusText());
+  row.raw(move_);
   for (int k = 0; k < maxLocations_; ++k) {
     if (k < static_cast<int>(locations_.size())) {
-      out += locations_[static_cast<std::size_t>(k)];
-      appendNumber(out, ind.locations[static_cast<std::size_t>(k)].armour);
+      row.raw(locations_[static_cast<std::size_t>(k)]);
+      value(ind.locations[static_cast<std::size_t>(k)].armour);
       number(ind.locations[static_cast<std::size_t>(k)].hitPoints);
     } else {
-      out.append(9, ',');
+      row.literal(",,,,,,,,,");
     }
   }
   for (std::size_t k = 0; k < 7; ++k) {
-    out += categories_[k];
-    appendNumber(out, ind.categoryModifiers[k]);
+    row.raw(categories_[k]);
+    value(ind.categoryModifiers[k]);
   }
   for (int k = 0; k < maxSkills_; ++k) {
     if (k < static_cast<int>(skills_.size())) {
-      out += skills_[static_cast<std::size_t>(k)];
-      appendNumber(out, ind.skillValues[static_cast<std::size_t>(k)]);
+      row.raw(skills_[static_cast<std::size_t>(k)]);
+      value(ind.skillValues[static_cast<std::size_t>(k)]);
     } else {
-      out.append(3, ',');
+      row.literal(",,,");
     }
   }
   for (int k = 0; k < maxWeapons_; ++k) {
     if (k < static_cast<int>(weapons_.size())) {
       const WeaponLineValues& w = ind.weapons[static_cast<std::size_t>(k)];
-      out += weapons_[static_cast<std::size_t>(k)];
-      appendNumber(out, w.strikeRank);
+      row.raw(weapons_[static_cast<std::size_t>(k)]);
+      value(w.strikeRank);
       number(w.attack);
       number(w.parry);
       number(w.armour);
     } else {
-      out.append(6, ',');
+      row.literal(",,,,,,");
     }
   }
   for (std::size_t k = 0; k < 2; ++k) {
-    out += ',';
-    if (static_cast<int>(k) < ind.chaosLineCount) appendCsvField(out, ind.chaosLines[k].utf8());
+    row.raw(',');
+    if (static_cast<int>(k) < ind.chaosLineCount)
+      appendCsvField(row.string(), ind.chaosLines[k].utf8());
   }
   for (const float v : ind.chaosBonus) number(v);
-  out += chaosRoll_;
-  out += description_;
+  row.raw(chaosRoll_);
+  row.raw(description_);
 }
 
 }  // namespace bestiaron

@@ -38,6 +38,7 @@ class RosterCsvRenderer final : public RollRenderer {
   std::vector<std::string> weapons_;       // up to each weapon's strike rank
   std::string chaosRoll_;                  // the chaosRoll field
   std::string description_;                // every description field
+  std::string rowBuffer_;                  // where a row is written before it is appended
 };
 
 // A text field of RFC 4180: as it is, or in double quotes with its quotes
