@@ -1,14 +1,18 @@
 // The `roll` command: K individuals of one creature from one continuing
 // random sequence, rendered on standard output as creature sheets (the
-// screen's sheet as text, one page each) or as one JSON object per line; for
-// one individual, also the picture of its screen as a PNG file.
+// screen's sheet as text, one page each), as one JSON object per line or as
+// a printable HTML page; also that page as a file, and for one individual
+// the picture of its screen as a PNG file.
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "flow/commands.h"
+#include "flow/html_page.h"
+#include "flow/roll_page_file.h"
 #include "flow/save_file.h"
 #include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
@@ -58,16 +62,23 @@ int writeRollPicture(const std::filesystem::path& file, const Screen& screen, st
     saveFileAs(file, screenPng(screen, kUnifontJpPath));
     return kExitOk;
   } catch (const SaveError& e) {
-    if (e.step() == SaveError::Step::Link && e.code() == std::errc::file_exists)
-      err << "roll: " << file.string() << " already exists; it was left as it is\n";
-    else
-      err << "roll: cannot write the picture: " << e.what() << '\n';
+    reportRollSaveError(file, e, "picture", err);
   } catch (const FontError& e) {
     err << "roll: cannot draw the picture: " << e.what() << '\n';
   } catch (const PngError& e) {
     err << "roll: " << e.what() << '\n';
   }
   return kExitBadFile;
+}
+
+HtmlPageContext pageContext(const Encounter& encounter, const RollOptions& options) {
+  return htmlPageContext(encounter.groups, options.dataDir, encounter.seed, encounter.skip);
+}
+
+// A file name for --png or --html: the last part of the path must be one.
+bool namesAFile(const std::filesystem::path& file) {
+  const auto name = file.filename();
+  return !(name.empty() || name == "." || name == "..");
 }
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
@@ -89,11 +100,17 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
       {options.category, options.id, list.creatureName(options.id), &tmpl, options.count});
   JsonLinesRenderer json;
   SheetTextRenderer sheets(tables);
-  RollRenderer& output = options.format == "json" ? static_cast<RollRenderer&>(json)
-                                                  : static_cast<RollRenderer&>(sheets);
+  std::optional<HtmlPageRenderer> page;
+  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
+  RollRenderer& output = page                       ? static_cast<RollRenderer&>(*page)
+                         : options.format == "json" ? static_cast<RollRenderer&>(json)
+                                                    : static_cast<RollRenderer&>(sheets);
   PictureKeeper picture(output, tables);
+  std::optional<RollPageFile> pageFile;
+  if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
+  RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
   const bool written =
-      rollEncounter(encounter, tables, options.png ? static_cast<RollRenderer&>(picture) : output,
+      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
                     [&out](std::string_view block) {
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
@@ -103,6 +120,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
     err << "roll: could not write the output\n";
     return kExitBadFile;
   }
+  if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }
@@ -110,9 +128,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 }  // namespace
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.html && !namesAFile(*options.html)) {
+    err << "roll: --html needs a file name\n";
+    return kExitUsage;
+  }
   if (options.png) {
-    const auto name = options.png->filename();
-    if (name.empty() || name == "." || name == "..") {
+    if (!namesAFile(*options.png)) {
       err << "roll: --png needs a file name\n";
       return kExitUsage;
     }

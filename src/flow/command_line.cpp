@@ -91,15 +91,24 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
   return cmd;
 }
 
-// What the roll command reads before it becomes RollOptions: whether --seed
-// and --png were given at all.
+// What the roll command reads before it becomes RollOptions: whether --seed,
+// --png and --html were given at all.
 struct RollArguments {
   RollOptions options;
   std::int64_t seed = 0;
   std::filesystem::path png;
   CLI::Option* seedOption = nullptr;
   CLI::Option* pngOption = nullptr;
+  std::filesystem::path html;
+  CLI::Option* htmlOption = nullptr;
 };
+
+// --html FILE: the printable page beside standard output.
+void addRollPageOption(CLI::App& cmd, RollArguments& args) {
+  args.htmlOption = cmd.add_option("--html", args.html,
+                                   "Also write the printable page to FILE (never over a file)")
+                        ->type_name("FILE");
+}
 
 CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   RollOptions& options = args.options;
@@ -130,8 +139,9 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                       "--count 1, and never over an existing file");
   cmd->add_option("--format", options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
-                  "description; json: one JSON object per line")
-      ->check(CLI::IsMember({"sheet", "json"}));
+                  "description; json: one JSON object per line; html: a printable page")
+      ->check(CLI::IsMember({"sheet", "json", "html"}));
+  addRollPageOption(*cmd, args);
   cmd->footer(
       "Output is UTF-8; all K individuals come from one random sequence. Sheets are separated by\n"
       "a line holding only a form feed; in JSON each line is one object.\n"
@@ -269,6 +279,7 @@ int runCommandLine(int argc, char** argv) {
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
+      if (roll.htmlOption->count() > 0) roll.options.html = roll.html;
       return runRoll(roll.options, std::cout, std::cerr);
     }
     return runInteractive(interactive);

@@ -66,6 +66,7 @@ struct RollOptions {
   std::int64_t skip = 0;
   std::string format = "sheet";
   std::optional<std::filesystem::path> png;
+  std::optional<std::filesystem::path> html;  // the printable page, beside standard output
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 

@@ -69,7 +69,9 @@ std::string programCommand(const std::filesystem::path& executable, std::string_
   return shellWord(executable.string());
 }
 
-std::string rollAgainCommand(const SheetOrigin& origin) {
+std::string rollAgainCommand(std::span<const EncounterGroup> groups,
+                             const std::filesystem::path& dataDir, std::uint32_t seed,
+                             std::uint64_t skip, std::string_view format) {
   const std::filesystem::path executable = runningExecutable();
   const char* searchPath = std::getenv("PATH");
   std::string command =
@@ -77,14 +79,29 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
   // The folder as the program sees it now: the session never changes its
   // working directory, so this is where it read the creatures.
   std::error_code ec;
-  std::filesystem::path dataDir = std::filesystem::absolute(origin.dataDir, ec);
-  if (!ec) dataDir = std::filesystem::weakly_canonical(dataDir, ec);
-  if (ec) dataDir = origin.dataDir;
-  command += " roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
-  command += " --data-dir " + shellWord(dataDir.string());
-  command += " --seed " + std::to_string(origin.seed);
-  command += " --skip " + std::to_string(origin.skip);
-  return command + " --format sheet";
+  std::filesystem::path folder = std::filesystem::absolute(dataDir, ec);
+  if (!ec) folder = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) folder = dataDir;
+  command += " roll";
+  if (groups.size() == 1) {
+    command += " " + std::to_string(groups[0].category) + " " + std::to_string(groups[0].id);
+  } else {
+    for (const EncounterGroup& group : groups) {
+      command += " " + std::to_string(group.category) + ":" + std::to_string(group.id);
+      if (group.count != 1) command += "x" + std::to_string(group.count);
+    }
+  }
+  command += " --data-dir " + shellWord(folder.string());
+  command += " --seed " + std::to_string(seed);
+  command += " --skip " + std::to_string(skip);
+  if (groups.size() == 1 && groups[0].count != 1)
+    command += " --count " + std::to_string(groups[0].count);
+  return command + " --format " + std::string(format);
+}
+
+std::string rollAgainCommand(const SheetOrigin& origin) {
+  const EncounterGroup group{origin.category, origin.id, {}, nullptr, 1};
+  return rollAgainCommand({&group, 1}, origin.dataDir, origin.seed, origin.skip, "sheet");
 }
 
 std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {

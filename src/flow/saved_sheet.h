@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/kind_report.h"
 #include "ui/creature_sheet.h"
 #include "ui/screen.h"
 
@@ -28,6 +30,13 @@ struct SheetOrigin {
 // sheet": this program as programCommand names it, and the creature files'
 // folder made absolute. Every word is quoted for a POSIX shell as it needs.
 std::string rollAgainCommand(const SheetOrigin& origin);
+
+// The same for a whole roll, which it writes again in `format`: one kind as
+// "roll CATEGORY ID" with "--count K" for more than one individual, several
+// as "roll 1:3x4 3:5x2".
+std::string rollAgainCommand(std::span<const EncounterGroup> groups,
+                             const std::filesystem::path& dataDir, std::uint32_t seed,
+                             std::uint64_t skip, std::string_view format);
 
 // How a shell anywhere starts `executable` (an absolute path): "bestiaron"
 // when the first bestiaron that `searchPath` (a PATH value) finds is that
