@@ -1,5 +1,5 @@
 // The saved sheet: its text with the roll-again header, its picture, and
-// the two written under one free name.
+// the three files (with the page) written under one free name.
 #include "flow/saved_sheet.h"
 
 #include <unistd.h>
@@ -143,10 +143,10 @@ std::string saveFailureCause(int errorNumber) {
 }
 
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
-                               std::string_view text, const Screen& screen,
+                               std::string_view text, std::string_view page, const Screen& screen,
                                const std::filesystem::path& fontFile) {
   SheetSaveResult result;
-  const int first = freeNumber(dir, stem, {".txt", ".png"});
+  const int first = freeNumber(dir, stem, {".txt", ".html", ".png"});
   // Each step reports its own failure; what was written before it stays.
   auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
     result.failure = std::move(cause);
@@ -155,8 +155,9 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
   try {
     const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
     result.written.push_back(saved.path);
-    // The picture goes under the text's own number, should that have moved
-    // on because another session saved meanwhile.
+    // The page and the picture go under the text's own number, should that
+    // have moved on because another session saved meanwhile.
+    result.written.push_back(saveNumberedFile(dir, stem, ".html", page, saved.number).path);
     const std::string png = screenPng(screen, fontFile);
     result.written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
   } catch (const SaveError& e) {

@@ -1,6 +1,7 @@
 // What print/save writes for one individual: the sheet as a UTF-8 text file
-// headed by where the individual comes from (enough to roll it again), and
-// a PNG picture of the screen. Both share one name and never replace a file.
+// headed by where the individual comes from (enough to roll it again), the
+// printable page, and a PNG picture of the screen. All three share one name
+// and never replace a file.
 #pragma once
 
 #include <cstdint>
@@ -67,12 +68,13 @@ struct SheetSaveResult {
   bool ok() const { return failure.empty(); }
 };
 
-// Saves `text` as <stem>.txt and the picture of `screen` as <stem>.png in
-// dir, taking the first stem-N free for both. The text comes first; when the
-// picture cannot be made or written the text stays. Never throws for a
-// failure of the file system or of the font: it is in the result.
+// Saves `text` as <stem>.txt, `page` as <stem>.html and the picture of
+// `screen` as <stem>.png in dir, taking the first stem-N free for all three.
+// They are written in that order, and what was written stays when a later
+// one fails (the picture without its font, say). Never throws for a failure
+// of the file system or of the font: it is in the result.
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
-                               std::string_view text, const Screen& screen,
+                               std::string_view text, std::string_view page, const Screen& screen,
                                const std::filesystem::path& fontFile);
 
 // The PNG of the screen, drawn with the font of fontFile. Throws FontError
