@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/html_page.h"
 #include "flow/roll_page_file.h"
@@ -115,11 +116,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
                     });
-  out.flush();
-  if (!written || !out) {
-    err << "roll: could not write the output\n";
-    return kExitBadFile;
-  }
+  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
   if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
