@@ -32,6 +32,8 @@ struct Shared {
   std::string out;
   std::ostringstream findings;
   IndividualRoll roll;
+  // Seeded once: copying the state costs less than seeding it per input.
+  const RandomSource seeded{1};
 
   Shared() {
     RollInfo info;
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Shared shared;
   const MemoryBytes bytes("input", std::string_view(reinterpret_cast<const char*>(data), size));
   // One random sequence for the input's records, as for the kinds of a roll.
-  RandomSource random(static_cast<std::uint32_t>(size));
+  RandomSource random = shared.seeded;
   bool sheetDrawn = false;
   const FileCheck checked = checkCreatureFile(
       bytes, shared.tables, [&](const CreatureIndex& index, int n, const CreatureTemplate& tmpl) {
