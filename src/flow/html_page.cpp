@@ -26,8 +26,8 @@ std::string individualPage(const SheetData& sheet, const SheetOrigin& origin) {
   kind.count = 1;
   IndividualReport individual = sheet.individual;
   individual.number = 1;
-  const EncounterGroup group{origin.category, origin.id, kind.name.sjis(), kind.creatureTemplate,
-                             1};
+  const EncounterGroup group{origin.category,       origin.id, kind.name.sjis(),
+                             kind.creatureTemplate, 1,         origin.chaosRoll};
   HtmlPageRenderer page(sheet.tables,
                         htmlPageContext({&group, 1}, origin.dataDir, origin.seed, origin.skip));
   RollInfo roll;

@@ -158,11 +158,12 @@ std::string rollAgainCommand(std::span<const EncounterGroup> groups,
   command += " --skip " + std::to_string(skip);
   if (groups.size() == 1 && groups[0].count != 1)
     command += " --count " + std::to_string(groups[0].count);
+  if (!groups.empty() && !groups[0].chaosRoll) command += " --chaos off";
   return command + " --format " + std::string(format);
 }
 
 std::string rollAgainCommand(const SheetOrigin& origin) {
-  const EncounterGroup group{origin.category, origin.id, {}, nullptr, 1};
+  const EncounterGroup group{origin.category, origin.id, {}, nullptr, 1, origin.chaosRoll};
   return rollAgainCommand({&group, 1}, origin.dataDir, origin.seed, origin.skip, "sheet");
 }
 
@@ -176,6 +177,7 @@ std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin) 
   out += "ID：" + std::to_string(origin.id) + "\n";
   out += "シード：" + std::to_string(origin.seed) + "\n";
   out += "この個体の前に引いた乱数：" + std::to_string(origin.skip) + "\n";
+  if (!origin.chaosRoll) out += "混沌の諸相：振らない\n";
   out += "もう一度振るには：" + rollAgainCommand(origin) + "\n";
   return out;
 }

@@ -199,7 +199,9 @@ void HtmlPageRenderer::beginKind(const KindReport& kind, std::string& out) {
   appendInteger(out, kind.id);
   out += "　";
   appendInteger(out, kind.count);
-  out += "体</p>\n";
+  out += "体";
+  if (!kind.chaosRoll) out += "　混沌の諸相：振らない";
+  out += "</p>\n";
   if (!kind.description.empty()) {
     out += "<p class=\"desc\">";
     for (std::size_t i = 0; i < kind.description.size(); ++i) {
@@ -272,6 +274,12 @@ void HtmlPageRenderer::appendValue(const CardPart& part, const IndividualReport&
       appendShownNumber(out, ind.weapons[i].armour);
       break;
     case Value::Chaos:
+      // Without a chaos roll, as the sheet says it.
+      if (ind.chaosLineCount == 0) {
+        out += "<p class=\"chaos\"><b>混沌の諸相：</b>";
+        out += kNoChaosFeatures;
+        out += "</p>\n";
+      }
       for (int k = 0; k < ind.chaosLineCount; ++k) {
         out += "<p class=\"chaos\"><b>混沌の諸相：</b>";
         html::appendShiftJis(out, ind.chaosLines[static_cast<std::size_t>(k)].sjis(), scratch_);

@@ -104,6 +104,41 @@ TEST_F(RollHtml, ThePagesCommandWritesThePageAgain) {
   }
 }
 
+// An encounter of two kinds without chaos rolls: each kind's heading says
+// so, every card shows no chaos feature, the cards are numbered on across
+// the kinds, and the page's command (references, --chaos off) writes the
+// same page again.
+TEST(RollHtmlEncounter, WithoutChaosNumberedAcrossTheKindsAndRolledAgain) {
+  const std::string data = (fs::path(BESTIARON_SOURCE_DIR) / "data").string();
+  const auto first = testing::runBestiaron(
+      {"roll", "1:2x2", "3:1x2", "--data-dir", data, "--chaos", "off", "--format", "html"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string& page = first.out;
+  std::size_t kinds = 0, noChaos = 0;
+  for (std::size_t at = 0; (at = page.find("<section class=\"kind\">", at)) != std::string::npos;
+       ++at)
+    ++kinds;
+  for (std::size_t at = 0; (at = page.find("<b>混沌の諸相：</b>なし</p>", at)) != std::string::npos;
+       ++at)
+    ++noChaos;
+  EXPECT_EQ(kinds, 2u);
+  EXPECT_EQ(noChaos, 4u);
+  EXPECT_THAT(page, HasSubstr("　2体　混沌の諸相：振らない</p>"));
+  const std::size_t secondKind = page.rfind("<section class=\"kind\">");
+  for (int n = 1; n <= 4; ++n) {
+    const std::size_t card = page.find("<span class=\"no\">" + std::to_string(n) + "</span>");
+    ASSERT_NE(card, std::string::npos) << n;
+    EXPECT_EQ(card > secondKind, n > 2) << n;
+  }
+  auto command = commandOf(page);
+  ASSERT_GE(command.size(), 2u);
+  command.erase(command.begin());
+  EXPECT_THAT(command, ::testing::IsSupersetOf({"1:2x2", "3:1x2", "--chaos", "off"}));
+  const auto again = testing::runBestiaron(command, "/");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, page);
+}
+
 TEST_F(RollHtml, NeverOverAFileAndNeverAPartOfOne) {
   std::ofstream(page("taken.html")) << "keep me";
   struct Case {
