@@ -255,6 +255,17 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
     const auto again = testing::runBestiaron(command, "/");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
+
+    // The page beside it is what the same command writes as a page.
+    std::string page = readFile(saveDir.file(names[0]));
+    const std::string program = "<code>" + fs::read_symlink("/proc/self/exe").string() + " ";
+    ASSERT_NE(page.find(program), std::string::npos) << names[0];
+    page.replace(page.find(program), program.size(), std::string("<code>") + BESTIARON_EXE + " ");
+    command.back() = "html";
+    const auto pageAgain = testing::runBestiaron(command, "/");
+    ASSERT_EQ(pageAgain.status, 0) << pageAgain.err;
+    EXPECT_EQ(page, pageAgain.out);
+    EXPECT_EQ(page.find("<b>混沌の諸相：</b>なし</p>") != std::string::npos, !chaosRoll);
   }
 }
 
