@@ -3,13 +3,11 @@
 #include "ui/formatted_fields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-#include "text/numbers.h"
+#include "text/shown_number.h"
 #include "text/sjis.h"
 
 namespace bestiaron {
@@ -35,8 +33,8 @@ char* writeBlanks(char* p, std::size_t n) {
 
 char* writeNumberField(char* p, double value, std::size_t width) {
   // Whole values that fit a 64-bit integer, which is every value a sheet
-  // shows, need no rounding and skip printf, which costs more than the rest
-  // of a field; they print the same digits. The digits are made from their
+  // shows, need no rounding: their digits are those appendShownNumber
+  // gives, made here without a string. The digits are made from their
   // end at the middle of `digits`, so that one copy of a fixed size moves
   // them, with what follows them as scratch.
   constexpr double kWhole = 1e18;
@@ -61,23 +59,15 @@ char* writeNumberField(char* p, double value, std::size_t width) {
     std::memcpy(p, d, 24);
     return p + length;
   }
-  double shown = roundHalfAway(value);
-  if (shown == 0) shown = 0;  // -0.4 rounds to -0, which shows as 0
-  // Up to 309 digits and a sign for the largest double.
-  char digits[400];
-  std::size_t length;
-  if (std::fabs(shown) < kWhole) {
-    length = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(shown)).ptr - digits);
-  } else {
-    length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.0f", shown));
-  }
-  if (length > width)
+  // The rest as every output shows such a number.
+  std::string digits;
+  appendShownNumber(digits, value);
+  if (digits.size() > width)
     *p++ = '%';
   else
-    p = writeBlanks(p, width - length);
-  std::memcpy(p, digits, length);
-  return p + length;
+    p = writeBlanks(p, width - digits.size());
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
 }
 
 // Cut at the field's width, never inside a two-byte character: one that
