@@ -65,10 +65,21 @@ void appendHeader(std::string& out, const RollInfo& roll, int descriptionLines) 
 
 }  // namespace
 
+namespace {
+
+// Whether a field must be quoted: one pass over its bytes, where a search
+// for each of the four would make four.
+bool needsQuotes(std::string_view utf8Text) {
+  if (!utf8Text.empty() && (utf8Text.front() == ' ' || utf8Text.back() == ' ')) return true;
+  for (const char c : utf8Text)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+}  // namespace
+
 void appendCsvField(std::string& out, std::string_view utf8Text) {
-  const bool quote = utf8Text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!utf8Text.empty() && (utf8Text.front() == ' ' || utf8Text.back() == ' '));
-  if (!quote) {
+  if (!needsQuotes(utf8Text)) {
     out += utf8Text;
     return;
   }
@@ -218,8 +229,12 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
   }
   for (std::size_t k = 0; k < 2; ++k) {
     row.raw(',');
-    if (static_cast<int>(k) < ind.chaosLineCount)
-      appendCsvField(row.string(), ind.chaosLines[k].utf8());
+    if (static_cast<int>(k) >= ind.chaosLineCount) continue;
+    const std::string_view line = ind.chaosLines[k].utf8();
+    if (needsQuotes(line))
+      appendCsvField(row.string(), line);
+    else
+      row.raw(line);
   }
   for (const float v : ind.chaosBonus) number(v);
   row.raw(chaosRoll_);
