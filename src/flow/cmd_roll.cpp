@@ -87,6 +87,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
   encounter.groups.push_back(
       {options.category, options.id, list.creatureName(options.id), &tmpl, options.count});
+  encounter.explain = options.explain;
   JsonLinesRenderer json;
   SheetTextRenderer sheets(tables);
   RollRenderer& output = options.format == "json" ? static_cast<RollRenderer&>(json)

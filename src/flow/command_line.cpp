@@ -101,6 +101,11 @@ struct RollArguments {
   CLI::Option* pngOption = nullptr;
 };
 
+// --explain on `roll`.
+void addExplainOption(CLI::App& cmd, bool& explain) {
+  cmd.add_flag("--explain", explain, "Show the dice and rules behind every value");
+}
+
 CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   RollOptions& options = args.options;
   CLI::App* cmd = app.add_subcommand(
@@ -132,6 +137,7 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
                   "description; json: one JSON object per line")
       ->check(CLI::IsMember({"sheet", "json"}));
+  addExplainOption(*cmd, options.explain);
   cmd->footer(
       "Output is UTF-8; all K individuals come from one random sequence. Sheets are separated by\n"
       "a line holding only a form feed; in JSON each line is one object.\n"

@@ -66,6 +66,7 @@ struct RollOptions {
   std::int64_t skip = 0;
   std::string format = "sheet";
   std::optional<std::filesystem::path> png;
+  bool explain = false;  // how each value came about, after each sheet or in each JSON line
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 

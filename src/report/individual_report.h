@@ -16,6 +16,8 @@
 
 namespace bestiaron {
 
+struct Explanation;
+
 struct LocationValues {
   float armour = 0;  // the template's armour with the chaos armour bonus, as the sheet shows it
   float hitPoints = 0;
@@ -41,6 +43,10 @@ struct IndividualReport {
   int chaosLineCount = 1;                               // 1, or 2 after a doubling
   std::array<ReportText, 2> chaosLines;
   std::array<float, 8> chaosBonus{};  // [0] armour, [1] to [7] STR..APP
+  // How each value came about, when the roll explains its individuals
+  // (`roll --explain`); null otherwise. Renderers that have no place for it
+  // leave it out.
+  const Explanation* explanation = nullptr;
 
   // The damage bonus without its leading blanks ("1d4"), empty when none.
   std::string_view damageBonusText() const;
