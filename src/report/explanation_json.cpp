@@ -36,10 +36,16 @@ class Members {
   bool first_ = true;
 };
 
-// "[" or "," before the next element of an array.
-void element(std::string& out, bool first) { out += first ? '[' : ','; }
-
-void closeArray(std::string& out, bool empty) { out += empty ? "[]" : "]"; }
+// An array of `count` elements, each written by each(i).
+template <class Each>
+void appendArray(std::string& out, std::size_t count, Each each) {
+  out += '[';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    each(i);
+  }
+  out += ']';
+}
 
 const char* effectName(ChaosEffect effect) {
   switch (effect) {
@@ -80,14 +86,12 @@ void appendChaosRoll(std::string& out, const ChaosRollStep& step, std::string& u
   range += ']';
   m.text("effect", effectName(row.effect));
   std::string& rolls = m.key("rolls");
-  for (int k = 0; k < row.rollCount; ++k) {
-    element(rolls, k == 0);
+  appendArray(rolls, static_cast<std::size_t>(row.rollCount), [&](std::size_t k) {
     Members roll(rolls);
-    roll.text("dice", diceText(row.dice[static_cast<std::size_t>(k)]));
-    roll.integer("value", step.value[static_cast<std::size_t>(k)]);
+    roll.text("dice", diceText(row.dice[k]));
+    roll.integer("value", step.value[k]);
     roll.close();
-  }
-  closeArray(rolls, row.rollCount == 0);
+  });
   if (step.bonusIndex >= 0) {
     std::string& bonus = m.key("bonus");
     Members b(bonus);
@@ -116,11 +120,7 @@ void appendCharacteristic(std::string& out, const CharacteristicExplanation& c) 
   m.number("addend", c.addend);
   m.number("multiplier", c.multiplier);
   std::string& faces = m.key("faces");
-  for (std::size_t k = 0; k < c.faces.size(); ++k) {
-    element(faces, k == 0);
-    json::appendNumber(faces, c.faces[k]);
-  }
-  closeArray(faces, c.faces.empty());
+  appendArray(faces, c.faces.size(), [&](std::size_t k) { json::appendNumber(faces, c.faces[k]); });
   m.number("diceSum", c.diceSum);
   m.number("chaosBonus", c.chaosBonus);
   m.number("value", c.value);
@@ -182,11 +182,8 @@ void appendWeaponValue(std::string& out, const WeaponValueExplanation& v, const 
 void appendChaos(Members& m, const Explanation& e) {
   std::string& rolls = m.key("chaos");
   std::string utf8;
-  for (std::size_t k = 0; k < e.chaosRolls.size(); ++k) {
-    element(rolls, k == 0);
-    appendChaosRoll(rolls, e.chaosRolls[k], utf8);
-  }
-  closeArray(rolls, e.chaosRolls.empty());
+  appendArray(rolls, e.chaosRolls.size(),
+              [&](std::size_t k) { appendChaosRoll(rolls, e.chaosRolls[k], utf8); });
 }
 
 void appendCharacteristics(Members& m, const Explanation& e) {
@@ -251,9 +248,8 @@ void appendDerivedValues(Members& m, const IndividualReport& r, const Explanatio
 
 void appendLocations(Members& m, const KindReport& kind, const Explanation& e) {
   std::string& out = m.key("hitLocations");
-  for (std::size_t r = 0; r < kind.locations.size(); ++r) {
+  appendArray(out, kind.locations.size(), [&](std::size_t r) {
     const LocationExplanation& l = e.locations[r];
-    element(out, r == 0);
     Members loc(out);
     loc.text("name", kind.locations[r].name.utf8());
     loc.integer("shareClass", l.shareClass);
@@ -266,21 +262,18 @@ void appendLocations(Members& m, const KindReport& kind, const Explanation& e) {
     armour.number("value", l.armour);
     armour.close();
     loc.close();
-  }
-  closeArray(out, kind.locations.empty());
+  });
 }
 
 void appendCategories(Members& m, const KindReport& kind, const Explanation& e) {
   std::string& out = m.key("categoryModifiers");
-  for (std::size_t k = 0; k < e.categories.size(); ++k) {
+  appendArray(out, e.categories.size(), [&](std::size_t k) {
     const CategoryExplanation& category = e.categories[k];
-    element(out, k == 0);
     Members cat(out);
     cat.text("name", kind.categoryNames[k].utf8());
     std::string& terms = cat.key("terms");
-    for (int t = 0; t < category.termCount; ++t) {
-      const InfluenceTerm& term = category.terms[static_cast<std::size_t>(t)];
-      element(terms, t == 0);
+    appendArray(terms, static_cast<std::size_t>(category.termCount), [&](std::size_t t) {
+      const InfluenceTerm& term = category.terms[t];
       Members tm(terms);
       tm.text("characteristic",
               kCharacteristicNames[static_cast<std::size_t>(term.characteristic)]);
@@ -289,19 +282,16 @@ void appendCategories(Members& m, const KindReport& kind, const Explanation& e) 
       tm.flag("subtracted", subtracted(term.influence));
       tm.number("amount", term.amount);
       tm.close();
-    }
-    closeArray(terms, category.termCount == 0);
+    });
     cat.number("value", category.value);
     cat.close();
-  }
-  closeArray(out, false);
+  });
 }
 
 void appendSkills(Members& m, const KindReport& kind, const Explanation& e) {
   std::string& out = m.key("skills");
-  for (std::size_t i = 0; i < kind.skills.size(); ++i) {
+  appendArray(out, kind.skills.size(), [&](std::size_t i) {
     const SkillExplanation& s = e.skills[i];
-    element(out, i == 0);
     Members skill(out);
     skill.number("number", kind.skills[i].number);
     skill.text("name", kind.skills[i].name.utf8());
@@ -313,15 +303,13 @@ void appendSkills(Members& m, const KindReport& kind, const Explanation& e) {
     skill.number("percent", s.percent);
     skill.number("value", s.value);
     skill.close();
-  }
-  closeArray(out, kind.skills.empty());
+  });
 }
 
 void appendWeapons(Members& m, const KindReport& kind, const Explanation& e) {
   std::string& out = m.key("weapons");
-  for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
+  appendArray(out, kind.weapons.size(), [&](std::size_t i) {
     const WeaponExplanation& w = e.weapons[i];
-    element(out, i == 0);
     Members weapon(out);
     weapon.text("name", kind.weapons[i].name.utf8());
     appendWeaponValue(weapon.key("strikeRank"), w.strikeRank, kind, "fixed");
@@ -329,8 +317,7 @@ void appendWeapons(Members& m, const KindReport& kind, const Explanation& e) {
     appendWeaponValue(weapon.key("parry"), w.parry, kind, "none");
     appendWeaponValue(weapon.key("armour"), w.armour, kind, "none");
     weapon.close();
-  }
-  closeArray(out, kind.weapons.empty());
+  });
 }
 
 }  // namespace

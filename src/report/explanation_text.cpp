@@ -252,30 +252,33 @@ void ExplanationTextWriter::characteristics(const Explanation& e) {
 
 void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Explanation& e) {
   const Words& w = words();
-  const auto& c = r.characteristics;
   const auto& label = tables_.charLabel;
+  // "ＳＴＲ 10 + ＣＯＮ 4".
+  auto sum = [this, &r](int a, int b) {
+    characteristic(a, r.characteristics[static_cast<std::size_t>(a)]);
+    line_ += " + ";
+    characteristic(b, r.characteristics[static_cast<std::size_t>(b)]);
+  };
+  // " = v", and the end of the line.
+  auto equals = [this](float v) {
+    line_ += " = ";
+    number(v);
+    endLine();
+  };
 
   line_ += label[10];
   line_ += "  ";
-  characteristic(kPow, c[kPow]);
-  line_ += " = ";
-  number(r.magicPoints);
-  endLine();
+  characteristic(kPow, r.characteristics[kPow]);
+  equals(r.magicPoints);
 
   line_ += label[11];
   line_ += "  ";
-  characteristic(kStr, c[kStr]);
-  line_ += " + ";
-  characteristic(kCon, c[kCon]);
-  line_ += " = ";
-  number(r.fatiguePoints);
-  endLine();
+  sum(kStr, kCon);
+  equals(r.fatiguePoints);
 
   line_ += label[12];
   line_ += "  (";
-  characteristic(kCon, c[kCon]);
-  line_ += " + ";
-  characteristic(kSiz, c[kSiz]);
+  sum(kCon, kSiz);
   line_ += ") / 2 = ";
   number(e.hitPointHalf);
   if (e.hitPointHalf != r.hitPoints) {
@@ -287,9 +290,7 @@ void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Expla
 
   line_ += w.damageBonus;
   line_ += "  ";
-  characteristic(kStr, c[kStr]);
-  line_ += " + ";
-  characteristic(kSiz, c[kSiz]);
+  sum(kStr, kSiz);
   line_ += " = ";
   number(e.damageBonusSum);
   line_ += " -> ";
@@ -299,25 +300,21 @@ void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Expla
 
   line_ += label[13];
   line_ += "  ";
-  characteristic(kDex, c[kDex]);
+  characteristic(kDex, r.characteristics[kDex]);
   line_ += w.stepOf;
   integer(e.dexStep);
-  line_ += " = ";
-  number(r.dexStrikeRank);
-  endLine();
+  equals(r.dexStrikeRank);
 
   line_ += w.baseStrikeRank;
   line_ += "  (";
-  characteristic(kSiz, c[kSiz]);
+  characteristic(kSiz, r.characteristics[kSiz]);
   line_ += w.stepOf;
   integer(e.sizStep);
   line_ += " - 1) + ";
   line_ += label[13];
   line_ += ' ';
   number(r.dexStrikeRank);
-  line_ += " = ";
-  number(r.baseStrikeRank);
-  endLine();
+  equals(r.baseStrikeRank);
 }
 
 void ExplanationTextWriter::locations(const KindReport& kind, const IndividualReport& r,
