@@ -118,6 +118,25 @@ void explainWeapons(const KindReport& kind, const IndividualReport& report, Expl
 
 }  // namespace
 
+const std::string& chaosRollText(const ChaosRollStep& step) {
+  const ChaosLines& lines = chaosLines();
+  const PreparedChaosRow& row = lines.row(step.row);
+  // The line of the dice's sums: the rolled values before their scale.
+  const int sum0 = row.scale[0] == 0 ? 0 : step.value[0] / row.scale[0];
+  const int sum1 = row.scale[1] == 0 ? 0 : step.value[1] / row.scale[1];
+  return lines.line(row, sum0, sum1);
+}
+
+void appendChaosDice(std::string& out, const ChaosDice& dice) {
+  out += std::to_string(dice.count);
+  out += 'D';
+  out += std::to_string(dice.sides);
+  if (dice.scale != 1) {
+    out += 'x';
+    out += std::to_string(dice.scale);
+  }
+}
+
 ExplanationTrace::ExplanationTrace(Explanation& explanation) : explanation_(explanation) {
   explanation_.chaosRolls.clear();
   for (CharacteristicExplanation& c : explanation_.characteristics) c.faces.clear();

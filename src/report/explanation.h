@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chaos/chaos.h"
+#include "chaos/chaos_table.h"
 #include "generation/generation_plan.h"
 #include "library/creature_template.h"
 #include "report/kind_report.h"
@@ -109,6 +111,13 @@ class ExplanationTrace {
  private:
   Explanation& explanation_;
 };
+
+// The line of text (Shift-JIS) the chaos roll's row left, with its rolled
+// numbers; empty for the roll-twice row, which has none.
+const std::string& chaosRollText(const ChaosRollStep& step);
+
+// "2D6", or "1D10x1000" for a value that is scaled.
+void appendChaosDice(std::string& out, const ChaosDice& dice);
 
 // The rest of `explanation`, after the trace has recorded the individual's
 // rolls and `report` has been filled from it: an individual of `kind`,

@@ -18,11 +18,12 @@ enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
 class Members {
  public:
   explicit Members(std::string& out) : out_(out) { out_ += '{'; }
+  // `name` is one of this file's own member names, which need no escapes.
   std::string& key(std::string_view name) {
-    if (!first_) out_ += ',';
+    out_ += first_ ? "\"" : ",\"";
     first_ = false;
-    json::appendString(out_, name);
-    out_ += ':';
+    out_ += name;
+    out_ += "\":";
     return out_;
   }
   void number(std::string_view name, float v) { json::appendNumber(key(name), v); }
@@ -64,16 +65,8 @@ const char* effectName(ChaosEffect effect) {
 // "AP" for the armour bonus, "STR" to "APP" for the characteristics.
 const char* bonusName(int index) { return index == 0 ? "AP" : kCharacteristicNames[index - 1]; }
 
-std::string diceText(const ChaosDice& d) {
-  std::string text = std::to_string(d.count) + "D" + std::to_string(d.sides);
-  if (d.scale != 1) text += "x" + std::to_string(d.scale);
-  return text;
-}
-
 void appendChaosRoll(std::string& out, const ChaosRollStep& step, std::string& utf8) {
   const ChaosRow& row = chaosTable()[static_cast<std::size_t>(step.row)];
-  const ChaosLines& lines = chaosLines();
-  const PreparedChaosRow& prepared = lines.row(step.row);
   Members m(out);
   m.integer("depth", step.depth);
   m.integer("sides", step.sides);
@@ -88,7 +81,9 @@ void appendChaosRoll(std::string& out, const ChaosRollStep& step, std::string& u
   std::string& rolls = m.key("rolls");
   appendArray(rolls, static_cast<std::size_t>(row.rollCount), [&](std::size_t k) {
     Members roll(rolls);
-    roll.text("dice", diceText(row.dice[k]));
+    utf8.clear();
+    appendChaosDice(utf8, row.dice[k]);
+    roll.text("dice", utf8);
     roll.integer("value", step.value[k]);
     roll.close();
   });
@@ -104,10 +99,8 @@ void appendChaosRoll(std::string& out, const ChaosRollStep& step, std::string& u
   if (row.effect == ChaosEffect::RollTwice) {
     m.key("text") += "null";
   } else {
-    const int sum0 = prepared.scale[0] == 0 ? 0 : step.value[0] / prepared.scale[0];
-    const int sum1 = prepared.scale[1] == 0 ? 0 : step.value[1] / prepared.scale[1];
     utf8.clear();
-    sjis::appendUtf8(utf8, lines.line(prepared, sum0, sum1));
+    sjis::appendUtf8(utf8, chaosRollText(step));
     m.text("text", utf8);
   }
   m.close();

@@ -3,6 +3,7 @@
 // UTF-8 like the sheet's own lines.
 #include "report/explanation_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chaos/chaos_table.h"
@@ -73,11 +74,6 @@ void appendRange(std::string& out, int low, int high) {
     out += '-';
     twoDigits(high);
   }
-}
-
-void appendDice(std::string& out, const ChaosDice& d) {
-  out += std::to_string(d.count) + "D" + std::to_string(d.sides);
-  if (d.scale != 1) out += "x" + std::to_string(d.scale);
 }
 
 // The Shift-JIS bytes of a character that no line should start with
@@ -173,7 +169,6 @@ void ExplanationTextWriter::chaos(const Explanation& e) {
   const Words& w = words();
   line_ += w.chaos;
   endLine();
-  const ChaosLines& lines = chaosLines();
   for (const ChaosRollStep& step : e.chaosRolls) {
     const ChaosRow& row = chaosTable()[static_cast<std::size_t>(step.row)];
     line_.append(static_cast<std::size_t>(2 + 2 * step.depth), ' ');
@@ -191,22 +186,19 @@ void ExplanationTextWriter::chaos(const Explanation& e) {
                      : tables_.charLabel[static_cast<std::size_t>(step.bonusIndex - 1)];
         line_ += " +";
         if (row.rollCount > 0) {
-          appendDice(line_, row.dice[0]);
+          appendChaosDice(line_, row.dice[0]);
           line_ += " = ";
         }
         number(step.bonus);
         break;
       case ChaosEffect::Text: {
         for (int k = 0; k < row.rollCount; ++k) {
-          appendDice(line_, row.dice[static_cast<std::size_t>(k)]);
+          appendChaosDice(line_, row.dice[static_cast<std::size_t>(k)]);
           line_ += " = ";
           integer(step.value[static_cast<std::size_t>(k)]);
           line_ += k + 1 < row.rollCount ? ", " : " ";
         }
-        const PreparedChaosRow& prepared = lines.row(step.row);
-        const int sum0 = prepared.scale[0] == 0 ? 0 : step.value[0] / prepared.scale[0];
-        const int sum1 = prepared.scale[1] == 0 ? 0 : step.value[1] / prepared.scale[1];
-        line_ += lines.line(prepared, sum0, sum1);
+        line_ += chaosRollText(step);
         break;
       }
       case ChaosEffect::Doubling:
