@@ -1,11 +1,11 @@
 // libFuzzer target, narrow and fast: arbitrary bytes as a creature file, read
 // from memory by `check`, which scans them, looks at their bytes and loads
 // every record it found; for each record that loads, its kind report and one
-// individual rolled, with its JSON line, and for the first its text sheet;
-// then the findings written as the command writes them. A creature-file
-// error is an answer; anything else (a crash, a sanitizer report, another
-// exception, a hang) is a fault. creature_file_fuzz.cpp drives whole
-// sessions.
+// individual rolled, with its JSON line, and for the first (in one input of
+// four) its text sheet; then the findings written as the command writes
+// them. A creature-file error is an answer; anything else (a crash, a
+// sanitizer report, another exception, a hang) is a fault.
+// creature_file_fuzz.cpp drives whole sessions.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -56,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shared.out.clear();
         shared.json.beginKind(kind, shared.out);
         shared.json.individual(kind, shared.roll.report, shared.out);
-        // The records of an input are alike to the text sheet: the first gets
-        // one, and the time goes to more inputs instead.
-        if (!sheetDrawn) {
+        // The text sheet costs as much as all the rest, and the records of an
+        // input, and inputs that differ a little, are alike to it: the first
+        // record of one input in four (by its size) gets one, and the time
+        // goes to more inputs instead.
+        if (!sheetDrawn && size % 4 == 0) {
           shared.sheets.beginKind(kind, shared.out);
           shared.sheets.individual(kind, shared.roll.report, shared.out);
           sheetDrawn = true;

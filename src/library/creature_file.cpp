@@ -180,10 +180,8 @@ CreatureIndex scan(CreatureReader& in, std::uint32_t* extraNameLine) {
   index.creatureFileName = in.file();
   while (!in.atEnd()) {
     std::uint32_t line = in.line();
-    bool longer = false;
-    // Only "nam:" matters here: at most its four bytes are kept of a line.
-    std::string text = in.readWholeLine(4, &longer, "a line");
-    if (longer || text != "nam:") continue;
+    // Only "nam:" matters here.
+    if (!in.readLineIs("nam:")) continue;
     if (index.count() == kMaxCreatures) {
       *extraNameLine = line;  // only read on this far when asked to
       break;

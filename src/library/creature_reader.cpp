@@ -284,6 +284,26 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const Val
   return text;
 }
 
+bool CreatureReader::readLineIs(std::string_view text) {
+  // The common case: the line and its CR in the block at hand, no 1Ah in it.
+  if (pos_ < block_.size()) {
+    const char* start = block_.data() + pos_;
+    const std::size_t rest = block_.size() - pos_;
+    const void* cr = std::memchr(start, '\r', rest);
+    const std::size_t length =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : rest;
+    if (cr != nullptr && std::memchr(start, kCtrlZ, length) == nullptr) {
+      const bool same = std::string_view(start, length) == text;
+      pos_ += length;
+      atLineStart_ = false;
+      consumeLineEnd();
+      return same;
+    }
+  }
+  bool longer = false;
+  return readWholeLine(text.size(), &longer, "a line") == text && !longer;
+}
+
 float CreatureReader::readNumber(const ValueName& what) {
   bool fromLineStart = atLineStart_;
   skipBlanks();

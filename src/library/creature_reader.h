@@ -107,6 +107,11 @@ class CreatureReader {
   // Throws EndOfFile when no byte is left; `what` names what was expected.
   std::string readWholeLine(std::size_t keep, bool* cut, const ValueName& what);
 
+  // Reads a whole line, as readWholeLine does, and tells whether it is
+  // exactly `text`: what the header scan asks of every line, answered
+  // without making a string of it.
+  bool readLineIs(std::string_view text);
+
   // One numeric value of the value stream (see the file-format notes in
   // creature_reader.cpp). Throws EndOfFile when the stream ends before it,
   // Damaged when its digits overflow a float.
