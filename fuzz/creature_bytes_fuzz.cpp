@@ -2,22 +2,29 @@
 // from memory by `check`, which scans them, looks at their bytes and loads
 // every record it found; for each record that loads, its kind report and one
 // individual rolled, with its JSON line, and for the first (in one input of
-// four) its text sheet; then the findings written as the command writes
-// them. A creature-file error is an answer; anything else (a crash, a
-// sanitizer report, another exception, a hang) is a fault.
-// creature_file_fuzz.cpp drives whole sessions.
+// four) its text sheet and the saved sheet's header; then the findings
+// written as the command writes them. A creature-file error is an answer;
+// anything else (a crash, a sanitizer report, another exception, a hang) is
+// a fault, and so is a text output that is not UTF-8 or holds a control
+// character but line feed and form feed: the file's bytes must never reach a
+// terminal as an escape sequence. creature_file_fuzz.cpp drives whole
+// sessions.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "flow/file_problems.h"
+#include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
 #include "library/creature_check.h"
 #include "report/encounter.h"
 #include "report/json_renderer.h"
+#include "text/utf8.h"
 #include "ui/sheet_text.h"
 
 namespace {
@@ -40,6 +47,22 @@ struct Shared {
   }
 };
 
+// A fault when `text` is not what a terminal may be shown: UTF-8 without
+// C0 controls but line feed and form feed, DEL or C1 controls (which some
+// terminals obey as escape sequences too).
+void requireShowable(std::string_view text, const char* what) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const long cp = utf8::decode(text, i);
+    if (cp >= 0 && (cp >= 0x20 || cp == '\n' || cp == '\f') && cp != 0x7F &&
+        (cp < 0x80 || cp >= 0xA0))
+      continue;
+    std::fprintf(stderr, "%s: byte %zu (%02X) is not for a terminal\n", what, at,
+                 static_cast<unsigned char>(text[at]));
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,18 +79,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shared.out.clear();
         shared.json.beginKind(kind, shared.out);
         shared.json.individual(kind, shared.roll.report, shared.out);
+        requireShowable(shared.out, "JSON line");
         // The text sheet costs as much as all the rest, and the records of an
         // input, and inputs that differ a little, are alike to it: the first
         // record of one input in four (by its size) gets one, and the time
         // goes to more inputs instead.
         if (!sheetDrawn && size % 4 == 0) {
+          shared.out.clear();
           shared.sheets.beginKind(kind, shared.out);
           shared.sheets.individual(kind, shared.roll.report, shared.out);
+          requireShowable(shared.out, "text sheet");
+          const SheetData sheet{kind, shared.roll.report, shared.tables};
+          requireShowable(savedSheetHeader(sheet, SheetOrigin{1, n, 1, 0, "."}),
+                          "saved sheet's header");
           sheetDrawn = true;
         }
       });
   shared.findings.str({});
   for (const CheckFinding& f : checked.findings)
     reportProblem(shared.findings, f.file, f.line, f.message, f.creature, f.detail);
+  requireShowable(shared.findings.str(), "findings");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/save_file.h"
 #include "flow/saved_sheet.h"
@@ -99,11 +100,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
                     });
-  out.flush();
-  if (!written || !out) {
-    err << "roll: could not write the output\n";
-    return kExitBadFile;
-  }
+  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }

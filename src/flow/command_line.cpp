@@ -3,13 +3,17 @@
 // more to compile than the rest of a command: every command's own code takes
 // plain options (flow/commands.h).
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 
 #include "bestiaron_version.h"
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/file_problems.h"
+#include "flow/help_text.h"
 #include "flow/stats_command.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
@@ -17,6 +21,84 @@
 namespace bestiaron {
 
 namespace {
+
+// Every --help: lines of at most 80 columns (descriptions, footers and the
+// usage line wrapped), each option with the placeholder its type_name gives
+// (DIR, N, FILE: the validators' own notes such as "INT in [1 - 3]" are left
+// out, the description says what is allowed), a positional by its name.
+// Set on the program before its commands are added, which take it over.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  static constexpr std::size_t kColumn = 22;  // where descriptions start
+  HelpFormatter() { column_width(kColumn); }
+
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    std::string left = "  " + make_option_name(opt, positional);
+    if (!positional) left += make_option_opts(opt);
+    return twoColumns(left, make_option_desc(opt), kColumn);
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
+    if (opt->get_type_size() == 0) return "";  // a flag
+    const std::string type = opt->get_type_name();
+    return " " + type.substr(0, type.find(':'));
+  }
+  std::string make_subcommand(const CLI::App* sub) const override {
+    return twoColumns("  " + sub->get_display_name(true), sub->get_description(), kColumn);
+  }
+  std::string make_description(const CLI::App* app) const override {
+    return wrapText(app->get_description(), kHelpWidth, 2);
+  }
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    return wrapText(CLI::Formatter::make_usage(app, std::move(name)), kHelpWidth, 7);
+  }
+  std::string make_footer(const CLI::App* app) const override {
+    return wrapText(app->get_footer(), kHelpWidth, 2);
+  }
+};
+
+// What the user typed, for a message: control characters as "?".
+std::string shown(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+// Every number of the command line, as a transform: decimal digits with an
+// optional sign, a leading zero meaning nothing (CLI11's own conversion
+// would read 010 as octal and 0x10 as hexadecimal), from min to max, both
+// from 0. The conversion gets the digits without their leading zeros.
+CLI::Validator decimalIn(std::int64_t min, std::int64_t max) {
+  return CLI::Validator(
+      [min, max](std::string& value) -> std::string {
+        const std::string range = std::to_string(min) + " to " + std::to_string(max);
+        std::string_view digits = value;
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+          digits.remove_prefix(1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+          return "expected a whole number from " + range + " in decimal digits, not \"" +
+                 shown(value) + "\"";
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        std::uint64_t magnitude = 0;
+        const bool fits =
+            std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec ==
+            std::errc();
+        const bool inRange =
+            fits && magnitude <= static_cast<std::uint64_t>(max) &&
+            (negative ? magnitude == 0 && min == 0 : magnitude >= static_cast<std::uint64_t>(min));
+        if (!inRange) return shown(value) + " is not in " + range;
+        value = std::string(digits);
+        return std::string();
+      },
+      "", "decimal");
+}
+
+// The seed, described alike wherever it is taken.
+constexpr const char* kSeedHelp =
+    "Start the random sequence from N, 0 to 4294967295, instead of the time of day: the same "
+    "seed with the same choices rolls the same creatures";
+const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
 // set and not empty, else the current directory).
@@ -27,20 +109,21 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
     dir = fromEnvironment;
   app.add_option("--data-dir", dir,
                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
-                 "current folder)");
+                 "current folder)")
+      ->type_name("DIR");
 }
 
 void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
   addDataDirOption(app, opts.dataDir);
-  app.add_option("--seed", opts.seed,
-                 "Start the random sequence from N instead of the time of day, so that a "
-                 "session can be repeated");
+  app.add_option("--seed", opts.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
   app.add_option("--color", opts.colour,
                  "Colours sent to the terminal: auto (default: what TERM, COLORTERM and NO_COLOR "
                  "say), truecolor, 256, 16 or none (reverse video only)")
+      ->type_name("MODE")
       ->check(CLI::IsMember({"auto", "truecolor", "256", "16", "none"}));
   app.add_option("--save-dir", opts.saveDir,
-                 "Folder where print/save writes its files (default: current folder)");
+                 "Folder where print/save writes its files (default: current folder)")
+      ->type_name("DIR");
   app.footer(
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
@@ -56,9 +139,10 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
       "a tab and its name, in UTF-8.");
   cmd->add_option("CATEGORY", opts.category, "Creature category: 1, 2 or 3 (ZX_1.ZXM to ZX_3.ZXM)")
       ->required()
-      ->check(CLI::Range(1, 3));
+      ->transform(decimalIn(1, 3));
   addDataDirOption(*cmd, opts.dataDir);
   cmd->add_option("--format", opts.format, "text (default) or json: an array of {\"id\", \"name\"}")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}));
   cmd->footer(
       "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
@@ -72,8 +156,9 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
       "Check creature files: load every record and report each problem on standard output as "
       "\"FILE:LINE: message [creature] (detail)\".");
   cmd->add_option(
-      "FILE", opts.files,
-      "Creature files to check (default: ZX_1.ZXM, ZX_2.ZXM and ZX_3.ZXM in --data-dir)");
+         "FILE", opts.files,
+         "Creature files to check (default: ZX_1.ZXM, ZX_2.ZXM and ZX_3.ZXM in --data-dir)")
+      ->type_name("FILE");
   addDataDirOption(*cmd, opts.dataDir);
   cmd->footer(
       "Faults: a record that does not load, at its first fault (a key line missing, misspelt or\n"
@@ -113,29 +198,30 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "Roll individuals of one creature and print their creature sheets (or JSON, one per line)");
   cmd->add_option("CATEGORY", options.category, "Creature category, 1 to 3")
       ->required()
-      ->check(CLI::Range(1, 3));
+      ->transform(decimalIn(1, 3));
   cmd->add_option("ID", options.id, "Number of the creature in its category's file, from 1")
       ->required()
-      ->check(CLI::Range(1, kMaxCreatures));
+      ->transform(decimalIn(1, kMaxCreatures));
   addDataDirOption(*cmd, options.dataDir);
   args.seedOption =
-      cmd->add_option("--seed", args.seed,
-                      "Seed of the random sequence, 0 to 4294967295 (default: the time of day)")
-          ->check(
-              CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::uint32_t>::max()}));
-  cmd->add_option("--count", options.count, "How many individuals to roll (default 1)")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{std::numeric_limits<int>::max()}));
+      cmd->add_option("--seed", args.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
+  cmd->add_option("--count", options.count, "How many individuals to roll, K (default 1)")
+      ->type_name("K")
+      ->transform(decimalIn(1, std::numeric_limits<int>::max()));
   cmd->add_option("--skip", options.skip,
                   "Throw away N random values before the first individual (default 0), as a "
                   "saved sheet's header says, to roll an individual of a session again")
-      ->check(CLI::Range(std::int64_t{0}, kMaxSkip));
+      ->type_name("N")
+      ->transform(decimalIn(0, kMaxSkip));
   args.pngOption =
       cmd->add_option("--png", args.png,
                       "Also save the picture of the screen with the sheet as a PNG file; only with "
-                      "--count 1, and never over an existing file");
+                      "--count 1, and never over an existing file")
+          ->type_name("FILE");
   cmd->add_option("--format", options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
                   "description; json: one JSON object per line")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"sheet", "json"}));
   addExplainOption(*cmd, options.explain);
   cmd->footer(
@@ -164,10 +250,12 @@ CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
   cmd->add_option("--chaos", args.chaos,
                   "on (default): the chaos roll and its bonuses are part of the distributions; "
                   "off: no chaos roll")
+      ->type_name("on|off")
       ->check(CLI::IsMember({"on", "off"}));
   cmd->add_option("--format", args.options.format,
                   "text (default): tables and histograms for an 80-column terminal; json: one "
                   "JSON object")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}));
   cmd->footer(
       "Computed from the template's dice under the program's own arithmetic, not by sampling.\n"
@@ -196,9 +284,11 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
   cmd->add_option("SECTION", opts.section,
                   "bodies, skills (with categories, damage bonus and strike ranks), chaos, or all "
                   "(the default)")
+      ->type_name("SECTION")
       ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
   cmd->add_option("--format", opts.format,
                   "text (default: fits 80 columns) or json (one object with the sections' tables)")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}));
   cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
   return cmd;
@@ -209,8 +299,8 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* nam
                             const char* description, const char* from, const char* fromHelp,
                             const char* to, const char* toHelp, const char* footer) {
   CLI::App* cmd = app.add_subcommand(name, description);
-  cmd->add_option(from, opts.from, fromHelp)->required();
-  cmd->add_option(to, opts.to, toHelp)->required();
+  cmd->add_option(from, opts.from, fromHelp)->required()->type_name(from);
+  cmd->add_option(to, opts.to, toHelp)->required()->type_name(to);
   cmd->add_flag("--force", opts.force, "Replace the file to write if it exists already");
   cmd->footer(std::string(footer) +
               "In a source, bytes without a character of their own are an escape of hex byte\n"
@@ -242,11 +332,39 @@ CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
       "Every byte comes back when the source is encoded again.\n");
 }
 
-}  // namespace
+// The interactive program's options given before a command are refused,
+// with a usage error that shows where they go. Honouring them instead would
+// not do: most mean nothing to a command (--color, --save-dir), and a command
+// that takes one (--seed, --data-dir) would have two places for it, with
+// "--seed 5 roll 1 1 --seed 6" to settle. As in git or apt, a command's
+// options come after it. Kept apart from the commands, so that any option
+// added to the interactive program is covered.
+int refuseOptionsBeforeCommand(const CLI::App& app, std::ostream& err) {
+  const std::vector<CLI::App*> commands = app.get_subcommands();
+  if (commands.empty()) return kExitOk;
+  const CLI::App& command = *commands.front();
+  for (const CLI::Option* opt : app.get_options()) {
+    if (opt->count() == 0) continue;
+    const std::string name = opt->get_name();
+    std::string given = name;
+    for (const std::string& value : opt->results()) given += " " + shown(value);
+    if (command.get_option_no_throw(name) != nullptr)
+      err << "bestiaron: " << given << " goes after the command: bestiaron " << command.get_name()
+          << " ... " << given << '\n';
+    else
+      err << "bestiaron: " << command.get_name() << " does not take " << name
+          << ", an option of the interactive program (bestiaron without a command)\n";
+    return kExitUsage;
+  }
+  return kExitOk;
+}
 
-int runCommandLine(int argc, char** argv) {
+// The command line parsed and its command run: the exit status. `command`
+// is set to the name of the command, for the messages about its output.
+int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
+  app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   InteractiveOptions interactive;
@@ -266,6 +384,8 @@ int runCommandLine(int argc, char** argv) {
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
   try {
     app.parse(argc, argv);
+    if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
+    if (const int refused = refuseOptionsBeforeCommand(app, std::cerr)) return refused;
     if (listCommand->parsed()) return runList(list, std::cout);
     if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
     if (statsCommand->parsed()) return runStatsArguments(stats);
@@ -285,6 +405,17 @@ int runCommandLine(int argc, char** argv) {
     reportCreatureFileError(std::cerr, e);
     return kExitBadFile;
   }
+}
+
+}  // namespace
+
+// Every command's standard output takes one path (flow/command_output.h):
+// what it could not write is reported once, and ends it with status 1.
+int runCommandLine(int argc, char** argv) {
+  StandardOutput output;
+  std::string command = "bestiaron";
+  const int status = parseAndRun(argc, argv, command);
+  return output.finish(status, command, std::cerr);
 }
 
 }  // namespace bestiaron

@@ -1,9 +1,12 @@
-// What the commands that report on standard output share: counts in words,
-// and the final flush that tells when the output was lost.
+// What the commands share for their output: counts in words, and the one
+// path every command's standard output takes, which writes every byte or
+// says why it could not.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -12,10 +15,65 @@ namespace bestiaron {
 // "1 creature", "3 creatures", "no creatures".
 std::string counted(std::size_t n, std::string_view one, std::string_view many);
 
-// Writes a command's whole report to `out` and flushes it; when it was lost
-// (a full disk, a closed pipe), says "COMMAND: could not write the output"
-// with the cause on `err` and returns false. Written at once, so that the
-// cause is that of this write.
+// A stream buffer over a file descriptor that writes every byte: it goes on
+// after a signal, waits (poll) for a non-blocking descriptor to drain
+// instead of failing when its reader is slow, and keeps the cause of the
+// first write that failed, after which it writes nothing more.
+class OutputBuffer final : public std::streambuf {
+ public:
+  explicit OutputBuffer(int fd);
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  // The errno of the write that failed; 0 while none has.
+  int failure() const { return failure_; }
+  // True the first time it is asked after a failure: whoever asks reports it.
+  bool takeFailureToReport();
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  bool drain();
+  bool writeAll(const char* p, std::size_t n);
+
+  int fd_;
+  int failure_ = 0;
+  bool reported_ = false;
+  std::unique_ptr<char[]> buffer_;
+};
+
+// While it lives, std::cout writes through an OutputBuffer on standard
+// output. It first puts /dev/null, opened for reading only, on whichever of
+// standard input, output and error is closed: a file the command opens then
+// never takes the place of one of them (a creature file, a picture being
+// saved, written to as if it were the output), and a write to a closed
+// output still fails (EBADF), so that it is reported.
+class StandardOutput {
+ public:
+  StandardOutput();
+  ~StandardOutput();  // flushes, and gives std::cout its own buffer back
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  // The exit status of a command that returned `status`, once its output is
+  // flushed: when some of it was lost and no one said so yet, says so on
+  // `err` as finishOutput does, and a status of 0 becomes kExitBadFile.
+  int finish(int status, std::string_view command, std::ostream& err);
+
+ private:
+  OutputBuffer buffer_;
+  std::streambuf* previous_;
+};
+
+// Flushes `out`; when some of it was lost (this write or an earlier one: a
+// full disk, a closed output, a reader gone), says "COMMAND: could not write
+// the output: CAUSE" on `err` (once for the OutputBuffer) and returns false.
+bool finishOutput(std::ostream& out, std::ostream& err, std::string_view command);
+
+// Writes a command's whole report to `out`, then finishOutput.
 bool writeReport(std::ostream& out, std::string_view report, std::ostream& err,
                  std::string_view command);
 

@@ -17,6 +17,8 @@
 //                  | other creature              | category menu
 #include "flow/main_loop.h"
 
+#include <chrono>
+
 #include "flow/commands.h"
 #include "flow/print_save.h"
 #include "generation/generate.h"
@@ -39,18 +41,51 @@ namespace {
 
 enum class Step { CategoryMenu, CreatureList, Sheet, ResultMenu };
 
-// The names of `category` in memory: the session's index.
+// While a creature file is read, which for a file of gigabytes takes
+// seconds: the screen goes on being shown, so that Ctrl-C ends the program
+// at once (the key source throws), and a read that has taken longer than
+// half a second shows how far it has come (`shown`: only the scan of the
+// names, whose message stands over the menu; one creature's record is read
+// under the list, whose rows the figures would cover). Looked at every
+// 50 ms, not at every block: a frame costs more than reading one.
+class ReadingProgress final : public ReadProgress {
+ public:
+  ReadingProgress(Screen& screen, KeySource& keys, bool shown)
+      : screen_(screen), keys_(keys), shown_(shown), start_(Clock::now()), looked_(start_) {}
+  void read(std::uint64_t done, std::uint64_t size) override {
+    const auto now = Clock::now();
+    if (now - looked_ < kLookEvery) return;
+    looked_ = now;
+    if (shown_ && now - start_ >= kQuietFor) showReadingProgress(screen_, done, size);
+    keys_.present(screen_);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kLookEvery = std::chrono::milliseconds(50);
+  static constexpr auto kQuietFor = std::chrono::milliseconds(500);
+  Screen& screen_;
+  KeySource& keys_;
+  bool shown_;
+  Clock::time_point start_, looked_;
+};
+
+// The names of `category` in memory: the session's index. The message is
+// on the terminal before the scan begins.
 void readCreatureNames(Session& s, int category) {
   showReadingNames(s.screen);
-  s.creatureIndex =
-      scanCreatureHeaders(CreatureFileBytes(creatureFilePath(s.options.dataDir, category)));
+  s.keys.present(s.screen);
+  ReadingProgress progress(s.screen, s.keys, true);
+  s.creatureIndex = scanCreatureHeaders(
+      CreatureFileBytes(creatureFilePath(s.options.dataDir, category), &progress));
   s.loadedCategory = category;
 }
 
 void loadCreature(Session& s, int creature) {
   s.chosenCreature = creature;
-  loadCreatureTemplate(CreatureFileBytes(s.creatureIndex.creatureFileName), s.creatureIndex,
-                       creature, s.tables, s.creatureTemplate);
+  ReadingProgress progress(s.screen, s.keys, false);
+  loadCreatureTemplate(CreatureFileBytes(s.creatureIndex.creatureFileName, &progress),
+                       s.creatureIndex, creature, s.tables, s.creatureTemplate);
 }
 
 }  // namespace

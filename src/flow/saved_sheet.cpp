@@ -14,6 +14,7 @@
 
 #include "flow/save_file.h"
 #include "text/codec.h"
+#include "text/utf8.h"
 #include "ui/category_menu.h"
 #include "ui/screen_png.h"
 #include "ui/sheet_text.h"
@@ -31,16 +32,77 @@ std::string categoryName(int category) {
 
 }  // namespace
 
+// How a character of a word is written:
+//
+//   character                                    | written
+//   ---------------------------------------------+------------------------------
+//   letters, digits and _./-+,:=@%               | as it is (a word of only these
+//                                                | is not quoted at all)
+//   any other character of valid UTF-8           | inside single quotes
+//   the single quote                             | \' outside them
+//   control characters (C0 but line feed, DEL,   | "$(printf '\NNN')", each byte
+//   C1), bytes that are not UTF-8, a line feed   | in octal: the text stays UTF-8
+//   with more of the word after it               | without control characters
+//   line feeds that end the word                 | inside single quotes: $(...)
+//                                                | would drop them
+//
+// printf and $(...) are in every POSIX shell (the $'\xNN' of bash, zsh and
+// POSIX 2024 is not yet in dash, Debian's sh); $(...) drops only the line
+// feeds at its end, so a line feed takes the character after it along.
 std::string shellWord(const std::string& word) {
   const bool plain = !word.empty() && word.find_first_not_of(
                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                           "0123456789_./-+,:=@%") == std::string::npos;
   if (plain) return word;
-  // Inside single quotes every byte stands for itself, blanks, line ends and
-  // bytes of no encoding included; only the quote itself must step outside.
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  std::string out;
+  bool quoted = false;  // inside single quotes
+  auto quote = [&out, &quoted](bool on) {
+    if (quoted != on) out += '\'';
+    quoted = on;
+  };
+  std::string escaped;  // the bytes of the printf under way
+  auto endEscape = [&out, &escaped] {
+    if (escaped.empty()) return;
+    out += "\"$(printf '";
+    for (const char c : escaped) {
+      const auto b = static_cast<unsigned char>(c);
+      out += '\\';
+      out += static_cast<char>('0' + (b >> 6));
+      out += static_cast<char>('0' + ((b >> 3) & 7));
+      out += static_cast<char>('0' + (b & 7));
+    }
+    out += "')\"";
+    escaped.clear();
+  };
+  const std::size_t lastKept = word.find_last_not_of('\n');
+  for (std::size_t i = 0; i < word.size();) {
+    const std::size_t start = i;
+    const long cp = utf8::decode(word, i);
+    const std::string_view bytes = std::string_view(word).substr(start, i - start);
+    const bool trailingLineFeed = lastKept == std::string::npos || start > lastKept;
+    const bool control = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0);
+    if (control && !trailingLineFeed) {
+      quote(false);
+      escaped.append(bytes);
+      continue;
+    }
+    if (!escaped.empty() && escaped.back() == '\n') {
+      escaped.append(bytes);  // so that $(...) keeps the line feed before it
+      endEscape();
+      continue;
+    }
+    endEscape();
+    if (cp == '\'') {
+      quote(false);
+      out += "\\'";
+      continue;
+    }
+    quote(true);
+    out.append(bytes);
+  }
+  endEscape();
+  quote(false);
+  return out.empty() ? "''" : out;
 }
 
 std::filesystem::path runningExecutable() {
@@ -87,17 +149,22 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
   return command + " --format sheet";
 }
 
-std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {
+std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin) {
   std::string out = "Bestiaron " + std::string(kVersionText) + "\n";
-  out += "クリーチャー：" + sheet.kind.name.utf8() + "\n";
+  // The name as `list` shows it: its control bytes would reach the terminal
+  // of whoever shows the file.
+  out += "クリーチャー：" + sjis::printableUtf8(sheet.kind.name.sjis()) + "\n";
   out +=
       "カテゴリー：" + std::to_string(origin.category) + " " + categoryName(origin.category) + "\n";
   out += "ID：" + std::to_string(origin.id) + "\n";
   out += "シード：" + std::to_string(origin.seed) + "\n";
   out += "この個体の前に引いた乱数：" + std::to_string(origin.skip) + "\n";
   out += "もう一度振るには：" + rollAgainCommand(origin) + "\n";
-  out += "\n";
-  return out + sheetText(sheet);
+  return out;
+}
+
+std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin) {
+  return savedSheetHeader(sheet, origin) + "\n" + sheetText(sheet);
 }
 
 std::string screenPng(const Screen& screen, const std::filesystem::path& fontFile) {

@@ -40,12 +40,19 @@ std::string programCommand(const std::filesystem::path& executable, std::string_
 // known.
 std::filesystem::path runningExecutable();
 
-// A word the shell reads back as exactly `word`: itself when it holds only
-// characters no shell treats specially, else in single quotes.
+// A word a POSIX shell reads back as exactly `word`, any bytes at all:
+// itself when it holds only characters no shell treats specially, else
+// quoted. The word is UTF-8 without control characters whatever `word`
+// holds (bytes of no encoding, escape sequences), a line feed at its end
+// only excepted.
 std::string shellWord(const std::string& word);
 
-// A header of non-empty lines (creature, category, ID, seed, skip and the
-// command above), one empty line, then exactly the text of
+// The header's lines (the program, creature, category, ID, seed, skip and
+// the command above), each ending with "\n". UTF-8 without control
+// characters.
+std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin);
+
+// The header, one empty line, then exactly the text of
 // `bestiaron roll --format sheet` for this individual. UTF-8.
 std::string savedSheetText(const SheetData& sheet, const SheetOrigin& origin);
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "flow/command_output.h"
 #include "flow/commands.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
@@ -65,12 +66,7 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
   else
     out << stats::statsText(s, tmpl, tables, subject);
-  out.flush();
-  if (!out) {
-    err << "stats: could not write the output\n";
-    return kExitBadFile;
-  }
-  return kExitOk;
+  return finishOutput(out, err, "stats") ? kExitOk : kExitBadFile;
 }
 
 }  // namespace bestiaron

@@ -27,6 +27,15 @@ class ByteReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Told of each block a pass over a file has read: how far it has come and
+// how far it goes. A long read can show its progress, and be ended by the
+// user: whatever read() throws ends the pass and goes on up to its caller.
+class ReadProgress {
+ public:
+  virtual ~ReadProgress() = default;
+  virtual void read(std::uint64_t done, std::uint64_t size) = 0;
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;

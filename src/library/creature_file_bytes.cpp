@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,24 +17,51 @@ namespace {
 
 class FileStream final : public ByteStream {
  public:
-  explicit FileStream(int fd) : fd_(fd), buf_(new char[kBlock]) {}
+  FileStream(int fd, std::uint64_t position, std::uint64_t size, ReadProgress* progress)
+      : fd_(fd), position_(position), size_(size), progress_(progress), buf_(new char[kBlock]) {}
   ~FileStream() override { ::close(fd_); }
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
   std::string_view next() override {
+    if (position_ >= size_) return {};
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - position_));
     for (;;) {
-      const ssize_t n = ::read(fd_, buf_.get(), kBlock);
-      if (n >= 0) return {buf_.get(), static_cast<std::size_t>(n)};
-      if (errno != EINTR) throw ByteReadError(std::strerror(errno));
+      const ssize_t n = ::read(fd_, buf_.get(), want);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw ByteReadError(std::strerror(errno));
+      // A file that shrank ends where it ends now.
+      position_ = n == 0 ? size_ : position_ + static_cast<std::uint64_t>(n);
+      if (progress_ != nullptr) progress_->read(position_, size_);
+      return {buf_.get(), static_cast<std::size_t>(n)};
     }
   }
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
   int fd_;
+  std::uint64_t position_, size_;
+  ReadProgress* progress_;
   std::unique_ptr<char[]> buf_;
 };
+
+// A size of 0 is the truth for an empty file; a pseudo-file of /proc or
+// /sys says the same however much it holds. Whether bytes come tells them
+// apart (eight at least: /proc/self/pagemap gives nothing less). Throws
+// ByteReadError when the read fails, as the pass would.
+bool holdsBytesDespiteSizeZero(int fd) {
+  char bytes[64];
+  for (;;) {
+    const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int cause = errno;
+      ::close(fd);
+      throw ByteReadError(std::strerror(cause));
+    }
+    return n > 0;
+  }
+}
 
 }  // namespace
 
@@ -59,7 +87,13 @@ std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const 
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},
                             S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
   }
-  auto stream = std::make_unique<FileStream>(fd);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size == 0 && holdsBytesDespiteSizeZero(fd)) {
+    ::close(fd);
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},
+                            "a file without a size, such as those of /proc: not a creature file");
+  }
+  auto stream = std::make_unique<FileStream>(fd, offset, size, progress_);
   if (offset != 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
     throw ByteReadError(std::strerror(errno));
   return stream;

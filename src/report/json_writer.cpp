@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -96,6 +97,16 @@ void appendFraction(std::string& out, float v) {
   appendDecimal(out, std::string_view(digits, static_cast<std::size_t>(k)), exponent + 1);
 }
 
+// A whole value beyond 64 bits, every digit of it: the sheet shows the same
+// number, and a reader that holds it as a double gets exactly this float.
+// glibc's printf writes the exact decimal of a double, which holds every
+// float exactly.
+void appendHugeInteger(std::string& out, float v) {
+  char text[48];  // FLT_MAX has 39 digits
+  const int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(v));
+  out.append(text, static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 void appendString(std::string& out, std::string_view utf8) {
@@ -103,7 +114,7 @@ void appendString(std::string& out, std::string_view utf8) {
   std::size_t plain = 0;  // the start of the bytes not written yet
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
     out.append(utf8.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {
@@ -145,16 +156,16 @@ void appendInteger(std::string& out, std::int64_t v) {
 }
 
 void appendNumber(std::string& out, float v) {
-  // Below 9e15 a whole value converts to a 64-bit integer exactly, and a
+  // Below 2^63 a whole value converts to a 64-bit integer exactly, and a
   // fractional one (all lie below 2^23) does not convert back to itself.
-  if (std::fabs(v) < 9.0e15f) {
+  if (std::fabs(v) < 0x1p63f) {
     const auto whole = static_cast<std::int64_t>(v);
     if (static_cast<float>(whole) == v)
       appendInteger(out, whole);
     else
       appendFraction(out, v);
   } else if (std::isfinite(v)) {
-    appendFraction(out, v);
+    appendHugeInteger(out, v);
   } else {
     out.append("null");
   }

@@ -1,6 +1,7 @@
 // The category menu.
 #include "ui/category_menu.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/codec.h"
@@ -81,6 +82,37 @@ void showReadingNames(Screen& screen) {
   // creature list clears the window.
   screen.print(sjis::lit("クリーチャーヘッダをディスクより呼び出しています"));
   screen.setColour(7);
+}
+
+namespace {
+
+std::string rightAligned(std::uint64_t n, std::size_t width) {
+  std::string text = std::to_string(n);
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+}  // namespace
+
+void showReadingProgress(Screen& screen, std::uint64_t done, std::uint64_t size) {
+  constexpr int kBarCells = 20;
+  // Megabytes for a file of ten of them or more, else kilobytes.
+  const bool megabytes = size >= 10u * 1024 * 1024;
+  const std::uint64_t unit = megabytes ? 1024 * 1024 : 1024;
+  const std::string total = std::to_string(size / unit);
+  const std::uint64_t percent = size == 0 ? 100 : std::min(done, size) * 100 / size;
+  screen.setColour(10);
+  screen.locate(20, 17);
+  screen.print(sjis::lit("読み込み中 ") + rightAligned(done / unit, total.size()) + " / " + total +
+                   (megabytes ? " MB " : " KB ") + rightAligned(percent, 3) + "%  ",
+               false);
+  screen.setColour(7);
+  screen.print(sjis::lit("Ctrl-C で中止"), false);
+  const int full = static_cast<int>(percent) * kBarCells / 100;
+  screen.locate(21, 17);
+  screen.setColour(10);
+  screen.print(Screen::repeat(sjis::lit("■"), full), false);
+  screen.setColour(7);
+  screen.print(Screen::repeat(sjis::lit("□"), kBarCells - full), false);
 }
 
 }  // namespace bestiaron

@@ -2,6 +2,7 @@
 // background the later screens stand on.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,10 @@ std::optional<int> chooseCategory(Screen& screen, KeySource& keys);
 
 // Over the menu's prompt, while the chosen category's names are read.
 void showReadingNames(Screen& screen);
+
+// How far a long read has come, `done` of `size` bytes, in the message area
+// below the prompt (rows 20 and 21): the figures and a bar. Stays until the
+// next screen clears the window.
+void showReadingProgress(Screen& screen, std::uint64_t done, std::uint64_t size);
 
 }  // namespace bestiaron

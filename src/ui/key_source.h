@@ -15,6 +15,11 @@ class KeySource {
   // Shows `screen`, then blocks until a key arrives and returns its text
   // (see keys.h). Throws TerminalClosed when input ends.
   virtual std::string waitForKey(const Screen& screen) = 0;
+  // Shows `screen` now, without waiting, while work that can take long goes
+  // on (reading a large creature file). Whatever ends a wait for the user
+  // ends this too (the terminal's Ctrl-C). A script has no one to show it
+  // to.
+  virtual void present(const Screen& /*screen*/) {}
 };
 
 // Input ended (terminal closed, or a test script ran out).

@@ -114,6 +114,11 @@ int TerminalKeySource::pollTimeout() const {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
+void TerminalKeySource::present(const Screen& screen) {
+  takeEvents();
+  show(screen);
+}
+
 void TerminalKeySource::finish(const Screen& last) {
   terminal_.finish(nonBlankRows(last), renderer_.pendingBeeps(last));
 }

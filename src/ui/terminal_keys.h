@@ -38,6 +38,9 @@ class TerminalKeySource : public KeySource {
   // away. While the terminal is smaller than 80 x 24 it shows a message
   // instead of the screen and drops the keys typed at it.
   std::string waitForKey(const Screen& screen) override;
+  // Throws Interrupted on Ctrl-C, as a wait does. Keys typed meanwhile are
+  // left for the next wait.
+  void present(const Screen& screen) override;
 
   // Ends the session with `last` as the program's last screen: leaves the
   // alternate screen and prints its rows that are not blank on the normal

@@ -20,6 +20,7 @@
 #include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/pty_program.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 namespace {
@@ -46,6 +47,18 @@ ShellRun shell(const std::string& command, const fs::path& cwd) {
   return run;
 }
 
+// What may reach a terminal: UTF-8 without control characters (C0, DEL, C1)
+// but line feeds and form feeds.
+bool showable(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const long cp = utf8::decode(text, i);
+    if (cp < 0 || (cp < 0x20 && cp != '\n' && cp != '\f') || cp == 0x7F ||
+        (cp >= 0x80 && cp < 0xA0))
+      return false;
+  }
+  return true;
+}
+
 TEST(ShellWord, TheShellReadsEveryWordBackExactly) {
   const std::vector<std::string> words = {"plain/path-1.2",
                                           "two words",
@@ -66,12 +79,28 @@ TEST(ShellWord, TheShellReadsEveryWordBackExactly) {
                                           "",
                                           "'",
                                           "''",
-                                          "=x"};
+                                          "=x",
+                                          "\x1b]0;title\x07",
+                                          "\x1b[2J\x1b]52;c;eA==\x07",
+                                          "csi \xc2\x9b 1m",
+                                          "%d %s \\n",
+                                          "a\nb\n\nc",
+                                          "\x01\n",
+                                          "ends\n\n",
+                                          "\n",
+                                          "\xff\n\xfe"};
   for (const auto& word : words) {
     SCOPED_TRACE(word);
-    const auto run = shell("printf '%s|' " + shellWord(word), "/");
+    const std::string quoted = shellWord(word);
+    const auto run = shell("printf '%s|' " + quoted, "/");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, word + "|");
+    // Written into a file a user shows, the word is text: a line feed only
+    // where the word ends with one.
+    EXPECT_TRUE(showable(quoted)) << quoted;
+    if (word.empty() || word.back() != '\n') {
+      EXPECT_EQ(quoted.find('\n'), std::string::npos) << quoted;
+    }
   }
 }
 
@@ -136,7 +165,9 @@ TEST_F(ProgramCommand, ARelativeEntryOfThePathNamesThePath) {
 
 // A real session: the program started with a relative --data-dir whose name
 // needs quoting; print/save; then the saved command, run by the shell from
-// another folder, prints exactly the saved sheet.
+// another folder, prints exactly the saved sheet. The creature's name holds
+// an escape sequence; the saved text is UTF-8 without control characters
+// whatever the folder's name holds.
 struct SessionCase {
   const char* name;
   const char* dataDir;
@@ -154,7 +185,9 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
   TempDir session, elsewhere, bin;
   const fs::path data = session.path() / param.dataDir;
   fs::create_directories(data);
-  testing::writeCreatureFile(creatureFilePath(data, 1), testing::fifteenCreatures());
+  auto creatures = testing::fifteenCreatures();
+  creatures[1].name = "沼地の\x1b]0;title\x07大蛙";
+  testing::writeCreatureFile(creatureFilePath(data, 1), creatures);
   fs::create_directory(session.file("saved"));
 
   const char* oldPath = std::getenv("PATH");
@@ -196,6 +229,8 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
   std::string text;
   for (const auto& entry : fs::directory_iterator(session.file("saved")))
     if (entry.path().extension() == ".txt") text = readFile(entry.path());
+  EXPECT_TRUE(showable(text)) << text;
+  EXPECT_TRUE(has(text, "クリーチャー：沼地の?]0;title?大蛙\n")) << text;
   const std::string marker = "もう一度振るには：";
   const std::size_t at = text.find(marker);
   ASSERT_NE(at, std::string::npos) << text;
@@ -212,7 +247,8 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RollAgain,
-                         ::testing::Values(SessionCase{"AwkwardFolderName", "data 'x' \xff", false},
+                         ::testing::Values(SessionCase{"AwkwardFolderName",
+                                                       "data 'x' \xff \x1b[2J\xc2\x9b\n.", false},
                                            SessionCase{"ProgramOnThePath", "data", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

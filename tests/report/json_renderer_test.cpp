@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "generation/generate.h"
 #include "report/encounter.h"
@@ -171,14 +173,57 @@ TEST_F(JsonLinesTest, FractionsNoDamageBonusAndEmptySections) {
   EXPECT_NE(line.find("\"APP\":0.3}"), std::string::npos) << line;
 }
 
+// A whole value beyond 64 bits stands in the document as this text around
+// its digits, which dumped() turns into the digits alone: nlohmann holds no
+// integer that large.
+constexpr char kHugeMark[] = "huge whole:";
+
 // The object of one individual built as a document, as the JSON output was
 // first written: the oracle the lines are held to.
 Json jsonNumber(float v) {
   if (!std::isfinite(v)) return nullptr;
-  if (v == std::floor(v) && std::fabs(v) < 9.0e15f) return static_cast<std::int64_t>(v);
+  if (v == std::floor(v) && std::fabs(v) < 0x1p63f) return static_cast<std::int64_t>(v);
+  if (v == std::floor(v)) {
+    // Every digit, worked out apart from the writer: by halving.
+    const bool negative = v < 0;
+    float rest = std::fabs(v);
+    int twos = 0;
+    while (rest >= 0x1p24f) {
+      rest /= 2;
+      ++twos;
+    }
+    // Least significant digit first while doubling.
+    std::string digits = std::to_string(static_cast<std::uint32_t>(rest));
+    std::reverse(digits.begin(), digits.end());
+    for (int k = 0; k < twos; ++k) {
+      int carry = 0;
+      for (char& d : digits) {
+        const int twice = (d - '0') * 2 + carry;
+        d = static_cast<char>('0' + twice % 10);
+        carry = twice / 10;
+      }
+      if (carry > 0) digits += static_cast<char>('0' + carry);
+    }
+    std::reverse(digits.begin(), digits.end());
+    return std::string(kHugeMark) + (negative ? "-" : "") + digits;
+  }
   char text[32];
   *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0';
   return std::strtod(text, nullptr);
+}
+
+// dump() of a document of jsonNumber values, with the huge whole ones as
+// their digits, and DEL escaped as the lines escape it.
+std::string dumped(const Json& j) {
+  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  for (std::size_t at = text.find('\x7f'); at != std::string::npos; at = text.find('\x7f', at))
+    text.replace(at, 1, "\\u007f");
+  const std::string mark = std::string("\"") + kHugeMark;
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    text.erase(at, mark.size());
+    text.erase(text.find('"', at), 1);
+  }
+  return text;
 }
 
 Json jsonRange(const std::string& range) {
@@ -315,8 +360,7 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
           documentOf(tmpl, tables, 4000000000u, name, index, roll.creature, roll.chaos);
-      ASSERT_EQ(line, expected.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n")
-          << "individual " << index;
+      ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
     }
   }
 }
@@ -334,7 +378,13 @@ TEST(JsonNumbers, WholeFractionalAndNotANumber) {
   EXPECT_EQ(number(0.1f), "0.1");
   EXPECT_EQ(number(-0.0001f), "-0.0001");
   EXPECT_EQ(number(0.00001f), "1e-05");
-  EXPECT_EQ(number(1e20f), "1e+20");
+  // Whole values keep every digit, beyond 9e15 and beyond 64 bits too.
+  EXPECT_EQ(number(9e15f), "8999999815811072");
+  EXPECT_EQ(number(1e16f), "10000000272564224");
+  EXPECT_EQ(number(0x1p63f), "9223372036854775808");
+  EXPECT_EQ(number(1e20f), "100000002004087734272");
+  EXPECT_EQ(number(-1e30f), "-1000000015047466219876688855040");
+  EXPECT_EQ(number(std::numeric_limits<float>::max()), "340282346638528859811704183484516925440");
   EXPECT_EQ(number(std::numeric_limits<float>::infinity()), "null");
   EXPECT_EQ(number(std::nanf("")), "null");
 }
@@ -348,7 +398,7 @@ TEST(JsonNumbers, AsDumpWritesThemAcrossTheRangeOfFloats) {
     json::appendNumber(mine, v);
     char text[32];
     *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0';
-    const std::string expected = jsonNumber(v).dump();
+    const std::string expected = dumped(jsonNumber(v));
     if (mine != expected && ++differ <= 5) ADD_FAILURE() << text << ": " << mine << " " << expected;
   };
   for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 4099) {
@@ -368,7 +418,8 @@ TEST(JsonStrings, EscapedAsDumpEscapesThem) {
   text += "\x7f" + sjis::toUtf8(lit("日本語") + "\x80");
   std::string mine;
   json::appendString(mine, text);
-  EXPECT_EQ(mine, Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+  EXPECT_EQ(mine, dumped(Json(text)));
+  EXPECT_EQ(mine.find('\x7f'), std::string::npos);
 }
 
 TEST(JsonLines, SameSeedSameLines) {
