@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ struct Shared {
   std::string out;
   std::ostringstream findings;
   IndividualRoll roll;
+  // Seeded once: copying the state costs less than seeding it per input.
+  const RandomSource seeded{1};
 
   Shared() {
     RollInfo info;
@@ -47,11 +50,24 @@ struct Shared {
   }
 };
 
+// True when all eight bytes are from 20h to 7Eh, as most of every output
+// is; a false answer only means a closer look.
+bool printableAscii8(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word;
+  const std::uint64_t is7F = (word ^ (kOnes * 0x7F)) - kOnes;
+  return ((below20 | word | is7F) & kHighs) == 0;
+}
+
 // A fault when `text` is not what a terminal may be shown: UTF-8 without
 // C0 controls but line feed and form feed, DEL or C1 controls (which some
 // terminals obey as escape sequences too).
 void requireShowable(std::string_view text, const char* what) {
   for (std::size_t i = 0; i < text.size();) {
+    while (i + 8 <= text.size() && printableAscii8(text.data() + i)) i += 8;
+    if (i >= text.size()) break;
     const std::size_t at = i;
     const long cp = utf8::decode(text, i);
     if (cp >= 0 && (cp >= 0x20 || cp == '\n' || cp == '\f') && cp != 0x7F &&
@@ -69,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Shared shared;
   const MemoryBytes bytes("input", std::string_view(reinterpret_cast<const char*>(data), size));
   // One random sequence for the input's records, as for the kinds of a roll.
-  RandomSource random(static_cast<std::uint32_t>(size));
+  RandomSource random = shared.seeded;
   bool sheetDrawn = false;
   const FileCheck checked = checkCreatureFile(
       bytes, shared.tables, [&](const CreatureIndex& index, int n, const CreatureTemplate& tmpl) {

@@ -30,6 +30,7 @@ int runInteractive(const InteractiveOptions& opts) {
   sessionOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
   sessionOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
   sessionOptions.seed = opts.seed;
+  sessionOptions.chaosRoll = opts.chaos;
   sessionOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;

@@ -1,15 +1,20 @@
-// The `roll` command: K individuals of one creature from one continuing
-// random sequence, rendered on standard output as creature sheets (the
-// screen's sheet as text, one page each) or as one JSON object per line; for
-// one individual, also the picture of its screen as a PNG file.
+// The `roll` command: an encounter of one or more creatures, each a number
+// of times, from one continuing random sequence, rendered on standard output
+// as creature sheets (the screen's sheet as text, one page each), one JSON
+// object per line, or a roster (a table, Markdown, CSV); for one individual,
+// also the picture of its screen as a PNG file.
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "flow/command_output.h"
 #include "flow/commands.h"
+#include "flow/creature_reference.h"
 #include "flow/save_file.h"
 #include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
@@ -18,6 +23,9 @@
 #include "library/creature_index.h"
 #include "report/encounter.h"
 #include "report/json_renderer.h"
+#include "report/roster_csv_renderer.h"
+#include "report/roster_markdown_renderer.h"
+#include "report/roster_table_renderer.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
 #include "ui/screen_png.h"
@@ -71,28 +79,82 @@ int writeRollPicture(const std::filesystem::path& file, const Screen& screen, st
   return kExitBadFile;
 }
 
+// The renderer of a --format value.
+struct Renderers {
+  explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
+  RollRenderer& of(const std::string& format) {
+    if (format == "json") return json;
+    if (format == "table") return table;
+    if (format == "markdown") return markdown;
+    if (format == "csv") return csv;
+    return sheets;
+  }
+  JsonLinesRenderer json;
+  SheetTextRenderer sheets;
+  RosterTableRenderer table;
+  RosterMarkdownRenderer markdown;
+  RosterCsvRenderer csv;
+};
+
+// The groups of the encounter: each creature with its count, its template
+// loaded into `templates` (one per creature, kept for the roll). Returns
+// the exit status of a usage error, or nothing.
+std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
+                                   const BuiltInTables& tables,
+                                   std::vector<CreatureTemplate>& templates,
+                                   std::vector<EncounterGroup>& groups, std::ostream& err) {
+  std::vector<ResolvedCreature> creatures;
+  try {
+    creatures = resolveCreatureReferences(catalogue, options.creatures);
+  } catch (const ReferenceError& e) {
+    reportUnsearchedFiles(catalogue, "roll", err);
+    err << "roll: " << e.what() << '\n';
+    return kExitUsage;
+  }
+  reportUnsearchedFiles(catalogue, "roll", err);
+  const auto counted = std::find_if(creatures.begin(), creatures.end(),
+                                    [](const ResolvedCreature& c) { return c.count > 0; });
+  if (options.countGiven && counted != creatures.end()) {
+    err << "roll: --count gives every creature the same count and cannot be used with a count "
+           "in a reference; give each count as xCOUNT (1:3x4 3:5x2)\n";
+    return kExitUsage;
+  }
+  templates.resize(creatures.size());
+  for (std::size_t k = 0; k < creatures.size(); ++k) {
+    const CreatureMatch& c = creatures[k].creature;
+    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
+                         catalogue.index(c.category), c.id, tables, templates[k]);
+    const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
+    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+  }
+  return std::nullopt;
+}
+
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
                     std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureFileBytes file(creatureFilePath(options.dataDir, options.category));
-  const CreatureIndex list = scanCreatureHeaders(file);
-  if (options.id > list.count()) {
-    err << "roll: no creature " << options.id << " in "
-        << creatureFilePath(options.dataDir, options.category).string() << ", which holds "
-        << list.count() << (list.count() == 1 ? " creature\n" : " creatures\n");
+  CreatureCatalogue catalogue(options.dataDir);
+  std::vector<CreatureTemplate> templates;
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
+  if (const auto status =
+          encounterGroups(options, catalogue, tables, templates, encounter.groups, err))
+    return *status;
+  std::int64_t individuals = 0;
+  for (const EncounterGroup& g : encounter.groups) individuals += g.count;
+  if (options.png && individuals != 1) {
+    err << "roll: --png pictures one individual; "
+        << (options.countGiven ? "it cannot be used with --count " + std::to_string(options.count)
+                               : "this roll has " + std::to_string(individuals))
+        << '\n';
     return kExitUsage;
   }
-  CreatureTemplate tmpl;
-  loadCreatureTemplate(file, list, options.id, tables, tmpl);
 
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
-  encounter.groups.push_back(
-      {options.category, options.id, list.creatureName(options.id), &tmpl, options.count});
-  encounter.explain = options.explain;
-  JsonLinesRenderer json;
-  SheetTextRenderer sheets(tables);
-  RollRenderer& output = options.format == "json" ? static_cast<RollRenderer&>(json)
-                                                  : static_cast<RollRenderer&>(sheets);
+  // The rosters have no place for an explanation: it is not worked out for them.
+  const bool roster =
+      options.format == "table" || options.format == "markdown" || options.format == "csv";
+  encounter.explain = options.explain && !roster;
+  Renderers renderers(tables);
+  RollRenderer& output = renderers.of(options.format);
   PictureKeeper picture(output, tables);
   const bool written =
       rollEncounter(encounter, tables, options.png ? static_cast<RollRenderer&>(picture) : output,
@@ -112,11 +174,6 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
     const auto name = options.png->filename();
     if (name.empty() || name == "." || name == "..") {
       err << "roll: --png needs a file name\n";
-      return kExitUsage;
-    }
-    if (options.count != 1) {
-      err << "roll: --png pictures one individual; it cannot be used with --count " << options.count
-          << '\n';
       return kExitUsage;
     }
   }

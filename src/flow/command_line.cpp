@@ -113,7 +113,12 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
       ->type_name("DIR");
 }
 
-void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
+// --chaos on|off, on `app`.
+void addChaosOption(CLI::App& app, std::string& chaos, const std::string& help) {
+  app.add_option("--chaos", chaos, help)->type_name("on|off")->check(CLI::IsMember({"on", "off"}));
+}
+
+void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string& chaos) {
   addDataDirOption(app, opts.dataDir);
   app.add_option("--seed", opts.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
   app.add_option("--color", opts.colour,
@@ -124,6 +129,8 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
   app.add_option("--save-dir", opts.saveDir,
                  "Folder where print/save writes its files (default: current folder)")
       ->type_name("DIR");
+  addChaosOption(app, chaos,
+                 "on (default): every individual gets chaos features; off: no chaos roll");
   app.footer(
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
@@ -147,6 +154,28 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
   cmd->footer(
       "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
       "Exit status: 0 success, 1 the creature file is missing or unreadable, 2 a usage error.");
+  return cmd;
+}
+
+CLI::App* addFindCommand(CLI::App& app, FindOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "find",
+      "List every creature of the three files whose name holds TEXT: CATEGORY:ID, a tab and the "
+      "name, in UTF-8");
+  cmd->add_option("TEXT", opts.text,
+                  "A part of the name; full-width and half-width letters and digits match, and so "
+                  "do capitals and small letters")
+      ->required();
+  addDataDirOption(*cmd, opts.dataDir);
+  cmd->add_option("--format", opts.format,
+                  "text (default) or json: an array of {\"category\", \"id\", \"name\"}")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "json"}));
+  cmd->footer(
+      "Only the names are read. A file that cannot be read is reported and the others are\n"
+      "still searched; finding nothing is not an error.\n"
+      "Exit status: 0 success, 1 no creature file could be read or the output was lost, 2 a\n"
+      "usage error.");
   return cmd;
 }
 
@@ -176,14 +205,16 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
   return cmd;
 }
 
-// What the roll command reads before it becomes RollOptions: whether --seed
-// and --png were given at all.
+// What the roll command reads before it becomes RollOptions: whether --seed,
+// --png and --count were given at all.
 struct RollArguments {
   RollOptions options;
   std::int64_t seed = 0;
   std::filesystem::path png;
+  std::string chaos = "on";
   CLI::Option* seedOption = nullptr;
   CLI::Option* pngOption = nullptr;
+  CLI::Option* countOption = nullptr;
 };
 
 // --explain on `roll`.
@@ -194,20 +225,20 @@ void addExplainOption(CLI::App& cmd, bool& explain) {
 CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   RollOptions& options = args.options;
   CLI::App* cmd = app.add_subcommand(
-      "roll",
-      "Roll individuals of one creature and print their creature sheets (or JSON, one per line)");
-  cmd->add_option("CATEGORY", options.category, "Creature category, 1 to 3")
-      ->required()
-      ->transform(decimalIn(1, 3));
-  cmd->add_option("ID", options.id, "Number of the creature in its category's file, from 1")
-      ->required()
-      ->transform(decimalIn(1, kMaxCreatures));
+      "roll", "Roll individuals of one or more creatures: creature sheets, JSON lines or a roster");
+  cmd->add_option("CREATURE", options.creatures,
+                  "CATEGORY ID, or one or more of CATEGORY:ID or a name (or part of one), each "
+                  "with an optional xCOUNT: 1:3x4 3:5x2")
+      ->required();
   addDataDirOption(*cmd, options.dataDir);
   args.seedOption =
       cmd->add_option("--seed", args.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
-  cmd->add_option("--count", options.count, "How many individuals to roll, K (default 1)")
-      ->type_name("K")
-      ->transform(decimalIn(1, std::numeric_limits<int>::max()));
+  args.countOption =
+      cmd->add_option("--count", options.count,
+                      "How many individuals of each creature to roll, K (default 1); not with "
+                      "xCOUNT")
+          ->type_name("K")
+          ->transform(decimalIn(1, std::numeric_limits<int>::max()));
   cmd->add_option("--skip", options.skip,
                   "Throw away N random values before the first individual (default 0), as a "
                   "saved sheet's header says, to roll an individual of a session again")
@@ -215,43 +246,47 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       ->transform(decimalIn(0, kMaxSkip));
   args.pngOption =
       cmd->add_option("--png", args.png,
-                      "Also save the picture of the screen with the sheet as a PNG file; only with "
-                      "--count 1, and never over an existing file")
+                      "Also save the picture of the screen with the sheet as a PNG file; only for "
+                      "one individual, and never over an existing file")
           ->type_name("FILE");
   cmd->add_option("--format", options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
-                  "description; json: one JSON object per line")
+                  "description; json: one JSON object per line; table: a roster, one line per "
+                  "individual; markdown: the roster as Markdown tables; csv: every value, a row "
+                  "per individual")
       ->type_name("FORMAT")
-      ->check(CLI::IsMember({"sheet", "json"}));
+      ->check(CLI::IsMember({"sheet", "json", "table", "markdown", "csv"}));
+  addChaosOption(*cmd, args.chaos,
+                 "on (default): every individual gets chaos features; off: no chaos roll");
   addExplainOption(*cmd, options.explain);
   cmd->footer(
-      "Output is UTF-8; all K individuals come from one random sequence. Sheets are separated by\n"
+      "Output is UTF-8; all individuals come from one random sequence, in the order given, and\n"
+      "are numbered 1, 2, ... across the roll. A name is a creature's whole name or a part that\n"
+      "only one name holds; `find TEXT` lists the names that hold TEXT. Sheets are separated by\n"
       "a line holding only a form feed; in JSON each line is one object.\n"
-      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
-      "error.");
+      "Exit status: 0 success, 1 a creature file is missing, unreadable or damaged, 2 a usage\n"
+      "error (a name that matches no creature or several, with the candidates).");
   return cmd;
 }
 
 // What the stats command reads before it becomes StatsOptions.
 struct StatsArguments {
   StatsOptions options;
-  std::vector<std::string> creature;
   std::string chaos = "on";
 };
 
 CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
   CLI::App* cmd = app.add_subcommand(
       "stats", "Exact statistics of one creature: the distribution of every number of its sheet");
-  cmd->add_option("CREATURE", args.creature,
-                  "CATEGORY ID, or CATEGORY:ID (category 1 to 3, ID from 1 as `list` shows it)")
+  cmd->add_option("CREATURE", args.options.creature,
+                  "CATEGORY ID, CATEGORY:ID (category 1 to 3, ID from 1 as `list` shows it) or a "
+                  "name, or a part of one that only one name holds")
       ->required()
       ->expected(1, 2);
   addDataDirOption(*cmd, args.options.dataDir);
-  cmd->add_option("--chaos", args.chaos,
-                  "on (default): the chaos roll and its bonuses are part of the distributions; "
-                  "off: no chaos roll")
-      ->type_name("on|off")
-      ->check(CLI::IsMember({"on", "off"}));
+  addChaosOption(*cmd, args.chaos,
+                 "on (default): the chaos roll and its bonuses are part of the distributions; "
+                 "off: no chaos roll");
   cmd->add_option("--format", args.options.format,
                   "text (default): tables and histograms for an 80-column terminal; json: one "
                   "JSON object")
@@ -265,13 +300,6 @@ CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
 }
 
 int runStatsArguments(StatsArguments& args) {
-  const auto parsed = parseCreatureArguments(args.creature);
-  if (!parsed) {
-    std::cerr << "stats: give the creature as CATEGORY ID or CATEGORY:ID\n";
-    return kExitUsage;
-  }
-  args.options.category = parsed->first;
-  args.options.id = parsed->second;
   args.options.chaos = args.chaos == "on";
   return runStats(args.options, std::cout, std::cerr);
 }
@@ -368,14 +396,17 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   InteractiveOptions interactive;
+  std::string interactiveChaos = "on";
   ListOptions list;
+  FindOptions find;
   CheckOptions check;
   RollArguments roll;
   StatsArguments stats;
   TablesOptions tables;
   ConvertOptions encode, decode;
-  addInteractiveOptions(app, interactive);
+  addInteractiveOptions(app, interactive, interactiveChaos);
   CLI::App* listCommand = addListCommand(app, list);
+  CLI::App* findCommand = addFindCommand(app, find);
   CLI::App* checkCommand = addCheckCommand(app, check);
   CLI::App* rollCommand = addRollCommand(app, roll);
   CLI::App* statsCommand = addStatsCommand(app, stats);
@@ -387,6 +418,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
     if (const int refused = refuseOptionsBeforeCommand(app, std::cerr)) return refused;
     if (listCommand->parsed()) return runList(list, std::cout);
+    if (findCommand->parsed()) return runFind(find, std::cout, std::cerr);
     if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
     if (statsCommand->parsed()) return runStatsArguments(stats);
     if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
@@ -395,8 +427,11 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
+      roll.options.countGiven = roll.countOption->count() > 0;
+      roll.options.chaos = roll.chaos == "on";
       return runRoll(roll.options, std::cout, std::cerr);
     }
+    interactive.chaos = interactiveChaos == "on";
     return runInteractive(interactive);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);

@@ -23,8 +23,17 @@ struct InteractiveOptions {
   std::optional<std::uint32_t> seed;
   std::string colour = "auto";
   std::filesystem::path saveDir;
+  bool chaos = true;  // false: no chaos roll (--chaos off)
 };
 int runInteractive(const InteractiveOptions& options);
+
+// Every creature of the three files whose name holds a text.
+struct FindOptions {
+  std::string text;  // UTF-8
+  std::filesystem::path dataDir;
+  std::string format = "text";
+};
+int runFind(const FindOptions& options, std::ostream& out, std::ostream& err);
 
 struct ListOptions {
   int category = 0;
@@ -58,14 +67,19 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
 int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
 struct RollOptions {
-  int category = 0;
-  int id = 0;
+  // The creatures as given: CATEGORY ID, or references (CATEGORY:ID or a
+  // name, each with an optional xCOUNT), rolled in this order.
+  std::vector<std::string> creatures;
   std::filesystem::path dataDir;
   std::optional<std::int64_t> seed;  // none: the time of day
+  // The count of every creature; given (--count), it cannot go with a
+  // reference's own xCOUNT.
   std::int64_t count = 1;
+  bool countGiven = false;
   std::int64_t skip = 0;
-  std::string format = "sheet";
+  std::string format = "sheet";  // sheet, json, table, markdown or csv
   std::optional<std::filesystem::path> png;
+  bool chaos = true;     // false: no chaos roll (--chaos off)
   bool explain = false;  // how each value came about, after each sheet or in each JSON line
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);

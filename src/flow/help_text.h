@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/display_width.h"
+
 namespace bestiaron {
 
 // The width every help line fits.
 inline constexpr std::size_t kHelpWidth = 80;
-
-// The columns `utf8` takes: one per character, two for East Asian wide and
-// full-width characters and for the ambiguous ones a terminal set up for
-// CJK text draws wide (× … — ■ ↑ ①, Greek, Cyrillic), so that a line that
-// fits here fits on every terminal. A byte of broken UTF-8 counts one.
-std::size_t displayWidth(std::string_view utf8);
 
 // `text` with each of its lines that is wider than `width` broken at blanks
 // into lines of at most `width` columns. What does not fit goes to the

@@ -121,10 +121,10 @@ int mainLoop(Session& s) {
           break;
         }
         loadCreature(s, *creature);
-        shown.kind = makeKindReport(
-            EncounterGroup{s.loadedCategory, s.chosenCreature,
-                           s.creatureIndex.creatureName(s.chosenCreature), &s.creatureTemplate},
-            s.tables);
+        shown.kind = makeKindReport(EncounterGroup{s.loadedCategory, s.chosenCreature,
+                                                   s.creatureIndex.creatureName(s.chosenCreature),
+                                                   &s.creatureTemplate, 1, s.options.chaosRoll},
+                                    s.tables);
         // Once per template: a re-roll writes over the same frame.
         drawSheetFrame(s.screen, s.tables);
         step = Step::Sheet;

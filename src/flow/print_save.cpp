@@ -75,8 +75,8 @@ void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
   // The screen with the summary, as it stood before the menu's key prompt.
   const Screen& picture = shown.snapshot;
   const SheetData sheet = sheetOf(p, shown);
-  const SheetOrigin origin{shown.kind.category, shown.kind.id, p.seed,
-                           shown.roll.report.drawnBefore, p.options.dataDir};
+  const SheetOrigin origin{shown.kind.category,           shown.kind.id,     p.seed,
+                           shown.roll.report.drawnBefore, p.options.dataDir, shown.kind.chaosRoll};
   const std::string stem = saveStem(shown.kind.name.utf8(), std::chrono::system_clock::now());
   const SheetSaveResult result = saveSheetFiles(
       p.options.saveDir, stem, savedSheetText(sheet, origin), picture, p.options.fontFile);

@@ -146,6 +146,7 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
   command += " --data-dir " + shellWord(dataDir.string());
   command += " --seed " + std::to_string(origin.seed);
   command += " --skip " + std::to_string(origin.skip);
+  if (!origin.chaosRoll) command += " --chaos off";
   return command + " --format sheet";
 }
 
@@ -159,6 +160,7 @@ std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin) 
   out += "ID：" + std::to_string(origin.id) + "\n";
   out += "シード：" + std::to_string(origin.seed) + "\n";
   out += "この個体の前に引いた乱数：" + std::to_string(origin.skip) + "\n";
+  if (!origin.chaosRoll) out += "混沌の諸相：振らない\n";
   out += "もう一度振るには：" + rollAgainCommand(origin) + "\n";
   return out;
 }

@@ -21,12 +21,14 @@ struct SheetOrigin {
   std::uint32_t seed = 0;
   std::uint64_t skip = 0;  // random values drawn before its generation
   std::filesystem::path dataDir = ".";
+  bool chaosRoll = true;  // false: rolled without chaos features (--chaos off)
 };
 
 // The command that prints the same sheet again from any folder, e.g.
 // "bestiaron roll 1 3 --data-dir /home/gm/zx --seed 1234 --skip 87 --format
-// sheet": this program as programCommand names it, and the creature files'
-// folder made absolute. Every word is quoted for a POSIX shell as it needs.
+// sheet" (with "--chaos off" for an individual rolled so): this program as
+// programCommand names it, and the creature files' folder made absolute.
+// Every word is quoted for a POSIX shell as it needs.
 std::string rollAgainCommand(const SheetOrigin& origin);
 
 // How a shell anywhere starts `executable` (an absolute path): "bestiaron"
@@ -47,9 +49,9 @@ std::filesystem::path runningExecutable();
 // only excepted.
 std::string shellWord(const std::string& word);
 
-// The header's lines (the program, creature, category, ID, seed, skip and
-// the command above), each ending with "\n". UTF-8 without control
-// characters.
+// The header's lines (the program, creature, category, ID, seed, skip, for
+// an individual without a chaos roll a line that says so, and the command
+// above), each ending with "\n". UTF-8 without control characters.
 std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin);
 
 // The header, one empty line, then exactly the text of

@@ -30,6 +30,7 @@ struct SessionOptions {
   std::array<std::uint8_t, 3> romBytes{};
   // The font of the saved picture of the screen.
   std::filesystem::path fontFile = kUnifontJpPath;
+  bool chaosRoll = true;  // false: individuals get no chaos roll (--chaos off)
 };
 
 struct Session {

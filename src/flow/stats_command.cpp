@@ -2,10 +2,9 @@
 // write them.
 #include "flow/stats_command.h"
 
-#include <charconv>
-
 #include "flow/command_output.h"
 #include "flow/commands.h"
+#include "flow/creature_reference.h"
 #include "library/builtin_tables.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
@@ -15,53 +14,29 @@
 
 namespace bestiaron {
 
-namespace {
-
-std::optional<int> wholeNumber(std::string_view text) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return v;
-}
-
-}  // namespace
-
-std::optional<std::pair<int, int>> parseCreatureArguments(const std::vector<std::string>& words) {
-  std::string_view first, second;
-  if (words.size() == 2) {
-    first = words[0];
-    second = words[1];
-  } else if (words.size() == 1) {
-    const std::size_t colon = words[0].find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    first = std::string_view(words[0]).substr(0, colon);
-    second = std::string_view(words[0]).substr(colon + 1);
-  } else {
-    return std::nullopt;
-  }
-  const auto category = wholeNumber(first), id = wholeNumber(second);
-  if (!category || !id) return std::nullopt;
-  return std::make_pair(*category, *id);
-}
-
 int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.category < 1 || options.category > 3) {
-    err << "stats: CATEGORY must be 1, 2 or 3, not " << options.category << '\n';
+  CreatureCatalogue catalogue(options.dataDir);
+  std::vector<ResolvedCreature> creatures;
+  try {
+    creatures = resolveCreatureReferences(catalogue, options.creature);
+    if (creatures.size() != 1)
+      throw ReferenceError("give one creature: CATEGORY ID, CATEGORY:ID or a name");
+    if (creatures.front().count > 0)
+      throw ReferenceError("the statistics are of one creature: give it without xCOUNT");
+  } catch (const ReferenceError& e) {
+    reportUnsearchedFiles(catalogue, "stats", err);
+    err << "stats: " << e.what() << '\n';
     return kExitUsage;
   }
+  reportUnsearchedFiles(catalogue, "stats", err);
+  const CreatureMatch& creature = creatures.front().creature;
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureFileBytes listFile(creatureFilePath(options.dataDir, options.category));
-  const CreatureIndex list = scanCreatureHeaders(listFile);
-  if (options.id < 1 || options.id > list.count()) {
-    err << "stats: no creature " << options.id << " in "
-        << creatureFilePath(options.dataDir, options.category).string() << ", which holds "
-        << list.count() << (list.count() == 1 ? " creature\n" : " creatures\n");
-    return kExitUsage;
-  }
+  const CreatureFileBytes listFile(creatureFilePath(options.dataDir, creature.category));
+  const CreatureIndex& list = catalogue.index(creature.category);
   CreatureTemplate tmpl;
-  loadCreatureTemplate(listFile, list, options.id, tables, tmpl);
+  loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
   const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos);
-  const stats::StatsSubject subject{options.category, options.id, list.creatureName(options.id)};
+  const stats::StatsSubject subject{creature.category, creature.id, creature.name};
   if (options.format == "json")
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
   else

@@ -16,7 +16,8 @@ namespace bestiaron {
 
 // Chaos roll, the seven characteristics, derived values, location hit
 // points, category modifiers and skill values, in that order. Resets the
-// chaos bonuses and chaosTwoLines first. The plan is planGeneration's of the
+// chaos bonuses and chaosTwoLines first; a plan without chaos lines makes no
+// chaos roll and leaves the chaos texts as they were. The plan is planGeneration's of the
 // template; generation/traced_generation.h has the same with a trace.
 void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosState& chaos,
                       GeneratedCreature& out);

@@ -40,7 +40,8 @@ CharacteristicPlan planCharacteristic(const std::array<float, 4>& dice) {
 
 }  // namespace
 
-GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables) {
+GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables,
+                              bool chaosRoll) {
   GenerationPlan plan;
   long long dice = 0;
   for (int i = 0; i < kCharacteristics; ++i) {
@@ -67,7 +68,7 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
         number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number)) : 0;
     plan.skillPercent[i] = row.skillPercent;
   }
-  plan.chaos = &chaosLines();
+  plan.chaos = chaosRoll ? &chaosLines() : nullptr;
   return plan;
 }
 

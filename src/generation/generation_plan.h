@@ -38,6 +38,8 @@ struct GenerationPlan {
   int skills = 0;
   std::array<int, kMaxSkills> skillCategory{};
   std::array<float, kMaxSkills> skillPercent{};
+  // The table the chaos roll is made on; none for no chaos roll at all
+  // (--chaos off): no value is drawn for it and no bonus applies.
   const ChaosLines* chaos = nullptr;
 };
 
@@ -55,7 +57,9 @@ inline constexpr SkillRange kSkillRanges[] = {
     {1, 7, 1}, {8, 12, 2}, {13, 24, 3}, {25, 28, 4}, {29, 32, 5}, {33, 34, 6},
 };
 
-GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables);
+// With `chaosRoll` false, individuals of the plan get no chaos roll.
+GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables,
+                              bool chaosRoll = true);
 
 // The negated share of an HP-share class 1 to 4; 0 for any other class.
 inline float negativeShareOf(float shareClass) {

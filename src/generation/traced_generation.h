@@ -177,7 +177,7 @@ void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosSta
   // here instead gives the same screens and keeps it readable after the sheet
   // (for JSON and for saving), so the first roll is always 1D100.
   chaos.chaosTwoLines = 0;
-  rollChaosFeature(*plan.chaos, chaos, random, trace);
+  if (plan.chaos != nullptr) rollChaosFeature(*plan.chaos, chaos, random, trace);
   generation_detail::rollCharacteristics(plan, random, chaos, out, trace);
   generation_detail::deriveValues(out);
   generation_detail::shareOutLocationHp(plan, out);

@@ -2,6 +2,8 @@
 #include "library/check_byte_facts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "text/utf8.h"
 
@@ -24,6 +26,19 @@ bool isNearNameLine(std::string_view line) {
   return line[3] == ':' || line.substr(3, 2) == "\x81\x46";
 }
 
+// True when no byte of `bytes` is above 7Fh; eight at a time.
+bool ascii(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 void ByteFacts::seen(std::string_view block) {
@@ -31,21 +46,38 @@ void ByteFacts::seen(std::string_view block) {
   const std::size_t end = std::min(block.find('\x1A'), block.size());
   ended_ = end < block.size();
   block = block.substr(0, end);
-  for (const char c : block) {
-    const auto b = static_cast<unsigned char>(c);
-    if (head_.size() < 3) head_ += c;
-    if (b == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
-    if (b >= 0x80 && firstNonAsciiLine == 0) firstNonAsciiLine = line_;
-    if (b == '\r') {
-      endOfLine();
-    } else if (!(b == '\n' && afterCr_) && lineHead_.size() < kLineHeadBytes) {
-      lineHead_ += c;
-    }
-    afterCr_ = b == '\r';
-    if (afterCr_) ++line_;
-  }
+  if (head_.size() < 3) head_.append(block.substr(0, 3 - head_.size()));
   byteOrderMark = head_ == "\xEF\xBB\xBF";
+  // Line by line: the bytes between line ends only extend the line's head
+  // and may hold the first byte above 7Fh, so they are taken as a run.
+  std::size_t i = 0;
+  // The next CR and LF, each looked for again only once passed.
+  std::size_t nextCr = block.find('\r'), nextLf = block.find('\n');
+  while (i < block.size()) {
+    if (nextCr < i) nextCr = block.find('\r', i);
+    if (nextLf < i) nextLf = block.find('\n', i);
+    const std::size_t stop = std::min(nextCr, nextLf);
+    const std::string_view run = block.substr(i, std::min(stop, block.size()) - i);
+    if (!run.empty()) {
+      if (firstNonAsciiLine == 0 && !ascii(run)) firstNonAsciiLine = line_;
+      if (lineHead_.size() < kLineHeadBytes)
+        lineHead_.append(run.substr(0, kLineHeadBytes - lineHead_.size()));
+      afterCr_ = false;
+      i += run.size();
+    }
+    if (i < block.size()) lineEndByte(block[i++]);
+  }
   followUtf8(block);
+}
+
+void ByteFacts::lineEndByte(char c) {
+  if (c == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
+  if (c == '\r')
+    endOfLine();
+  else if (!(c == '\n' && afterCr_) && lineHead_.size() < kLineHeadBytes)
+    lineHead_ += c;
+  afterCr_ = c == '\r';
+  if (afterCr_) ++line_;
 }
 
 void ByteFacts::finish() {
@@ -73,6 +105,7 @@ void ByteFacts::followUtf8(std::string_view block) {
     const auto b = static_cast<unsigned char>(block[i]);
     if (b < 0x80) {
       ++i;
+      while (i + 8 <= block.size() && ascii(block.substr(i, 8))) i += 8;
     } else if (i + utf8::sequenceLength(b) > block.size()) {
       carry_.assign(block.substr(i));
       return;

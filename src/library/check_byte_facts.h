@@ -44,6 +44,7 @@ class ByteFacts final : public ByteWatcher {
   void followUtf8(std::string_view block);
   std::size_t decodeOne(std::string_view bytes, std::size_t i);
   void endOfLine();
+  void lineEndByte(char c);  // a CR or an LF
 
   std::uint32_t line_ = 1;
   bool afterCr_ = false;

@@ -58,7 +58,7 @@ FullWidth fullWidthIn(std::string_view token) {
 // attack % of weapon 2 of 2 reads "毒", text where a number belongs: ...".
 // `before` is the value read just before it.
 std::string notANumber(const Value& v, const Value* before) {
-  std::string text = v.what + " reads " + quote(v.bytes);
+  std::string text = v.what.str() + " reads " + quote(v.bytes);
   switch (fullWidthIn(v.bytes)) {
     case FullWidth::Comma:
       return text + ": a full-width comma does not separate values; write \",\"";
@@ -127,11 +127,11 @@ std::optional<Fields> fieldsOf(const std::vector<Value>& values, const CreatureT
   return f;
 }
 
-void warnAboutCutText(const LoadedRecord& record, std::uint32_t line, const std::string& what,
+void warnAboutCutText(const LoadedRecord& record, std::uint32_t line, const ValueName& what,
                       std::string_view text, std::size_t room, std::vector<CheckFinding>& out) {
   if (text.size() <= room) return;
   out.push_back(warning(record, line,
-                        what + " " + quote(text) + " is " + std::to_string(text.size()) +
+                        what.str() + " " + quote(text) + " is " + std::to_string(text.size()) +
                             " bytes, more than the " + std::to_string(room) +
                             " the sheet has room for: it shows " +
                             quoteWhole(sjis::cut(text, room))));
@@ -179,7 +179,7 @@ bool warnAboutKeyLinesInDescription(const LoadedRecord& record, const Fields& fi
   for (const Value* note : fields.notes) {
     if (!isKeyLine(note->bytes)) continue;
     out.push_back(warning(record, note->line,
-                          note->what + " reads " + quote(note->bytes) +
+                          note->what.str() + " reads " + quote(note->bytes) +
                               ", a key line: the count after \"dat:\" may be larger than the "
                               "description has lines"));
     return true;
@@ -228,8 +228,8 @@ void warnAboutLinesAfter(const LoadedRecord& record, const Fields& fields,
 }  // namespace
 
 void RecordValues::read(const ReadValue& v) {
-  values_.push_back({v.kind, v.what.str(), v.line, std::string(v.bytes), v.quoted,
-                     v.wholeNumber, v.number});
+  values_.push_back(
+      {v.kind, v.what, v.line, std::string(v.bytes), v.quoted, v.wholeNumber, v.number});
 }
 
 void warnAboutRecord(const LoadedRecord& record, const BuiltInTables& tables,

@@ -21,7 +21,7 @@ class RecordValues final : public ValueWatcher {
  public:
   struct Value {
     ReadValue::Kind kind;
-    std::string what;
+    ValueName what;  // made into text only for a message
     std::uint32_t line;
     std::string bytes;
     bool quoted;

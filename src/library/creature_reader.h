@@ -23,6 +23,8 @@ inline constexpr std::size_t kMaxKeptText = 255;
 // What a value is, for a message that names it when it is missing or wrong:
 // {"the armour of location", 3, 7} names "the armour of location 3 of 7". Made
 // into text only for such a message, so that reading a record builds none.
+// Its texts are the loader's own constants: `check` keeps the names of a
+// record's values after the pass.
 struct ValueName {
   ValueName() = default;
   ValueName(const char* name) : text(name) {}  // a plain name, as it stands

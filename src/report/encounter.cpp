@@ -35,7 +35,8 @@ void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSo
 
 void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomSource& random,
                     std::int64_t number, IndividualRoll& out) {
-  rollIndividual(kind, planGeneration(*kind.creatureTemplate, tables), random, number, out);
+  rollIndividual(kind, planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll), random,
+                 number, out);
 }
 
 bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, RollRenderer& renderer,
@@ -70,7 +71,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   renderer.beginRoll(info, buffer);
   for (const KindReport& kind : kinds) {
     // What generation works out of the template once, for all its individuals.
-    const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables);
+    const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
     renderer.beginKind(kind, buffer);
     for (std::int64_t k = 0; k < kind.count; ++k) {
       if (encounter.explain)

@@ -34,8 +34,9 @@ struct IndividualRoll {
   IndividualReport report;
 };
 
-// The next individual of `kind` from `random`: generateCreature, then its
-// report, number `number` of its roll.
+// The next individual of `kind` from `random`: generateCreature (with the
+// chaos roll or without, as the kind says), then its report, number
+// `number` of its roll.
 void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomSource& random,
                     std::int64_t number, IndividualRoll& out);
 // The same with the plan of the kind's template made already (planGeneration).

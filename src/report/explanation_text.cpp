@@ -25,6 +25,7 @@ struct Words {
   std::string chaos = sjis::lit("混沌の諸相：");
   std::string doubling = sjis::lit("２倍になる（続けて 1D95）");
   std::string rollTwice = sjis::lit("２回振る（1D95 を２回）");
+  std::string noChaosRoll = sjis::lit("  振らない（--chaos off）");
   std::string armour = sjis::lit("ＡＰ");
   std::string characteristics = sjis::lit("能力値 ＝ 倍率 x (ダイス + 加算) + 混沌：");
   std::string halfToEven = sjis::lit("（偶数丸め）");
@@ -169,6 +170,10 @@ void ExplanationTextWriter::chaos(const Explanation& e) {
   const Words& w = words();
   line_ += w.chaos;
   endLine();
+  if (e.chaosRolls.empty()) {
+    line_ += w.noChaosRoll;
+    endLine();
+  }
   for (const ChaosRollStep& step : e.chaosRolls) {
     const ChaosRow& row = chaosTable()[static_cast<std::size_t>(step.row)];
     line_.append(static_cast<std::size_t>(2 + 2 * step.depth), ' ');

@@ -31,8 +31,9 @@ void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creat
   for (std::size_t i = 0; i < kind.skills.size(); ++i) out.skillValues[i] = creature.skillValue[i];
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], creature);
-  out.chaosLineCount = chaos.chaosTwoLines == 1 ? 2 : 1;
-  out.chaosLines[0].assign(chaos.chaosText1);
+  out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
+  out.chaosLines[0].assign(out.chaosLineCount > 0 ? std::string_view(chaos.chaosText1)
+                                                  : std::string_view());
   out.chaosLines[1].assign(out.chaosLineCount == 2 ? std::string_view(chaos.chaosText2)
                                                    : std::string_view());
   out.chaosBonus = chaos.chaosBonus;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "chaos/chaos_state.h"
 #include "generation/generated_creature.h"
@@ -17,6 +18,10 @@
 namespace bestiaron {
 
 struct Explanation;
+
+// What the outputs show for the chaos features of an individual that had no
+// chaos roll, after "混沌の諸相：" on the sheet (UTF-8).
+inline constexpr std::string_view kNoChaosFeatures = "なし";
 
 struct LocationValues {
   float armour = 0;  // the template's armour with the chaos armour bonus, as the sheet shows it
@@ -40,7 +45,8 @@ struct IndividualReport {
   std::array<float, 7> categoryModifiers{};  // the skill categories 1 to 7
   std::array<float, kMaxSkills> skillValues{};
   std::array<WeaponLineValues, kMaxWeapons> weapons{};  // -1 shown as 0, strike-rank rules applied
-  int chaosLineCount = 1;                               // 1, or 2 after a doubling
+  // 1, or 2 after a doubling or a roll twice; 0 without a chaos roll.
+  int chaosLineCount = 1;
   std::array<ReportText, 2> chaosLines;
   std::array<float, 8> chaosBonus{};  // [0] armour, [1] to [7] STR..APP
   // How each value came about, when the roll explains its individuals

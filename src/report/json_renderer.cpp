@@ -34,6 +34,7 @@ std::string& nextObject(std::vector<std::string>& pieces) {
 }  // namespace
 
 void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
+  kindNumber_ = 0;
   seed_.clear();
   json::appendInteger(seed_, roll.seed);
   // The characteristics' members, each with what stands before it: in their
@@ -97,10 +98,15 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     s += ",\"strikeRank\":";
   }
 
+  ++kindNumber_;
+  indexInKind_ = 0;
   tail_ = "}},\"description\":[";
   for (std::size_t i = 0; i < kind.description.size(); ++i)
     appendText(tail_, i == 0 ? "" : ",", kind.description[i]);
-  tail_ += "]}\n";
+  tail_ += "],\"kind\":";
+  json::appendInteger(tail_, kindNumber_);
+  tail_ += ",\"kindIndex\":";
+  end_ = kind.chaosRoll ? ",\"chaosRoll\":true}\n" : ",\"chaosRoll\":false}\n";
 }
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
@@ -149,19 +155,20 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
     out += '}';
   }
   out += "],\"chaos\":{\"lines\":[";
-  json::appendString(out, ind.chaosLines[0].utf8());
-  if (ind.chaosLineCount == 2) {
-    out += ',';
-    json::appendString(out, ind.chaosLines[1].utf8());
+  for (int k = 0; k < ind.chaosLineCount; ++k) {
+    if (k > 0) out += ',';
+    json::appendString(out, ind.chaosLines[static_cast<std::size_t>(k)].utf8());
   }
   number("],\"bonus\":{\"armour\":", ind.chaosBonus[0]);
   for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
+  out += tail_;
+  json::appendInteger(out, ++indexInKind_);
   if (ind.explanation == nullptr) {
-    out += tail_;
+    out += end_;
     return;
   }
   // The explanation is the line's last member: before the object's "}\n".
-  out.append(tail_, 0, tail_.size() - 2);
+  out.append(end_, 0, end_.size() - 2);
   out += ",\"explain\":";
   appendExplanationJson(out, kind, ind, *ind.explanation);
   out += "}\n";

@@ -1,10 +1,13 @@
 // `roll --format json`: one JSON object per individual, one per line, in
-// UTF-8. The members that do not change between the individuals of a kind
-// are written once per kind into pieces; a line is those pieces with the
-// individual's numbers between them.
+// UTF-8. Besides "index", its number in the whole roll, a line names its
+// kind ("kind", the place of its creature among those of the roll, from 1)
+// and its number among the individuals of that kind ("kindIndex"). The members that do not change
+// between the individuals of a kind are written once per kind into pieces; a line is those pieces
+// with the individual's numbers between them.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,10 @@ class JsonLinesRenderer final : public RollRenderer {
   std::array<std::string, 7> categories_;  // up to each category modifier's value
   std::vector<std::string> skills_;        // up to each skill's value
   std::vector<std::string> weapons_;       // up to each weapon's strike rank
-  std::string tail_;                       // from the description to the line end
+  std::string tail_;                       // from the description up to "kindIndex"'s value
+  std::string end_;                        // after it, to the line end
+  std::int64_t kindNumber_ = 0;            // of the kind being written, from 1
+  std::int64_t indexInKind_ = 0;           // of the last individual written, from 1
 };
 
 }  // namespace bestiaron

@@ -60,6 +60,7 @@ KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tabl
     kind.description.emplace_back(t.noteLine[static_cast<std::size_t>(i)]);
   for (std::size_t k = 0; k < kind.categoryNames.size(); ++k)
     kind.categoryNames[k].assign(tables.skillCategoryName[k + 1]);
+  kind.chaosRoll = group.chaosRoll;
   return kind;
 }
 

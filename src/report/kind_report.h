@@ -21,6 +21,7 @@ struct EncounterGroup {
   std::string name;                                    // Shift-JIS
   const CreatureTemplate* creatureTemplate = nullptr;  // kept by the caller for the roll
   std::int64_t count = 1;
+  bool chaosRoll = true;  // false: its individuals get no chaos roll (--chaos off)
 };
 
 struct KindLocation {
@@ -58,6 +59,7 @@ struct KindReport {
   std::vector<KindWeapon> weapons;
   std::vector<ReportText> description;
   std::array<ReportText, 7> categoryNames;  // the skill categories 1 to 7
+  bool chaosRoll = true;                    // false: no chaos roll, no chaos features
 };
 
 KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tables);

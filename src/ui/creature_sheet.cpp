@@ -119,8 +119,9 @@ void pageSheetDescription(Screen& screen, KeySource& keys, const KindReport& kin
 
 void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   static const std::string label = sjis::lit("混沌の諸相：");
+  static const std::string none = label + sjis::lit(kNoChaosFeatures);
   const IndividualReport& c = sheet.individual;
-  writeAt(screen, 23, 3, label + c.chaosLines[0].sjis());
+  writeAt(screen, 23, 3, c.chaosLineCount == 0 ? none : label + c.chaosLines[0].sjis());
   if (c.chaosLineCount == 2) writeAt(screen, 24, 3, label + c.chaosLines[1].sjis());
   screen.setColour(7);
   FieldWriter out(screen);

@@ -205,33 +205,43 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
 
 // The individual saved after a re-roll and a second creature is found
 // again by its header's command: the count of values drawn before it.
+// With and without chaos features: the header says which.
 TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
-  const std::vector<std::string> script = {
-      kEnter, kEnter, kEnter, kEnter, kEnter, kEnter,  // creature 1: seven lines, menu prompt
-      kEnter, kEnter, kEnter,                          // ダイス振り直し: pages, menu prompt
-      kDown,  kDown,  kEnter,                          // 他クリーチャー
-      kEnter, kDown,  kDown,  kEnter, kEnter, kEnter,  // creature 3
-      kDown,  kEnter, kEnter,                          // 印　刷／保　存
-      kDown,  kDown,  kEnter, kEsc};
-  ScriptedKeys keys(script);
-  Session p(keys, options(save_.path()));
-  ASSERT_EQ(runSession(p), 0);
-  ASSERT_TRUE(keys.exhausted());
-  const auto names = namesIn(save_.path());
-  ASSERT_EQ(names.size(), 2u);
-  const std::string text = readFile(save_.file(names[1]));
-  EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
-  const std::string marker = "もう一度振るには：";
-  const std::size_t at = text.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t from = at + marker.size();
-  auto command = words(text.substr(from, text.find('\n', from) - from));
-  command.erase(command.begin());  // the program
-  EXPECT_THAT(command, ::testing::Contains("--skip"));
-  EXPECT_THAT(text, ::testing::Not(HasSubstr("--skip 0 ")));
-  const auto again = testing::runBestiaron(command, "/");
-  ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
+  for (const bool chaosRoll : {true, false}) {
+    SCOPED_TRACE(chaosRoll ? "chaos on" : "chaos off");
+    TempDir saveDir;
+    const std::vector<std::string> script = {
+        kEnter, kEnter, kEnter, kEnter, kEnter, kEnter,  // creature 1: seven lines, menu prompt
+        kEnter, kEnter, kEnter,  // ダイス振り直し: pages, menu prompt
+        kDown,  kDown,  kEnter,  // 他クリーチャー
+        kEnter, kDown,  kDown,  kEnter, kEnter, kEnter,  // creature 3
+        kDown,  kEnter, kEnter,                          // 印　刷／保　存
+        kDown,  kDown,  kEnter, kEsc};
+    ScriptedKeys keys(script);
+    SessionOptions o = options(saveDir.path());
+    o.chaosRoll = chaosRoll;
+    Session p(keys, o);
+    ASSERT_EQ(runSession(p), 0);
+    ASSERT_TRUE(keys.exhausted());
+    const auto names = namesIn(saveDir.path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string text = readFile(saveDir.file(names[1]));
+    EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
+    EXPECT_EQ(text.find("混沌の諸相：振らない\n") != std::string::npos, !chaosRoll);
+    EXPECT_EQ(text.find(" --chaos off ") != std::string::npos, !chaosRoll);
+    EXPECT_EQ(text.find("混沌の諸相：なし\n") != std::string::npos, !chaosRoll);
+    const std::string marker = "もう一度振るには：";
+    const std::size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + marker.size();
+    auto command = words(text.substr(from, text.find('\n', from) - from));
+    command.erase(command.begin());  // the program
+    EXPECT_THAT(command, ::testing::Contains("--skip"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("--skip 0 ")));
+    const auto again = testing::runBestiaron(command, "/");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
+  }
 }
 
 // Nothing is ever replaced: a name taken by either file moves both on.

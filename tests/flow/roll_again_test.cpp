@@ -171,7 +171,8 @@ TEST_F(ProgramCommand, ARelativeEntryOfThePathNamesThePath) {
 struct SessionCase {
   const char* name;
   const char* dataDir;
-  bool onPath;  // the program is found as "bestiaron"
+  bool onPath;        // the program is found as "bestiaron"
+  bool chaos = true;  // false: the session runs with --chaos off
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out) { *out << c.name; }
@@ -199,14 +200,16 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
   {
     testing::PtyOptions options;
     options.cwd = session.path().string();
-    testing::PtyProgram p({"--data-dir", param.dataDir, "--save-dir", "saved", "--seed", "4242"},
-                          options);
+    std::vector<std::string> args = {"--data-dir", param.dataDir, "--save-dir",
+                                     "saved",      "--seed",      "4242"};
+    if (!param.chaos) args.insert(args.end(), {"--chaos", "off"});
+    testing::PtyProgram p(args, options);
     const std::string down = "\x1b[B";
     const std::vector<std::pair<std::string, std::string>> steps = {
         {"", "クリーチャーデータを選んで"},
         {"\r", "ID.  7 :"},
         {down + "\r", "[ret]"},  // creature 2: its one description line
-        {"\r", "混沌の諸相："},
+        {"\r", param.chaos ? "混沌の諸相：" : "混沌の諸相：なし"},
         {"\r", "ダイス振り直し"},
         {down + "\r", "保存しました"},  // print/save
         {"\r", "ダイス振り直し"},
@@ -240,6 +243,7 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
   EXPECT_EQ(command.substr(0, program.size()), program) << command;
   EXPECT_TRUE(has(command, " --data-dir " + shellWord(fs::canonical(data).string()) + " "))
       << command;
+  EXPECT_EQ(has(command, " --chaos off "), !param.chaos) << command;
 
   const auto again = shell("PATH=" + shellWord(searchPath) + " " + command, elsewhere.path());
   ASSERT_EQ(again.status, 0) << command;
@@ -249,7 +253,8 @@ TEST_P(RollAgain, TheSavedCommandRollsTheSavedSheetFromAnotherFolder) {
 INSTANTIATE_TEST_SUITE_P(Sessions, RollAgain,
                          ::testing::Values(SessionCase{"AwkwardFolderName",
                                                        "data 'x' \xff \x1b[2J\xc2\x9b\n.", false},
-                                           SessionCase{"ProgramOnThePath", "data", true}),
+                                           SessionCase{"ProgramOnThePath", "data", true},
+                                           SessionCase{"WithoutChaos", "data", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

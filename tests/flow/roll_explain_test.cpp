@@ -1,7 +1,8 @@
 // `bestiaron roll --explain` through the real executable: the explanation
 // after each sheet and before the page break, the same sheets as without
-// it, the "explain" member last in each JSON line, and a creature file's
-// control bytes kept from the terminal.
+// it, the "explain" member last in each JSON line, every individual of an
+// encounter explained, the rosters as they are without it, and a creature
+// file's control bytes kept from the terminal.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,56 @@ TEST_F(RollExplainTest, JsonLinesGetOneMoreMemberAtTheirEnd) {
     EXPECT_EQ(j, Json::parse(p));
   }
   EXPECT_EQ(lines, 20);
+}
+
+// An encounter of two kinds from the bundled files, with and without the
+// chaos roll: every individual explained, in its own kind.
+TEST(RollExplainEncounter, EveryIndividualOfEveryKindIsExplained) {
+  const std::string data = std::string(BESTIARON_SOURCE_DIR) + "/data";
+  for (const char* chaos : {"on", "off"}) {
+    SCOPED_TRACE(std::string("--chaos ") + chaos);
+    const std::vector<std::string> args = {"roll",       "1:1x2", "3:5",     "--seed", "20240",
+                                           "--data-dir", data,    "--chaos", chaos};
+    auto with = [&args](std::vector<std::string> more) {
+      more.insert(more.begin(), args.begin(), args.end());
+      return testing::runBestiaron(more);
+    };
+    const auto plain = with({"--format", "json"});
+    const auto json = with({"--format", "json", "--explain"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::istringstream a(plain.out), b(json.out);
+    std::vector<std::pair<int, int>> kinds;
+    for (std::string p, e; std::getline(a, p) && std::getline(b, e);) {
+      Json j = Json::parse(e);
+      ASSERT_EQ(j.back(), j["explain"]) << "the last member";
+      kinds.push_back({j["kind"], j["kindIndex"]});
+      EXPECT_EQ(j["explain"]["chaos"].empty(), std::string(chaos) == "off");
+      EXPECT_EQ(j["explain"]["hitLocations"].size(), j["hitLocations"].size());
+      j.erase("explain");
+      EXPECT_EQ(j, Json::parse(p));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}}));
+
+    const auto sheets = with({"--explain"});
+    ASSERT_EQ(sheets.status, 0) << sheets.err;
+    const std::vector<std::string> pages = pagesOf(sheets.out);
+    ASSERT_EQ(pages.size(), 3u);
+    for (const std::string& page : pages) {
+      const std::size_t at = page.find("\n【数値の内訳】\n混沌の諸相：\n");
+      ASSERT_NE(at, std::string::npos) << page;
+      const std::string next = page.substr(at).substr(page.substr(at).find("：\n") + 4, 20);
+      EXPECT_EQ(next.rfind(std::string(chaos) == "off" ? "  振らない" : "  1D100 = ", 0), 0u)
+          << next;
+    }
+
+    // The rosters have no place for it.
+    for (const char* format : {"table", "markdown", "csv"}) {
+      const auto roster = with({"--format", format});
+      const auto explained = with({"--format", format, "--explain"});
+      ASSERT_EQ(explained.status, 0) << explained.err;
+      EXPECT_EQ(explained.out, roster.out) << format;
+    }
+  }
 }
 
 TEST_F(RollExplainTest, ControlBytesOfTheFileNeverReachTheTerminal) {

@@ -120,5 +120,53 @@ TEST(TracedGeneration, TheTraceIsExactlyTheDrawsOfEachIndividual) {
   }
 }
 
+// Without a chaos roll an individual is made of the same values as one with
+// it, less those its chaos roll drew: nothing is drawn for chaos, no bonus
+// applies, and everything no bonus touched is the same.
+TEST(TracedGeneration, WithoutAChaosRollOnlyTheChaosRollsDrawsAreMissing) {
+  CreatureTemplate many = testing::threeD6Template();
+  many.abilityDice[0] = {700, 6, 0, 1};
+  for (const CreatureTemplate& tmpl : {testing::threeD6Template(), many}) {
+    const GenerationPlan withChaos = planGeneration(tmpl, tables());
+    const GenerationPlan withoutChaos = planGeneration(tmpl, tables(), false);
+    RandomSource on(99), off(99);
+    ChaosState onChaos, offChaos;
+    GeneratedCreature onOut, offOut;
+    bool unraised = false;
+    for (int n = 0; n < 2000; ++n) {
+      RecordingTrace onTrace, offTrace;
+      const std::uint64_t start = on.drawn();
+      generateCreature(withChaos, on, onChaos, onOut, onTrace);
+      std::uint64_t chaosDraws = 0;
+      for (const ChaosRollStep& step : onTrace.chaos) {
+        const ChaosRow& row = chaosTable()[step.row];
+        chaosDraws += 1;
+        for (int k = 0; k < row.rollCount; ++k) chaosDraws += row.dice[k].count;
+      }
+      ASSERT_EQ(off.drawn(), start);
+      while (off.drawn() < start + chaosDraws) off.randomUnit();
+      generateCreature(withoutChaos, off, offChaos, offOut, offTrace);
+
+      ASSERT_EQ(off.drawn(), on.drawn()) << "individual " << n;
+      EXPECT_TRUE(offTrace.chaos.empty());
+      EXPECT_EQ(offChaos.chaosBonus, (std::array<float, 8>{}));
+      ASSERT_EQ(offTrace.faces, onTrace.faces);
+      bool raised = false;
+      for (int i = 0; i < kCharacteristics; ++i) {
+        EXPECT_EQ(bits(offOut.charValue[i]), bits(onOut.charValue[i] - onChaos.chaosBonus[i + 1]));
+        raised = raised || onChaos.chaosBonus[i + 1] != 0;
+      }
+      if (raised) continue;
+      unraised = true;
+      EXPECT_EQ(bits(offOut.hitPoints), bits(onOut.hitPoints));
+      EXPECT_EQ(bits(offOut.magicPoints), bits(onOut.magicPoints));
+      EXPECT_EQ(offOut.damageBonus, onOut.damageBonus);
+      EXPECT_EQ(offOut.locationHp, onOut.locationHp);
+      EXPECT_EQ(offOut.skillValue, onOut.skillValue);
+    }
+    EXPECT_TRUE(unraised);
+  }
+}
+
 }  // namespace
 }  // namespace bestiaron

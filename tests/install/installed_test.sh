@@ -223,12 +223,15 @@ expect_eq "folders for --data-dir=" "[compopt -o dirnames]" "$(offered 'bestiaro
 expect_eq "folders for --save-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --save-dir x')"
 expect_eq "files for check" "[compopt -o default]" "$(offered 'bestiaron check ')"
 expect_eq "files for --png" "[compopt -o default]" "$(offered 'bestiaron roll 1 1 --png ')"
-expect_eq "formats of roll" "json sheet" "$(offered 'bestiaron roll 1 1 --format ')"
+expect_eq "formats of roll" "csv json markdown sheet table" "$(offered 'bestiaron roll 1 1 --format ')"
 expect_eq "formats of list" "json text" "$(offered 'bestiaron list --format ')"
 expect_eq "colour modes" "16 256 auto none truecolor" "$(offered 'bestiaron --color ')"
 expect_eq "nothing to offer for a seed" "" "$(offered 'bestiaron roll 1 1 --seed ')"
 expect_eq "options once the creature is named" "$(sorted "$(options_of roll)")" \
   "$(offered 'bestiaron roll 1 1 ')"
+expect_eq "options after a CATEGORY:ID" "$(sorted "$(options_of roll)")" \
+  "$(offered 'bestiaron roll 1:3x2 ')"
+expect_eq "nothing to offer for the text to find" "" "$(offered 'bestiaron find ')"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "installed ($mode) under $prefix: all checks passed"

@@ -94,12 +94,17 @@ TEST_F(JsonLinesTest, MembersAndValues) {
   std::vector<std::string> keys;
   for (const auto& item : j.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{
-                      "seed", "index", "category", "id", "name", "characteristics", "magicPoints",
-                      "fatiguePoints", "hitPoints", "dexStrikeRank", "baseStrikeRank",
-                      "damageBonus", "move", "hitLocations", "categoryModifiers", "skills",
-                      "weapons", "chaos", "description"}));
+                      "seed",      "index",           "category",          "id",
+                      "name",      "characteristics", "magicPoints",       "fatiguePoints",
+                      "hitPoints", "dexStrikeRank",   "baseStrikeRank",    "damageBonus",
+                      "move",      "hitLocations",    "categoryModifiers", "skills",
+                      "weapons",   "chaos",           "description",       "kind",
+                      "kindIndex", "chaosRoll"}));
   EXPECT_EQ(j["seed"], 42);
   EXPECT_EQ(j["index"], 3);
+  EXPECT_EQ(j["kind"], 1);
+  EXPECT_EQ(j["kindIndex"], 1);
+  EXPECT_EQ(j["chaosRoll"], true);
   EXPECT_EQ(j["category"], 2);
   EXPECT_EQ(j["id"], 5);
   EXPECT_EQ(j["name"], "小さな獣");
@@ -305,6 +310,9 @@ Json documentOf(const CreatureTemplate& tmpl, const BuiltInTables& tables, std::
   j["description"] = Json::array();
   for (int i = 0; i < std::min(loopCount(tmpl.noteCount), kMaxNotes); ++i)
     j["description"].push_back(utf8(tmpl.noteLine[i]));
+  j["kind"] = 1;
+  j["kindIndex"] = index;
+  j["chaosRoll"] = true;
   return j;
 }
 

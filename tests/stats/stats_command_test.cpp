@@ -113,11 +113,13 @@ TEST(StatsCommand, JsonIsShapedLikeARollLine) {
   ASSERT_EQ(linesOf(stats.out).size(), 1u);
   const Json line = Json::parse(roll.out);
   const Json s = Json::parse(stats.out);
-  // The same members in the same order, without the seed and index of a
-  // rolled individual, and with whether the chaos roll is part of it.
+  // The same members in the same order, without the seed and the numbers in
+  // the roll of a rolled individual, and with whether the chaos roll is part
+  // of it.
   std::vector<std::string> rollKeys, statsKeys;
   for (const auto& [k, v] : line.items())
-    if (k != "seed" && k != "index") rollKeys.push_back(k);
+    if (k != "seed" && k != "index" && k != "kind" && k != "kindIndex" && k != "chaosRoll")
+      rollKeys.push_back(k);
   for (const auto& [k, v] : s.items())
     if (k != "chaosRoll") statsKeys.push_back(k);
   EXPECT_EQ(statsKeys, rollKeys);
@@ -179,8 +181,9 @@ TEST(StatsCommand, TheCreatureEitherWayAndTheErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{"stats", "4", "1", "--data-dir", kData}, 2, "CATEGORY must be 1, 2 or 3"},
-      {{"stats", "1", "999", "--data-dir", kData}, 2, "no creature 999"},
+      {{"stats", "4", "1", "--data-dir", kData}, 2, "CATEGORY: 4 is not in 1 to 3"},
+      {{"stats", "1", "999", "--data-dir", kData}, 2, "ID: 999 is not in 1 to 99"},
+      {{"stats", "1", "98", "--data-dir", kData}, 2, "no creature 98"},
       {{"stats", "1:x", "--data-dir", kData}, 2, "CATEGORY ID or CATEGORY:ID"},
       {{"stats", "1", "--data-dir", kData}, 2, "CATEGORY ID or CATEGORY:ID"},
       {{"stats", "1", "1", "--data-dir", kData, "--format", "csv"}, 2, "--format"},

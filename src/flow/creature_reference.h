@@ -1,0 +1,94 @@
+// Creatures as the command line names them: CATEGORY:ID or a name (whole, or
+// a part that only one creature's name holds), each optionally followed by
+// xCOUNT; the old form CATEGORY ID too. Names are looked up in the header
+// scans of the three creature files, never by loading a record. roll, stats
+// and find share this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/creature_file_error.h"
+#include "library/creature_index.h"
+
+namespace bestiaron {
+
+// A reference that names no creature, or not one only, or is not written as
+// one: a usage error. The message (UTF-8, without the command's name) says
+// why and lists the candidates.
+class ReferenceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One creature of one category's file.
+struct CreatureMatch {
+  int category = 0;
+  int id = 0;
+  std::string name;  // Shift-JIS
+};
+
+// A reference resolved: the creature and the count its xCOUNT gave (0 when
+// it gave none).
+struct ResolvedCreature {
+  CreatureMatch creature;
+  std::int64_t count = 0;
+};
+
+// The three creature files of a data folder, each scanned for its names once,
+// when first needed.
+class CreatureCatalogue {
+ public:
+  explicit CreatureCatalogue(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  // The names of `category` (1 to 3). Throws CreatureFileError when the file
+  // cannot be scanned.
+  const CreatureIndex& index(int category);
+  // Every creature of the files that can be scanned, in category and ID
+  // order; the files that cannot are left out and kept in failures().
+  const std::vector<CreatureMatch>& everyCreature();
+  // The scans that failed, in category order.
+  const std::vector<CreatureFileError>& failures() const { return failures_; }
+
+ private:
+  std::filesystem::path dataDir_;
+  std::array<std::optional<CreatureIndex>, 3> indexes_;
+  std::array<int, 3> failure_{-1, -1, -1};  // into failures_, -1 for none
+  std::vector<CreatureFileError> failures_;
+  std::optional<std::vector<CreatureMatch>> everyCreature_;
+};
+
+// The creatures whose names contain `utf8Text` once both are folded
+// (text/search_folding.h), in category and ID order.
+std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::string_view utf8Text);
+
+// One reference word. A word of the form CATEGORY:ID[xCOUNT] names the
+// creature by number; any other is a name. A name is the whole name of a
+// creature, else a part that one creature's name holds. A name that ends in
+// x and a number is looked up whole first: only when no creature's name
+// holds it is the end read as a count. Throws ReferenceError, and
+// CreatureFileError for a file that a CATEGORY:ID needs.
+ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::string_view word);
+
+// The words of roll or stats: the old form CATEGORY ID (two decimal
+// numbers), or one reference per word. Throws as resolveCreatureReference.
+std::vector<ResolvedCreature> resolveCreatureReferences(CreatureCatalogue& catalogue,
+                                                        const std::vector<std::string>& words);
+
+// "COMMAND: not searched: FILE: message" for every scan that failed, on
+// `err`.
+void reportUnsearchedFiles(const CreatureCatalogue& catalogue, std::string_view command,
+                           std::ostream& err);
+
+// The largest count an xCOUNT or --count takes.
+inline constexpr std::int64_t kMaxCount = 2147483647;
+
+}  // namespace bestiaron

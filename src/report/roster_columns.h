@@ -1,0 +1,65 @@
+// The columns of a roster, one line per individual, for one kind of
+// creature: the number in the roll, the seven characteristics, HP, MP, FP,
+// damage bonus, DEX SR, each location's "ap/hp" (the armour left out where
+// it is 0), each weapon's name, SR, attack, parry and damage, and the chaos
+// features in short form. The text table and the Markdown table both show
+// these cells; every text is UTF-8 without control characters, and its
+// width is its display width (a full-width character is 2).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/chaos_short_form.h"
+#include "report/individual_report.h"
+#include "report/kind_report.h"
+
+namespace bestiaron {
+
+struct RosterColumn {
+  std::string label;  // UTF-8
+  int labelWidth = 0;
+  // The most any value (or the label) takes, as far as it can be told
+  // before the roll; a value wider than this stretches its line.
+  int width = 0;
+  bool rightAligned = false;  // numbers
+  // Holds a character of ambiguous width (drawn one column wide by some
+  // terminals, two by others): nothing may follow it on its line.
+  bool endsLine = false;
+  // The columns of one weapon share a number above 0 and stay on one line.
+  int group = 0;
+};
+
+struct RosterCell {
+  std::string text;  // UTF-8
+  int width = 0;
+};
+
+class RosterColumns {
+ public:
+  // `numberColumns`: the width of the largest number in the roll.
+  RosterColumns(const KindReport& kind, int numberColumns, const ChaosShortForms& chaos);
+
+  const std::vector<RosterColumn>& columns() const { return columns_; }
+  // The cells of `individual`, one per column; `cells` keeps its room from
+  // one individual to the next.
+  void cells(const IndividualReport& individual, std::vector<RosterCell>& cells) const;
+  // The line that introduces the kind: its name, reference, count and
+  // movement (UTF-8).
+  const std::string& title() const { return title_; }
+
+ private:
+  const ChaosShortForms& chaos_;
+  std::vector<RosterColumn> columns_;
+  std::size_t locationCount_ = 0;
+  std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
+  std::string title_;
+};
+
+// A creature file's text for a roster: control and stray bytes as "?", an
+// unmapped pair as 〓, as the screen shows them; its width and whether it
+// holds a character of ambiguous width.
+RosterCell rosterText(std::string_view sjisText, bool* ambiguous = nullptr);
+
+}  // namespace bestiaron
