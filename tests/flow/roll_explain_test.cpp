@@ -115,8 +115,8 @@ TEST(RollExplainEncounter, EveryIndividualOfEveryKindIsExplained) {
           << next;
     }
 
-    // The rosters have no place for it.
-    for (const char* format : {"table", "markdown", "csv"}) {
+    // The rosters and the printable page have no place for it.
+    for (const char* format : {"table", "markdown", "csv", "html"}) {
       const auto roster = with({"--format", format});
       const auto explained = with({"--format", format, "--explain"});
       ASSERT_EQ(explained.status, 0) << explained.err;
