@@ -1,6 +1,7 @@
 // The JSON lines of a roll.
 #include "report/json_renderer.h"
 
+#include "report/explanation_json.h"
 #include "report/json_writer.h"
 
 namespace bestiaron {
@@ -108,7 +109,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   end_ = kind.chaosRoll ? ",\"chaosRoll\":true}\n" : ",\"chaosRoll\":false}\n";
 }
 
-void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
+void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
   // `before` (what stands before the value in the line), then the value.
@@ -160,7 +161,15 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
   for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
   line.raw(tail_);
   line.integer(++indexInKind_);
-  line.raw(end_);
+  if (ind.explanation == nullptr) {
+    line.raw(end_);
+    return;
+  }
+  // The explanation is the line's last member: before the object's "}\n".
+  line.raw(std::string_view(end_).substr(0, end_.size() - 2));
+  line.literal(",\"explain\":");
+  appendExplanationJson(line.string(), kind, ind, *ind.explanation);
+  line.literal("}\n");
 }
 
 }  // namespace bestiaron

@@ -70,7 +70,8 @@ std::string sheetText(const SheetData& sheet) {
   return out;
 }
 
-SheetTextRenderer::SheetTextRenderer(const BuiltInTables& tables) : tables_(tables) {
+SheetTextRenderer::SheetTextRenderer(const BuiltInTables& tables)
+    : tables_(tables), explanation_(tables) {
   setSheetWindow(frame_);
   drawSheetFrame(frame_, tables_);
 }
@@ -92,6 +93,10 @@ void SheetTextRenderer::individual(const KindReport& kind, const IndividualRepor
   writeSheetSummary(screen_, sheet);
   appendRows(out, screen_);
   out += description_;
+  if (individual.explanation != nullptr) {
+    out += '\n';
+    explanation_.append(out, kind, individual, *individual.explanation);
+  }
 }
 
 }  // namespace bestiaron

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "report/explanation_text.h"
 #include "report/roll_renderer.h"
 #include "ui/creature_sheet.h"
 #include "ui/screen.h"
@@ -32,7 +33,9 @@ std::string sheetText(const SheetData& sheet);
 inline constexpr const char* kSheetSeparator = "\f\n";
 
 // `roll --format sheet`: each individual's text sheet, a separator between
-// two. The frame is drawn once; each sheet starts from a copy of it.
+// two. The frame is drawn once; each sheet starts from a copy of it. An
+// individual that comes with its explanation has it after its sheet, past
+// one empty line.
 class SheetTextRenderer final : public RollRenderer {
  public:
   explicit SheetTextRenderer(const BuiltInTables& tables);
@@ -46,6 +49,7 @@ class SheetTextRenderer final : public RollRenderer {
   Screen screen_;            // the sheet being drawn
   std::string description_;  // the kind's description lines, as the sheet ends
   bool first_ = true;
+  ExplanationTextWriter explanation_;
 };
 
 }  // namespace bestiaron
