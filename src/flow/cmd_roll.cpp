@@ -1,8 +1,9 @@
 // The `roll` command: an encounter of one or more creatures, each a number
 // of times, from one continuing random sequence, rendered on standard output
 // as creature sheets (the screen's sheet as text, one page each), one JSON
-// object per line, or a roster (a table, Markdown, CSV); for one individual,
-// also the picture of its screen as a PNG file.
+// object per line, a roster (a table, Markdown, CSV) or a printable HTML
+// page; also that page as a file, and for one individual the picture of its
+// screen as a PNG file.
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include "flow/command_output.h"
 #include "flow/commands.h"
 #include "flow/creature_reference.h"
+#include "flow/html_page.h"
+#include "flow/roll_page_file.h"
 #include "flow/save_file.h"
 #include "flow/saved_sheet.h"
 #include "library/builtin_tables.h"
@@ -67,16 +70,23 @@ int writeRollPicture(const std::filesystem::path& file, const Screen& screen, st
     saveFileAs(file, screenPng(screen, kUnifontJpPath));
     return kExitOk;
   } catch (const SaveError& e) {
-    if (e.step() == SaveError::Step::Link && e.code() == std::errc::file_exists)
-      err << "roll: " << file.string() << " already exists; it was left as it is\n";
-    else
-      err << "roll: cannot write the picture: " << e.what() << '\n';
+    reportRollSaveError(file, e, "picture", err);
   } catch (const FontError& e) {
     err << "roll: cannot draw the picture: " << e.what() << '\n';
   } catch (const PngError& e) {
     err << "roll: " << e.what() << '\n';
   }
   return kExitBadFile;
+}
+
+HtmlPageContext pageContext(const Encounter& encounter, const RollOptions& options) {
+  return htmlPageContext(encounter.groups, options.dataDir, encounter.seed, encounter.skip);
+}
+
+// A file name for --png or --html: the last part of the path must be one.
+bool namesAFile(const std::filesystem::path& file) {
+  const auto name = file.filename();
+  return !(name.empty() || name == "." || name == "..");
 }
 
 // The renderer of a --format value.
@@ -150,15 +160,21 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   }
 
   Renderers renderers(tables);
-  RollRenderer& output = renderers.of(options.format);
+  std::optional<HtmlPageRenderer> page;
+  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
+  RollRenderer& output = page ? *page : renderers.of(options.format);
   PictureKeeper picture(output, tables);
+  std::optional<RollPageFile> pageFile;
+  if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
+  RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
   const bool written =
-      rollEncounter(encounter, tables, options.png ? static_cast<RollRenderer&>(picture) : output,
+      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
                     [&out](std::string_view block) {
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
                     });
   if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
+  if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }
@@ -166,9 +182,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 }  // namespace
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.html && !namesAFile(*options.html)) {
+    err << "roll: --html needs a file name\n";
+    return kExitUsage;
+  }
   if (options.png) {
-    const auto name = options.png->filename();
-    if (name.empty() || name == "." || name == "..") {
+    if (!namesAFile(*options.png)) {
       err << "roll: --png needs a file name\n";
       return kExitUsage;
     }

@@ -211,7 +211,7 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
 }
 
 // What the roll command reads before it becomes RollOptions: whether --seed,
-// --png and --count were given at all.
+// --png, --count and --html were given at all.
 struct RollArguments {
   RollOptions options;
   std::int64_t seed = 0;
@@ -220,7 +220,16 @@ struct RollArguments {
   CLI::Option* seedOption = nullptr;
   CLI::Option* pngOption = nullptr;
   CLI::Option* countOption = nullptr;
+  std::filesystem::path html;
+  CLI::Option* htmlOption = nullptr;
 };
+
+// --html FILE: the printable page beside standard output.
+void addRollPageOption(CLI::App& cmd, RollArguments& args) {
+  args.htmlOption = cmd.add_option("--html", args.html,
+                                   "Also write the printable page to FILE (never over a file)")
+                        ->type_name("FILE");
+}
 
 CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   RollOptions& options = args.options;
@@ -253,11 +262,12 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
                   "description; json: one JSON object per line; table: a roster, one line per "
                   "individual; markdown: the roster as Markdown tables; csv: every value, a row "
-                  "per individual")
+                  "per individual; html: a printable page")
       ->type_name("FORMAT")
-      ->check(CLI::IsMember({"sheet", "json", "table", "markdown", "csv"}));
+      ->check(CLI::IsMember({"sheet", "json", "table", "markdown", "csv", "html"}));
   addChaosOption(*cmd, args.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
+  addRollPageOption(*cmd, args);
   cmd->footer(
       "Output is UTF-8; all individuals come from one random sequence, in the order given, and\n"
       "are numbered 1, 2, ... across the roll. A name is a creature's whole name or a part that\n"
@@ -426,6 +436,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
+      if (roll.htmlOption->count() > 0) roll.options.html = roll.html;
       roll.options.countGiven = roll.countOption->count() > 0;
       roll.options.chaos = roll.chaos == "on";
       return runRoll(roll.options, std::cout, std::cerr);

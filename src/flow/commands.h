@@ -79,7 +79,8 @@ struct RollOptions {
   std::int64_t skip = 0;
   std::string format = "sheet";  // sheet, json, table, markdown or csv
   std::optional<std::filesystem::path> png;
-  bool chaos = true;  // false: no chaos roll (--chaos off)
+  bool chaos = true;                          // false: no chaos roll (--chaos off)
+  std::optional<std::filesystem::path> html;  // the printable page, beside standard output
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 

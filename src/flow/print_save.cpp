@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "flow/html_page.h"
 #include "flow/save_file.h"
 #include "text/codec.h"
 #include "text/sjis.h"
@@ -78,8 +79,9 @@ void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
   const SheetOrigin origin{shown.kind.category,           shown.kind.id,     p.seed,
                            shown.roll.report.drawnBefore, p.options.dataDir, shown.kind.chaosRoll};
   const std::string stem = saveStem(shown.kind.name.utf8(), std::chrono::system_clock::now());
-  const SheetSaveResult result = saveSheetFiles(
-      p.options.saveDir, stem, savedSheetText(sheet, origin), picture, p.options.fontFile);
+  const SheetSaveResult result =
+      saveSheetFiles(p.options.saveDir, stem, savedSheetText(sheet, origin),
+                     individualPage(sheet, origin), picture, p.options.fontFile);
 
   Screen& s = p.screen;
   s.setColour(7);

@@ -1,6 +1,6 @@
 // "印　刷／保　存" of the result menu: the creature on the screen saved as a
-// text file and as a picture of the screen, and what happened told in the
-// message area.
+// text file, a printable page and a picture of the screen, and what
+// happened told in the message area.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "text/codec.h"
@@ -169,74 +170,148 @@ SaveError::SaveError(Step step, const std::filesystem::path& path, std::error_co
 
 namespace {
 
+void checkFileName(std::string_view stem, std::string_view extension) {
+  if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
+      extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
+}
+
+// Whether a signal waits among those held that, let through, would end the
+// program: not one that is ignored, whose default is to be ignored or to
+// stop the program (which only pauses it), nor the SIGXFSZ of a write past
+// the file-size limit, which that write reports itself.
+bool endingSignalWaits() {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&waiting, sig) != 1) continue;
+    switch (sig) {
+      case SIGXFSZ:
+      case SIGCHLD:
+      case SIGURG:
+      case SIGWINCH:
+      case SIGCONT:
+      case SIGTSTP:
+      case SIGTTIN:
+      case SIGTTOU:
+        continue;
+      default:
+        break;
+    }
+    struct sigaction action {};
+    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A save between its temporary file and its name: the directory, the
+// signals held, the temporary file open for writing. Its members go in
+// reverse order: the temporary is removed before any held signal acts, and
+// the directory it is in stays open for that.
+class PendingFile {
+ public:
+  explicit PendingFile(const std::filesystem::path& dir)
+      : where_(dir.empty() ? std::filesystem::path(".") : dir),
+        dirFd_(::open(where_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (dirFd_.get() < 0) fail(SaveError::Step::OpenDirectory, where_, errno);
+    // A hidden name, so that a save cut short by a crash leaves nothing that
+    // looks like a saved creature.
+    std::string hidden;
+    int fd = -1;
+    for (int attempt = 0; attempt < kMaxTemporaryTries && fd < 0; ++attempt) {
+      hidden = temporaryName(attempt);
+      fd = ::openat(dirFd_.get(), hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) fail(SaveError::Step::CreateTemporary, where_, errno);
+    file_.emplace(fd);
+    temporary_.emplace(dirFd_.get(), hidden);
+  }
+
+  void write(std::string_view bytes) {
+    if (const int err = writeAll(file_->get(), bytes); err != 0)
+      fail(SaveError::Step::Write, where_, err);
+  }
+
+  // The bytes on disk; then the first of the names numbered first to last
+  // that is free, or with `replace` the name numbered first whatever it
+  // holds.
+  NumberedFile name(std::string_view stem, std::string_view extension, int first, int last,
+                    bool replace) {
+    if (::fsync(file_->get()) != 0 || file_->close() != 0)
+      fail(SaveError::Step::Write, where_, errno);
+    const int dirFd = dirFd_.get();
+    const std::string& hidden = temporary_->name();
+    if (replace) {
+      const std::string name = candidateName(stem, extension, first);
+      if (::renameat(dirFd, hidden.c_str(), dirFd, name.c_str()) != 0)
+        fail(SaveError::Step::Link, where_ / name, errno);
+      temporary_->renamed();
+      ::fsync(dirFd);
+      return {where_ / name, first};
+    }
+
+    // RENAME_NOREPLACE, or link() where the file system lacks it: both refuse
+    // an existing name instead of replacing it, so a file that appears
+    // between our choice of name and the rename is never lost.
+    bool useLink = false;
+    for (int n = first; n <= last; ++n) {
+      const std::string name = candidateName(stem, extension, n);
+      if (!useLink) {
+        if (::renameat2(dirFd, hidden.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+          temporary_->renamed();
+          ::fsync(dirFd);  // the new name on disk; the file is whole either way
+          return {where_ / name, n};
+        }
+        if (errno == EEXIST) continue;
+        if (!fileSystemLacksNoReplace(errno)) fail(SaveError::Step::Link, where_ / name, errno);
+        useLink = true;
+      }
+      if (::linkat(dirFd, hidden.c_str(), dirFd, name.c_str(), 0) == 0) {
+        ::fsync(dirFd);
+        return {where_ / name, n};  // the temporary's own name goes with `temporary_`
+      }
+      if (errno == EEXIST) continue;
+      fail(SaveError::Step::Link, where_ / name, errno);
+    }
+    if (first == last)
+      fail(SaveError::Step::Link, where_ / candidateName(stem, extension, first), EEXIST);
+    fail(SaveError::Step::NoFreeName, where_ / candidateName(stem, extension, first), EEXIST);
+  }
+
+  const std::filesystem::path& where() const { return where_; }
+
+ private:
+  std::filesystem::path where_;
+  FileDescriptor dirFd_;
+  // Destroyed after `temporary_`: no signal ends the program before the
+  // temporary file is gone.
+  SignalsHeld held_;
+  std::optional<FileDescriptor> file_;
+  std::optional<TemporaryFile> temporary_;
+};
+
+namespace {
+
 // saveNewFile with the names numbered first to last tried.
 NumberedFile saveUnderFreeName(const std::filesystem::path& dir, std::string_view stem,
                                std::string_view extension, std::string_view bytes, int first,
                                int last, bool replace = false) {
-  if (stem.empty() || stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
-      extension.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-    throw std::invalid_argument("not a file name: " + std::string(stem) + std::string(extension));
-  const std::filesystem::path where = dir.empty() ? std::filesystem::path(".") : dir;
+  checkFileName(stem, extension);
+  PendingFile pending(dir);
+  pending.write(bytes);
+  return pending.name(stem, extension, first, last, replace);
+}
 
-  FileDescriptor dirFd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0) fail(SaveError::Step::OpenDirectory, where, errno);
-
-  // Destroyed after `temporary`: no signal ends the program before the
-  // temporary file is gone.
-  const SignalsHeld held;
-  // A hidden name, so that a save cut short by a crash leaves nothing that
-  // looks like a saved creature.
-  std::string hidden;
-  int fd = -1;
-  for (int attempt = 0; attempt < kMaxTemporaryTries && fd < 0; ++attempt) {
-    hidden = temporaryName(attempt);
-    fd = ::openat(dirFd.get(), hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) fail(SaveError::Step::CreateTemporary, where, errno);
-  FileDescriptor file(fd);
-  TemporaryFile temporary(dirFd.get(), hidden);
-
-  if (const int err = writeAll(file.get(), bytes); err != 0)
-    fail(SaveError::Step::Write, where, err);
-  if (::fsync(file.get()) != 0 || file.close() != 0) fail(SaveError::Step::Write, where, errno);
-
-  if (replace) {
-    const std::string name = candidateName(stem, extension, first);
-    if (::renameat(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str()) != 0)
-      fail(SaveError::Step::Link, where / name, errno);
-    temporary.renamed();
-    ::fsync(dirFd.get());
-    return {where / name, first};
-  }
-
-  // RENAME_NOREPLACE, or link() where the file system lacks it: both refuse
-  // an existing name instead of replacing it, so a file that appears between
-  // our choice of name and the rename is never lost.
-  bool useLink = false;
-  for (int n = first; n <= last; ++n) {
-    const std::string name = candidateName(stem, extension, n);
-    if (!useLink) {
-      if (::renameat2(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(),
-                      RENAME_NOREPLACE) == 0) {
-        temporary.renamed();
-        ::fsync(dirFd.get());  // the new name on disk; the file is whole either way
-        return {where / name, n};
-      }
-      if (errno == EEXIST) continue;
-      if (!fileSystemLacksNoReplace(errno)) fail(SaveError::Step::Link, where / name, errno);
-      useLink = true;
-    }
-    if (::linkat(dirFd.get(), temporary.name().c_str(), dirFd.get(), name.c_str(), 0) == 0) {
-      ::fsync(dirFd.get());
-      return {where / name, n};  // the temporary's own name goes with `temporary`
-    }
-    if (errno == EEXIST) continue;
-    fail(SaveError::Step::Link, where / name, errno);
-  }
-  if (first == last)
-    fail(SaveError::Step::Link, where / candidateName(stem, extension, first), EEXIST);
-  fail(SaveError::Step::NoFreeName, where / candidateName(stem, extension, first), EEXIST);
+// The name part of `file`, which must have one.
+std::string fileNameOf(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    throw std::invalid_argument("not a file name: " + file.string());
+  return name;
 }
 
 }  // namespace
@@ -252,10 +327,26 @@ NumberedFile saveNumberedFile(const std::filesystem::path& dir, std::string_view
 }
 
 void saveFileAs(const std::filesystem::path& file, std::string_view bytes, Existing existing) {
-  const std::string name = file.filename().string();
-  if (name.empty() || name == "." || name == "..")
-    throw std::invalid_argument("not a file name: " + file.string());
-  saveUnderFreeName(file.parent_path(), name, "", bytes, 1, 1, existing == Existing::Replace);
+  saveUnderFreeName(file.parent_path(), fileNameOf(file), "", bytes, 1, 1,
+                    existing == Existing::Replace);
+}
+
+StreamedFile::StreamedFile(const std::filesystem::path& file)
+    : name_(fileNameOf(file)), pending_(std::make_unique<PendingFile>(file.parent_path())) {}
+
+StreamedFile::~StreamedFile() = default;
+
+void StreamedFile::write(std::string_view block) {
+  if (!pending_) throw std::logic_error("write after commit");
+  if (endingSignalWaits()) fail(SaveError::Step::Write, pending_->where(), EINTR);
+  pending_->write(block);
+}
+
+std::filesystem::path StreamedFile::commit() {
+  if (!pending_) throw std::logic_error("commit twice");
+  const std::filesystem::path saved = pending_->name(name_, "", 1, 1, false).path;
+  pending_.reset();
+  return saved;
 }
 
 int freeNumber(const std::filesystem::path& dir, std::string_view stem,

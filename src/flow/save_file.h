@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,6 +67,31 @@ enum class Existing { Keep, Replace };
 // SaveError like saveNewFile.
 void saveFileAs(const std::filesystem::path& file, std::string_view bytes,
                 Existing existing = Existing::Keep);
+
+class PendingFile;
+
+// A file written a block at a time, for output too large to hold in memory:
+// the blocks go to a temporary file beside `file`, which gets its name when
+// commit() is called, never over an existing file (Step::Link with EEXIST).
+// Destroyed before that, it leaves nothing behind. From construction to
+// destruction the signals that would end the program are held, as for every
+// save; a block written while one of them waits fails with Step::Write and
+// EINTR, so that the caller gives up, the temporary file goes and the signal
+// acts at once. Throws SaveError like saveNewFile.
+class StreamedFile {
+ public:
+  explicit StreamedFile(const std::filesystem::path& file);
+  StreamedFile(const StreamedFile&) = delete;
+  StreamedFile& operator=(const StreamedFile&) = delete;
+  ~StreamedFile();
+  void write(std::string_view block);
+  // The bytes on disk, then the name; returns the path saved.
+  std::filesystem::path commit();
+
+ private:
+  std::string name_;
+  std::unique_ptr<PendingFile> pending_;
+};
 
 // The number of the first of stem, stem-2, stem-3, ... under which no file
 // with any of the extensions exists in dir, so that files saved together

@@ -1,5 +1,5 @@
 // The saved sheet: its text with the roll-again header, its picture, and
-// the two written under one free name.
+// the three files (with the page) written under one free name.
 #include "flow/saved_sheet.h"
 
 #include <unistd.h>
@@ -131,7 +131,9 @@ std::string programCommand(const std::filesystem::path& executable, std::string_
   return shellWord(executable.string());
 }
 
-std::string rollAgainCommand(const SheetOrigin& origin) {
+std::string rollAgainCommand(std::span<const EncounterGroup> groups,
+                             const std::filesystem::path& dataDir, std::uint32_t seed,
+                             std::uint64_t skip, std::string_view format) {
   const std::filesystem::path executable = runningExecutable();
   const char* searchPath = std::getenv("PATH");
   std::string command =
@@ -139,15 +141,30 @@ std::string rollAgainCommand(const SheetOrigin& origin) {
   // The folder as the program sees it now: the session never changes its
   // working directory, so this is where it read the creatures.
   std::error_code ec;
-  std::filesystem::path dataDir = std::filesystem::absolute(origin.dataDir, ec);
-  if (!ec) dataDir = std::filesystem::weakly_canonical(dataDir, ec);
-  if (ec) dataDir = origin.dataDir;
-  command += " roll " + std::to_string(origin.category) + " " + std::to_string(origin.id);
-  command += " --data-dir " + shellWord(dataDir.string());
-  command += " --seed " + std::to_string(origin.seed);
-  command += " --skip " + std::to_string(origin.skip);
-  if (!origin.chaosRoll) command += " --chaos off";
-  return command + " --format sheet";
+  std::filesystem::path folder = std::filesystem::absolute(dataDir, ec);
+  if (!ec) folder = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) folder = dataDir;
+  command += " roll";
+  if (groups.size() == 1) {
+    command += " " + std::to_string(groups[0].category) + " " + std::to_string(groups[0].id);
+  } else {
+    for (const EncounterGroup& group : groups) {
+      command += " " + std::to_string(group.category) + ":" + std::to_string(group.id);
+      if (group.count != 1) command += "x" + std::to_string(group.count);
+    }
+  }
+  command += " --data-dir " + shellWord(folder.string());
+  command += " --seed " + std::to_string(seed);
+  command += " --skip " + std::to_string(skip);
+  if (groups.size() == 1 && groups[0].count != 1)
+    command += " --count " + std::to_string(groups[0].count);
+  if (!groups.empty() && !groups[0].chaosRoll) command += " --chaos off";
+  return command + " --format " + std::string(format);
+}
+
+std::string rollAgainCommand(const SheetOrigin& origin) {
+  const EncounterGroup group{origin.category, origin.id, {}, nullptr, 1, origin.chaosRoll};
+  return rollAgainCommand({&group, 1}, origin.dataDir, origin.seed, origin.skip, "sheet");
 }
 
 std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin) {
@@ -195,10 +212,10 @@ std::string saveFailureCause(int errorNumber) {
 }
 
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
-                               std::string_view text, const Screen& screen,
+                               std::string_view text, std::string_view page, const Screen& screen,
                                const std::filesystem::path& fontFile) {
   SheetSaveResult result;
-  const int first = freeNumber(dir, stem, {".txt", ".png"});
+  const int first = freeNumber(dir, stem, {".txt", ".html", ".png"});
   // Each step reports its own failure; what was written before it stays.
   auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
     result.failure = std::move(cause);
@@ -207,8 +224,9 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
   try {
     const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
     result.written.push_back(saved.path);
-    // The picture goes under the text's own number, should that have moved
-    // on because another session saved meanwhile.
+    // The page and the picture go under the text's own number, should that
+    // have moved on because another session saved meanwhile.
+    result.written.push_back(saveNumberedFile(dir, stem, ".html", page, saved.number).path);
     const std::string png = screenPng(screen, fontFile);
     result.written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
   } catch (const SaveError& e) {

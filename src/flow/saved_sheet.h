@@ -1,14 +1,17 @@
 // What print/save writes for one individual: the sheet as a UTF-8 text file
-// headed by where the individual comes from (enough to roll it again), and
-// a PNG picture of the screen. Both share one name and never replace a file.
+// headed by where the individual comes from (enough to roll it again), the
+// printable page, and a PNG picture of the screen. All three share one name
+// and never replace a file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/kind_report.h"
 #include "ui/creature_sheet.h"
 #include "ui/screen.h"
 
@@ -30,6 +33,13 @@ struct SheetOrigin {
 // programCommand names it, and the creature files' folder made absolute.
 // Every word is quoted for a POSIX shell as it needs.
 std::string rollAgainCommand(const SheetOrigin& origin);
+
+// The same for a whole roll, which it writes again in `format`: one kind as
+// "roll CATEGORY ID" with "--count K" for more than one individual, several
+// as "roll 1:3x4 3:5x2".
+std::string rollAgainCommand(std::span<const EncounterGroup> groups,
+                             const std::filesystem::path& dataDir, std::uint32_t seed,
+                             std::uint64_t skip, std::string_view format);
 
 // How a shell anywhere starts `executable` (an absolute path): "bestiaron"
 // when the first bestiaron that `searchPath` (a PATH value) finds is that
@@ -67,12 +77,13 @@ struct SheetSaveResult {
   bool ok() const { return failure.empty(); }
 };
 
-// Saves `text` as <stem>.txt and the picture of `screen` as <stem>.png in
-// dir, taking the first stem-N free for both. The text comes first; when the
-// picture cannot be made or written the text stays. Never throws for a
-// failure of the file system or of the font: it is in the result.
+// Saves `text` as <stem>.txt, `page` as <stem>.html and the picture of
+// `screen` as <stem>.png in dir, taking the first stem-N free for all three.
+// They are written in that order, and what was written stays when a later
+// one fails (the picture without its font, say). Never throws for a failure
+// of the file system or of the font: it is in the result.
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
-                               std::string_view text, const Screen& screen,
+                               std::string_view text, std::string_view page, const Screen& screen,
                                const std::filesystem::path& fontFile);
 
 // The PNG of the screen, drawn with the font of fontFile. Throws FontError

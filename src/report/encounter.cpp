@@ -8,14 +8,6 @@
 
 namespace bestiaron {
 
-namespace {
-
-// Output goes out in blocks of this size, so that memory stays flat however
-// many individuals are asked for.
-constexpr std::size_t kFlushBytes = 64 * 1024;
-
-}  // namespace
-
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
                     std::int64_t number, IndividualRoll& out) {
   const std::uint64_t drawnBefore = random.drawn();
@@ -45,9 +37,9 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   info.kinds = kinds;
 
   std::string buffer;
-  buffer.reserve(kFlushBytes * 2);
+  buffer.reserve(kOutputBlockBytes * 2);
   auto flushed = [&](bool always) {
-    if (buffer.empty() || (!always && buffer.size() < kFlushBytes)) return true;
+    if (buffer.empty() || (!always && buffer.size() < kOutputBlockBytes)) return true;
     const bool ok = sink(buffer);
     buffer.clear();
     return ok;

@@ -44,6 +44,10 @@ void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSo
 // output can no longer be written).
 using OutputSink = std::function<bool(std::string_view block)>;
 
+// Output goes out in blocks of about this size, so that memory stays flat
+// however many individuals are asked for.
+inline constexpr std::size_t kOutputBlockBytes = 64 * 1024;
+
 // Rolls the groups in order, the individuals numbered 1, 2, ... across the
 // encounter, and hands what `renderer` makes of them to `sink` in blocks of
 // about 64 KB. False when the sink refused a block.

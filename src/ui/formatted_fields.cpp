@@ -2,12 +2,9 @@
 // field; everything else in a picture is written as it stands.
 #include "ui/formatted_fields.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
-#include "text/numbers.h"
+#include "text/shown_number.h"
 #include "text/sjis.h"
 
 namespace bestiaron {
@@ -15,20 +12,8 @@ namespace bestiaron {
 namespace {
 
 std::string numberField(double value, std::size_t width) {
-  double shown = roundHalfAway(value);
-  if (shown == 0) shown = 0;  // -0.4 rounds to -0, which shows as 0
-  // Up to 309 digits and a sign for the largest double. Whole values that
-  // fit a 64-bit integer, which is every value a sheet shows, skip printf,
-  // which costs more than the rest of a field; they print the same digits.
-  char digits[400];
-  std::size_t length;
-  if (std::fabs(shown) < 1e18) {
-    length = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(shown)).ptr - digits);
-  } else {
-    length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%.0f", shown));
-  }
-  const std::string text(digits, length);
+  std::string text;
+  appendShownNumber(text, value);
   if (text.size() > width) return "%" + text;
   return std::string(width - text.size(), ' ') + text;
 }

@@ -1,7 +1,7 @@
 // Print/save: the text file is the `roll --format sheet` text of the same
-// individual, the picture is the screen with the summary up, nothing is
-// ever overwritten, and a failed save is told in the message area and the
-// menu comes back.
+// individual, the page what `roll --format html` writes of it, the picture
+// is the screen with the summary up, nothing is ever overwritten, and a
+// failed save is told in the message area and the menu comes back.
 #include "flow/print_save.h"
 
 #include <gmock/gmock.h>
@@ -105,12 +105,11 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   ASSERT_EQ(runSession(p), 0);
   ASSERT_TRUE(keys.exhausted());
 
-  // Two files of one name.
+  // Three files of one name.
   const auto names = namesIn(save_.path());
-  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(names.size(), 3u);
   const std::string stem = fs::path(names[0]).stem().string();
-  EXPECT_EQ(names[0], stem + ".png");
-  EXPECT_EQ(names[1], stem + ".txt");
+  EXPECT_EQ(names, (std::vector<std::string>{stem + ".html", stem + ".png", stem + ".txt"}));
   EXPECT_EQ(stem.rfind("bestiaron-沼地の大蛙-", 0), 0u) << stem;
 
   // The message names them, under the key prompt, in colour 7.
@@ -118,9 +117,9 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   EXPECT_EQ(row(message, 19).substr(row(message, 19).size() - 5), "[ret]");
   EXPECT_EQ(row(message, 20), "保存しました：");
   EXPECT_EQ(row(message, 21), "  保存先：" + save_.path().string());
-  EXPECT_EQ(row(message, 22), "  " + names[1]);
-  EXPECT_EQ(row(message, 23), "  " + names[0]);
-  EXPECT_EQ(row(message, 24), "");
+  EXPECT_EQ(row(message, 22), "  " + stem + ".txt");
+  EXPECT_EQ(row(message, 23), "  " + stem + ".html");
+  EXPECT_EQ(row(message, 24), "  " + stem + ".png");
   EXPECT_EQ(rowColours(message, 20, 1, 14), std::string(14, '7'));
 
   // Then the menu again, the bar on its first entry, the message gone.
@@ -135,7 +134,7 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
 
   // The text: a header that says how to roll the individual again, then the
   // very text that command prints.
-  const std::string text = readFile(save_.file(names[1]));
+  const std::string text = readFile(save_.file(stem + ".txt"));
   const std::size_t headerEnd = text.find("\n\n");
   ASSERT_NE(headerEnd, std::string::npos);
   const std::string header = text.substr(0, headerEnd + 1);
@@ -169,8 +168,23 @@ TEST_F(PrintSave, SavesTheSheetAsTextAndPictureAndShowsTheMenuAgain) {
   }
   EXPECT_EQ(text.substr(headerEnd + 2, seenRows.size()), seenRows);
 
+  // The page: one card, the same individual; byte for byte what its own
+  // command writes, and that is the text's command in the page's format.
+  // (The session runs in the tests' program, the command in bestiaron.)
+  std::string page = readFile(save_.file(stem + ".html"));
+  const std::string program = "<code>" + fs::read_symlink("/proc/self/exe").string() + " ";
+  ASSERT_NE(page.find(program), std::string::npos);
+  page.replace(page.find(program), program.size(), std::string("<code>") + BESTIARON_EXE + " ");
+  auto pageCommand = command;
+  pageCommand.back() = "html";
+  const auto pageAgain = testing::runBestiaron(pageCommand, "/");
+  ASSERT_EQ(pageAgain.status, 0) << pageAgain.err;
+  EXPECT_EQ(page, pageAgain.out);
+  EXPECT_THAT(page, HasSubstr("<span class=\"no\">1</span>沼地の大蛙</h3>"));
+  EXPECT_THAT(page, HasSubstr(" --format html</code>"));
+
   // The picture: the screen as it stood with the summary up.
-  const Image image = testing::readPng(readFile(save_.file(names[0])));
+  const Image image = testing::readPng(readFile(save_.file(stem + ".png")));
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   const Font& font = sharedFont();
@@ -224,8 +238,8 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
     ASSERT_EQ(runSession(p), 0);
     ASSERT_TRUE(keys.exhausted());
     const auto names = namesIn(saveDir.path());
-    ASSERT_EQ(names.size(), 2u);
-    const std::string text = readFile(saveDir.file(names[1]));
+    ASSERT_EQ(names.size(), 3u);
+    const std::string text = readFile(saveDir.file(names[2]));
     EXPECT_THAT(text, HasSubstr("クリーチャー：洞窟の白蝙蝠\n"));
     EXPECT_EQ(text.find("混沌の諸相：振らない\n") != std::string::npos, !chaosRoll);
     EXPECT_EQ(text.find(" --chaos off ") != std::string::npos, !chaosRoll);
@@ -241,6 +255,17 @@ TEST_F(PrintSave, TheHeaderRollsALaterIndividualAgain) {
     const auto again = testing::runBestiaron(command, "/");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(text.substr(text.find("\n\n") + 2), again.out);
+
+    // The page beside it is what the same command writes as a page.
+    std::string page = readFile(saveDir.file(names[0]));
+    const std::string program = "<code>" + fs::read_symlink("/proc/self/exe").string() + " ";
+    ASSERT_NE(page.find(program), std::string::npos) << names[0];
+    page.replace(page.find(program), program.size(), std::string("<code>") + BESTIARON_EXE + " ");
+    command.back() = "html";
+    const auto pageAgain = testing::runBestiaron(command, "/");
+    ASSERT_EQ(pageAgain.status, 0) << pageAgain.err;
+    EXPECT_EQ(page, pageAgain.out);
+    EXPECT_EQ(page.find("<b>混沌の諸相：</b>なし</p>") != std::string::npos, !chaosRoll);
   }
 }
 
@@ -250,16 +275,21 @@ TEST(SaveSheetFiles, NeverOverwritesAndKeepsBothFilesUnderOneName) {
   std::ofstream(dir.file("s.png")) << "old picture";
   std::ofstream(dir.file("s-2.txt")) << "old text";
   const Screen screen;
-  const auto first = saveSheetFiles(dir.path(), "s", "one", screen, kUnifontJpPath);
+  std::ofstream(dir.file("s-3.html")) << "old page";
+  const auto first = saveSheetFiles(dir.path(), "s", "one", "page one", screen, kUnifontJpPath);
   ASSERT_TRUE(first.ok()) << sjis::toUtf8(first.failure);
-  EXPECT_EQ(first.written, (std::vector<fs::path>{dir.file("s-3.txt"), dir.file("s-3.png")}));
-  const auto second = saveSheetFiles(dir.path(), "s", "two", screen, kUnifontJpPath);
-  EXPECT_EQ(second.written, (std::vector<fs::path>{dir.file("s-4.txt"), dir.file("s-4.png")}));
+  EXPECT_EQ(first.written, (std::vector<fs::path>{dir.file("s-4.txt"), dir.file("s-4.html"),
+                                                  dir.file("s-4.png")}));
+  const auto second = saveSheetFiles(dir.path(), "s", "two", "page two", screen, kUnifontJpPath);
+  EXPECT_EQ(second.written, (std::vector<fs::path>{dir.file("s-5.txt"), dir.file("s-5.html"),
+                                                   dir.file("s-5.png")}));
   EXPECT_EQ(readFile(dir.file("s.png")), "old picture");
   EXPECT_EQ(readFile(dir.file("s-2.txt")), "old text");
-  EXPECT_EQ(readFile(dir.file("s-3.txt")), "one");
-  EXPECT_EQ(readFile(dir.file("s-4.txt")), "two");
-  EXPECT_EQ(namesIn(dir.path()).size(), 6u);
+  EXPECT_EQ(readFile(dir.file("s-3.html")), "old page");
+  EXPECT_EQ(readFile(dir.file("s-4.txt")), "one");
+  EXPECT_EQ(readFile(dir.file("s-4.html")), "page one");
+  EXPECT_EQ(readFile(dir.file("s-5.txt")), "two");
+  EXPECT_EQ(namesIn(dir.path()).size(), 9u);
 }
 
 // Sessions that save the same creature in the same second: each pair takes
@@ -281,7 +311,7 @@ TEST(SaveSheetFiles, SessionsSavingAtOnceTakeTheNextFreeNumbers) {
       char b;
       if (::read(go[0], &b, 1) != 0) ::_exit(3);  // all start when the pipe closes
       const Screen screen;
-      ::_exit(saveSheetFiles(dir.path(), "s", "text", screen, kUnifontJpPath).ok() ? 0 : 1);
+      ::_exit(saveSheetFiles(dir.path(), "s", "text", "page", screen, kUnifontJpPath).ok() ? 0 : 1);
     }
     children.push_back(pid);
   }
@@ -294,7 +324,7 @@ TEST(SaveSheetFiles, SessionsSavingAtOnceTakeTheNextFreeNumbers) {
   }
   std::vector<std::string> expected = {"s.txt"};
   for (int n = 2; n <= kSessions + 1; ++n)
-    for (const char* extension : {".png", ".txt"})
+    for (const char* extension : {".html", ".png", ".txt"})
       expected.push_back("s-" + std::to_string(n) + extension);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(namesIn(dir.path()), expected);
@@ -308,14 +338,15 @@ TEST_F(PrintSave, AMissingFontKeepsTheTextAndSaysSo) {
   Session p(keys, o);
   ASSERT_EQ(runSession(p), 0);
   const auto names = namesIn(save_.path());
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(fs::path(names[0]).extension(), ".txt");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(fs::path(names[0]).extension(), ".html");
+  EXPECT_EQ(fs::path(names[1]).extension(), ".txt");
   const Screen& message = keys.seen()[kMessage];
   EXPECT_EQ(row(message, 20), "保存しました：");
   EXPECT_EQ(row(message, 21), "  保存先：" + save_.path().string());
-  EXPECT_EQ(row(message, 22), "  " + names[0]);
-  EXPECT_EQ(row(message, 23), "保存できませんでした：フォントが見つかりません (unifont)");
-  EXPECT_EQ(row(message, 24), "  " + o.fontFile.string());
+  EXPECT_EQ(row(message, 22), "  " + names[1]);
+  EXPECT_EQ(row(message, 23), "  " + names[0]);
+  EXPECT_EQ(row(message, 24), "保存できませんでした：フォントが見つかりません (unifont)");
   EXPECT_EQ(rowColours(keys.seen()[kMenuAgain], 20, 33, 46), std::string(14, 'e'));
 }
 
@@ -372,7 +403,7 @@ TEST(SaveSheetFiles, ADirectoryWithoutWritePermission) {
     if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(77);
     if (root || ::access(locked.c_str(), W_OK) != 0) {
       const Screen screen;
-      const auto r = saveSheetFiles(locked, "s", "x", screen, kUnifontJpPath);
+      const auto r = saveSheetFiles(locked, "s", "x", "y", screen, kUnifontJpPath);
       const bool told = r.written.empty() &&
                         r.failure == sjis::lit("書き込みが許可されていません") &&
                         r.failedAt == locked;

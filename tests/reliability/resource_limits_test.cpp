@@ -92,9 +92,11 @@ TEST_F(UnderLimits, ASavePastTheFileSizeLimitIsToldAndTheSessionGoesOn) {
   ASSERT_TRUE(p.waitForScreen("保存できませんでした：ファイルの大きさの上限を超えました"))
       << p.screenText();
   goOnAndLeave(p);
+  // The text and the page fit under the limit; the picture does not.
   const auto names = namesIn(save_.path());
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(names[0]).extension(), ".txt");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(names[0]).extension(), ".html");
+  EXPECT_EQ(std::filesystem::path(names[1]).extension(), ".txt");
 }
 
 // `roll --png` under the same limit: exit status 1, the cause, no file.

@@ -103,11 +103,16 @@ std::vector<std::string> joined(const std::vector<std::vector<std::string>>& par
 
 RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                        const ResourceLimits& limits) {
+  std::vector<std::string> argv = {BESTIARON_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProgram(argv, cwd, limits);
+}
+
+RunResult runProgram(std::vector<std::string> argv, const std::filesystem::path& cwd,
+                     const ResourceLimits& limits) {
   TempDir io;
   const std::string outFile = io.file("stdout").string();
   const std::string errFile = io.file("stderr").string();
-  std::vector<std::string> argv = {BESTIARON_EXE};
-  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
@@ -125,7 +130,7 @@ RunResult runBestiaron(const std::vector<std::string>& args, const std::filesyst
     ::dup2(err, 2);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     if (!limits.empty()) applyLimits(limits);
-    ::execv(cargv[0], cargv.data());
+    ::execvp(cargv[0], cargv.data());
     ::_exit(127);
   }
   int wstatus = 0;

@@ -45,4 +45,8 @@ struct RunResult {
 RunResult runBestiaron(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
                        const ResourceLimits& limits = {});
 
+// Runs argv[0], looked up in the PATH when it holds no "/", the same way.
+RunResult runProgram(std::vector<std::string> argv, const std::filesystem::path& cwd = {},
+                     const ResourceLimits& limits = {});
+
 }  // namespace bestiaron::testing
