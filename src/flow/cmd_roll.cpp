@@ -159,6 +159,9 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
     return kExitUsage;
   }
 
+  // Only the sheets and the JSON lines have a place for an explanation; for
+  // the rosters and the printable page it is not worked out.
+  encounter.explain = options.explain && (options.format == "sheet" || options.format == "json");
   Renderers renderers(tables);
   std::optional<HtmlPageRenderer> page;
   if (options.format == "html") page.emplace(tables, pageContext(encounter, options));

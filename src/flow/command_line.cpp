@@ -231,6 +231,11 @@ void addRollPageOption(CLI::App& cmd, RollArguments& args) {
                         ->type_name("FILE");
 }
 
+// --explain on `roll`.
+void addExplainOption(CLI::App& cmd, bool& explain) {
+  cmd.add_flag("--explain", explain, "Show the dice and rules behind every value");
+}
+
 CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   RollOptions& options = args.options;
   CLI::App* cmd = app.add_subcommand(
@@ -268,6 +273,7 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   addChaosOption(*cmd, args.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
   addRollPageOption(*cmd, args);
+  addExplainOption(*cmd, options.explain);
   cmd->footer(
       "Output is UTF-8; all individuals come from one random sequence, in the order given, and\n"
       "are numbered 1, 2, ... across the roll. A name is a creature's whole name or a part that\n"

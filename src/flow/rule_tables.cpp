@@ -7,6 +7,7 @@
 
 #include "generation/generate.h"
 #include "generation/generated_creature.h"
+#include "report/rule_probes.h"
 #include "text/codec.h"
 #include "text/utf8.h"
 
@@ -38,28 +39,28 @@ std::array<float, 8> modifiersFor(const std::array<float, kCharacteristics>& val
   return creature.categoryModifier;
 }
 
-// Each characteristic raised from 10 (where every influence is 0) to 12
-// moves a modifier by its primary influence (2) or its secondary one (1),
-// added or taken away.
+// The part each characteristic plays in each modifier, as generation's
+// function gives it.
 void readCategories(RuleTables& rules) {
-  GeneratedCreature creature;
-  std::array<float, kCharacteristics> tens;
-  tens.fill(10);
-  for (int k = 0; k < kCharacteristics; ++k) {
-    auto values = tens;
-    values[static_cast<std::size_t>(k)] = 12;
-    const auto m = modifiersFor(values, creature);
-    for (int c = 1; c <= kSkillCategories; ++c) {
-      CategoryRule& rule = rules.category[static_cast<std::size_t>(c)];
-      const float delta = m[static_cast<std::size_t>(c)];
-      if (delta == 2)
-        rule.primary.push_back(k);
-      else if (delta == 1)
-        rule.secondary.push_back(k);
-      else if (delta == -2)
-        rule.subtracted.push_back(k);
-      else if (delta != 0)
-        throw std::logic_error("a category modifier of a kind the tables cannot tell");
+  const CategoryInfluences& influences = categoryInfluences();
+  for (int c = 1; c <= kSkillCategories; ++c) {
+    CategoryRule& rule = rules.category[static_cast<std::size_t>(c)];
+    for (int k = 0; k < kCharacteristics; ++k) {
+      switch (influences[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)]) {
+        case Influence::Primary:
+          rule.primary.push_back(k);
+          break;
+        case Influence::Secondary:
+          rule.secondary.push_back(k);
+          break;
+        case Influence::SubtractedPrimary:
+          rule.subtracted.push_back(k);
+          break;
+        case Influence::SubtractedSecondary:
+          throw std::logic_error("a category modifier of a kind the tables cannot tell");
+        case Influence::None:
+          break;
+      }
     }
   }
 }
@@ -86,15 +87,11 @@ void readSkillCategories(RuleTables& rules) {
   throw std::logic_error("no characteristics tell the skill categories apart");
 }
 
-// A weapon line's attack and parry with modifiers 1 to 7 all different.
+// Whose modifiers a weapon line's attack and parry take.
 void readWeaponCategories(RuleTables& rules) {
-  GeneratedCreature creature;
-  for (int c = 1; c <= kSkillCategories; ++c)
-    creature.categoryModifier[static_cast<std::size_t>(c)] = static_cast<float>(100 * c);
-  WeaponRow weapon;  // attack and parry 0: the modifier alone
-  const WeaponLineValues v = weaponLineValues(weapon, creature);
-  rules.attackCategory = static_cast<int>(v.attack) / 100;
-  rules.parryCategory = static_cast<int>(v.parry) / 100;
+  const WeaponLineRules weapon = weaponLineRules(WeaponRow{});
+  rules.attackCategory = weapon.attack.category;
+  rules.parryCategory = weapon.parry.category;
 }
 
 std::string trimmed(std::string text) {

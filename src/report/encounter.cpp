@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "generation/generate.h"
+#include "generation/traced_generation.h"
 
 namespace bestiaron {
 
@@ -13,6 +13,16 @@ void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSo
   const std::uint64_t drawnBefore = random.drawn();
   generateCreature(plan, random, out.chaos, out.creature);
   fillIndividualReport(kind, out.creature, out.chaos, number, drawnBefore, out.report);
+}
+
+void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
+                    std::int64_t number, IndividualRoll& out, Explanation& explanation) {
+  const std::uint64_t drawnBefore = random.drawn();
+  ExplanationTrace trace(explanation);
+  generateCreature(plan, random, out.chaos, out.creature, trace);
+  fillIndividualReport(kind, out.creature, out.chaos, number, drawnBefore, out.report);
+  explainIndividual(kind, plan, out.report, explanation);
+  out.report.explanation = &explanation;
 }
 
 void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomSource& random,
@@ -48,6 +58,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   RandomSource random(encounter.seed);
   random.skip(encounter.skip);
   IndividualRoll roll;
+  Explanation explanation;
   std::int64_t number = 0;
   renderer.beginRoll(info, buffer);
   for (const KindReport& kind : kinds) {
@@ -55,7 +66,10 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
     const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
     renderer.beginKind(kind, buffer);
     for (std::int64_t k = 0; k < kind.count; ++k) {
-      rollIndividual(kind, plan, random, ++number, roll);
+      if (encounter.explain)
+        rollIndividual(kind, plan, random, ++number, roll, explanation);
+      else
+        rollIndividual(kind, plan, random, ++number, roll);
       renderer.individual(kind, roll.report, buffer);
       if (!flushed(false)) return false;
     }

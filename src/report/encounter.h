@@ -12,6 +12,7 @@
 #include "generation/generated_creature.h"
 #include "generation/generation_plan.h"
 #include "library/builtin_tables.h"
+#include "report/explanation.h"
 #include "report/individual_report.h"
 #include "report/kind_report.h"
 #include "report/roll_renderer.h"
@@ -22,6 +23,8 @@ struct Encounter {
   std::uint32_t seed = 0;
   std::uint64_t skip = 0;  // values thrown away before the first individual
   std::vector<EncounterGroup> groups;
+  // Every individual's report points to how its values came about.
+  bool explain = false;
 };
 
 // One individual as generation and the chaos roll leave it, with its report.
@@ -39,6 +42,12 @@ void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomS
 // The same with the plan of the kind's template made already (planGeneration).
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
                     std::int64_t number, IndividualRoll& out);
+
+// The same, rolled with a trace that records into `explanation` how each
+// value came about; the report points to it. The individual is the one the
+// plain roll gives: the trace draws no value.
+void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
+                    std::int64_t number, IndividualRoll& out, Explanation& explanation);
 
 // Where a roll's output goes, a block at a time; false ends the roll (the
 // output can no longer be written).

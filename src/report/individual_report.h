@@ -17,6 +17,8 @@
 
 namespace bestiaron {
 
+struct Explanation;
+
 // What the outputs show for the chaos features of an individual that had no
 // chaos roll, after "混沌の諸相：" on the sheet (UTF-8).
 inline constexpr std::string_view kNoChaosFeatures = "なし";
@@ -47,6 +49,10 @@ struct IndividualReport {
   int chaosLineCount = 1;
   std::array<ReportText, 2> chaosLines;
   std::array<float, 8> chaosBonus{};  // [0] armour, [1] to [7] STR..APP
+  // How each value came about, when the roll explains its individuals
+  // (`roll --explain`); null otherwise. Renderers that have no place for it
+  // leave it out.
+  const Explanation* explanation = nullptr;
 
   // The damage bonus without its leading blanks ("1d4"), empty when none.
   std::string_view damageBonusText() const;

@@ -1,6 +1,7 @@
 // The JSON lines of a roll.
 #include "report/json_renderer.h"
 
+#include "report/explanation_json.h"
 #include "report/json_writer.h"
 
 namespace bestiaron {
@@ -108,7 +109,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   end_ = kind.chaosRoll ? ",\"chaosRoll\":true}\n" : ",\"chaosRoll\":false}\n";
 }
 
-void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
+void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   // `before` (what stands before the value in the line), then the value.
   auto number = [&out](std::string_view before, float v) {
@@ -162,7 +163,15 @@ void JsonLinesRenderer::individual(const KindReport& /*kind*/, const IndividualR
   for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
   out += tail_;
   json::appendInteger(out, ++indexInKind_);
-  out += end_;
+  if (ind.explanation == nullptr) {
+    out += end_;
+    return;
+  }
+  // The explanation is the line's last member: before the object's "}\n".
+  out.append(end_, 0, end_.size() - 2);
+  out += ",\"explain\":";
+  appendExplanationJson(out, kind, ind, *ind.explanation);
+  out += "}\n";
 }
 
 }  // namespace bestiaron

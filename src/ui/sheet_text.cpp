@@ -72,6 +72,10 @@ void SheetTextRenderer::individual(const KindReport& kind, const IndividualRepor
   first_ = false;
   appendSheetRows(out, SheetData{kind, individual, tables_}, screen_);
   out += description_;
+  if (individual.explanation != nullptr) {
+    out += '\n';
+    explanation_.append(out, kind, individual, *individual.explanation);
+  }
 }
 
 }  // namespace bestiaron

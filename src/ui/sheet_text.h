@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "report/explanation_text.h"
 #include "report/roll_renderer.h"
 #include "ui/creature_sheet.h"
 #include "ui/screen.h"
@@ -32,10 +33,12 @@ std::string sheetText(const SheetData& sheet);
 inline constexpr const char* kSheetSeparator = "\f\n";
 
 // `roll --format sheet`: each individual's text sheet, a separator between
-// two. The sheets are drawn on one screen kept from one to the next.
+// two. The sheets are drawn on one screen kept from one to the next. An
+// individual that comes with its explanation has it after its sheet, past
+// one empty line.
 class SheetTextRenderer final : public RollRenderer {
  public:
-  explicit SheetTextRenderer(const BuiltInTables& tables) : tables_(tables) {}
+  explicit SheetTextRenderer(const BuiltInTables& tables) : tables_(tables), explanation_(tables) {}
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
                   std::string& out) override;
@@ -45,6 +48,7 @@ class SheetTextRenderer final : public RollRenderer {
   Screen screen_;
   std::string description_;  // the kind's description lines, as the sheet ends
   bool first_ = true;
+  ExplanationTextWriter explanation_;
 };
 
 }  // namespace bestiaron
