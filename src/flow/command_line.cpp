@@ -50,7 +50,12 @@ class HelpFormatter final : public CLI::Formatter {
     return wrapText(app->get_description(), kHelpWidth, 2);
   }
   std::string make_usage(const CLI::App* app, std::string name) const override {
-    return wrapText(CLI::Formatter::make_usage(app, std::move(name)), kHelpWidth, 7);
+    // CLI11 marks a positional of one or two words as "CREATURE(1x)"; the
+    // description under "Positionals" says what goes there.
+    std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+    for (std::size_t at = usage.find("(1x)"); at != std::string::npos; at = usage.find("(1x)"))
+      usage.erase(at, 4);
+    return wrapText(usage, kHelpWidth, 7);
   }
   std::string make_footer(const CLI::App* app) const override {
     return wrapText(app->get_footer(), kHelpWidth, 2);

@@ -213,8 +213,13 @@ TEST(CommandLineHelp, EveryHelpFitsEightyColumnsAndNamesItsPlaceholders) {
     const auto r = args.size() == 1 ? main : runBestiaron(args);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.out, "");
-    for (const std::string& line : linesOf(r.out))
+    for (const std::string& line : linesOf(r.out)) {
       EXPECT_LE(columns(line), 80u) << "\"" << line << "\"";
+      // CLI11's count of a positional's words, "CREATURE(1x)".
+      if (line.rfind("Usage:", 0) == 0) {
+        EXPECT_FALSE(std::regex_search(line, std::regex("\\([0-9]+x\\)"))) << line;
+      }
+    }
     const std::vector<std::string> placeholders = placeholdersIn(r.out);
     for (const std::string& p : placeholders) {
       EXPECT_EQ(defaults.count(p), 0u) << p;

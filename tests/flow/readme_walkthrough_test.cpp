@@ -1,12 +1,15 @@
-// The README's walk-through for writing a creature, run as a reader would:
-// its example source copied out as it stands, its shell commands run as
-// they are written, in a fresh folder with the built program on the PATH.
+// The README run as a reader would: its example files copied out as they
+// stand, its shell commands run as they are written, in a fresh folder with
+// the built program on the PATH, and the outputs it shows compared with
+// what the commands print.
 //
 // How the README marks them: an HTML comment on the line before a fenced
 // block, invisible when the README is shown.
 //   <!-- file: NAME -->   the block is the content of the file NAME
 //   <!-- runnable -->     the block (```sh) is a shell script to run, in
 //                         README order, each in the same folder
+//   <!-- example -->      the block's first line is "$ " and a command, the
+//                         rest exactly what it prints
 // $BESTIARON_DATA_DIR names the bundled creature files, as after
 // `make install`.
 #include <gmock/gmock.h>
@@ -22,6 +25,7 @@
 
 #include "support/creature_fixture.h"
 #include "support/files.h"
+#include "support/png_reader.h"
 
 namespace bestiaron {
 namespace {
@@ -93,20 +97,79 @@ ShellResult runScript(const std::string& script, const std::filesystem::path& di
   return r;
 }
 
+std::string readmeText() {
+  return readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "README.md");
+}
+
+// The README's files written into `dir`.
+void writeFiles(const std::vector<MarkedBlock>& blocks, const testing::TempDir& dir) {
+  for (const MarkedBlock& b : blocks)
+    if (b.marker.rfind("file: ", 0) == 0) testing::writeBytes(dir.file(b.marker.substr(6)), b.text);
+}
+
+TEST(Readme, EveryRunnableBlockSucceedsInOrder) {
+  const std::vector<MarkedBlock> blocks = markedBlocks(readmeText());
+  testing::TempDir dir;
+  writeFiles(blocks, dir);
+  int run = 0;
+  for (const MarkedBlock& b : blocks) {
+    if (b.marker != "runnable") continue;
+    ++run;
+    const ShellResult r = runScript(b.text, dir.path());
+    EXPECT_EQ(r.status, 0) << b.text << "\n" << r.output;
+  }
+  EXPECT_GE(run, 5) << "the README's command-line examples are marked runnable";
+}
+
+TEST(Readme, EveryExampleShowsWhatItsCommandPrints) {
+  const std::vector<MarkedBlock> blocks = markedBlocks(readmeText());
+  testing::TempDir dir;
+  int shown = 0;
+  for (const MarkedBlock& b : blocks) {
+    if (b.marker != "example") continue;
+    ++shown;
+    ASSERT_EQ(b.text.rfind("$ ", 0), 0u) << b.text;
+    const std::size_t end = b.text.find('\n');
+    const std::string command = b.text.substr(2, end - 2);
+    const ShellResult r = runScript(command, dir.path());
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
+    EXPECT_EQ(r.output, b.text.substr(end + 1)) << command;
+  }
+  EXPECT_GE(shown, 1);
+}
+
+// The picture of a sheet at the top, and the command under it that draws it.
+TEST(Readme, ThePictureIsWhatItsCaptionDraws) {
+  const std::string text = readmeText();
+  const std::string picture = "](docs/images/sheet.png)\n\n*`bestiaron ";
+  const std::size_t at = text.find(picture);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + picture.size() - std::string("bestiaron ").size();
+  const std::string command = text.substr(from, text.find('`', from) - from);
+  ASSERT_THAT(command, ::testing::EndsWith(" --png sheet.png"));
+  testing::TempDir dir;
+  const ShellResult r = runScript(command + " >/dev/null", dir.path());
+  ASSERT_EQ(r.status, 0) << command << "\n" << r.output;
+  const Image drawn = testing::readPng(readFile(dir.file("sheet.png")));
+  const Image shown = testing::readPng(
+      readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "docs/images/sheet.png"));
+  EXPECT_EQ(drawn.width, shown.width);
+  EXPECT_EQ(drawn.height, shown.height);
+  EXPECT_TRUE(drawn.rgb == shown.rgb)
+      << "docs/images/sheet.png is not what " << command << " draws";
+}
+
 TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
-  const std::string readme = readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "README.md");
+  const std::string readme = readmeText();
   const std::vector<MarkedBlock> blocks = markedBlocks(readme);
   testing::TempDir dir;
+  writeFiles(blocks, dir);
   std::string name;
-  std::vector<std::string> scripts;
+  std::vector<std::string> scripts;  // those of the walk-through: they encode
   for (const MarkedBlock& b : blocks) {
-    if (b.marker.rfind("file: ", 0) == 0) {
-      const std::string file = b.marker.substr(6);
-      testing::writeBytes(dir.file(file), b.text);
-      if (file == "mine.txt") name = b.text.substr(5, b.text.find('\n', 5) - 5);
-    } else if (b.marker == "runnable") {
+    if (b.marker == "file: mine.txt") name = b.text.substr(5, b.text.find('\n', 5) - 5);
+    if (b.marker == "runnable" && b.text.find("bestiaron encode") != std::string::npos)
       scripts.push_back(b.text);
-    }
   }
   ASSERT_EQ(name, "霧喰いトカゲ") << "the README's example source, mine.txt, starts nam:";
   ASSERT_EQ(scripts.size(), 2u);

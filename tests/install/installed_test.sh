@@ -232,6 +232,10 @@ expect_eq "options once the creature is named" "$(sorted "$(options_of roll)")" 
   "$(offered 'bestiaron roll 1 1 ')"
 expect_eq "options after a CATEGORY:ID" "$(sorted "$(options_of roll)")" \
   "$(offered 'bestiaron roll 1:3x2 ')"
+expect_eq "a name begun" "灰色狼" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll 灰色')"
+expect_eq "names begun, of an encounter" "人間の傭兵 人間の山賊 人間の船乗り 人間の農夫 人間の騎士" \
+  "$(offered "bestiaron roll --data-dir $share 1:3x2 人間の")"
+expect_eq "a name for stats" "狼の群れ長" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron stats 狼の')"
 expect_eq "nothing to offer for the text to find" "" "$(offered 'bestiaron find ')"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
