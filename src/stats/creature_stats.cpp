@@ -8,9 +8,9 @@
 #include <map>
 
 #include "generation/generate.h"
-#include "text/numbers.h"
 #include "stats/dice_distribution.h"
 #include "stats/term_sum.h"
+#include "text/numbers.h"
 
 namespace bestiaron::stats {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/numbers.h"
 #include "stats/convolution.h"
+#include "text/numbers.h"
 
 namespace bestiaron::stats {
 

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "chaos/chaos_table.h"
-#include "text/numbers.h"
-#include "text/codec.h"
-#include "text/sjis.h"
 #include "stats/chaos_row_text.h"
+#include "text/codec.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace bestiaron::stats {
 

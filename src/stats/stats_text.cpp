@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "text/numbers.h"
-#include "text/codec.h"
-#include "text/sjis.h"
 #include "stats/chaos_row_text.h"
+#include "text/codec.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace bestiaron::stats {
 

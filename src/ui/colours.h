@@ -16,7 +16,8 @@ struct Rgb {
 // digital text plane.
 inline Rgb textColour(int colour) {
   const int c = colour & 7;
-  return Rgb{static_cast<std::uint8_t>(c & 4 ? 0xFF : 0), static_cast<std::uint8_t>(c & 2 ? 0xFF : 0),
+  return Rgb{static_cast<std::uint8_t>(c & 4 ? 0xFF : 0),
+             static_cast<std::uint8_t>(c & 2 ? 0xFF : 0),
              static_cast<std::uint8_t>(c & 1 ? 0xFF : 0)};
 }
 
