@@ -15,14 +15,6 @@ namespace bestiaron {
 
 namespace {
 
-// A number as JSON writes it; "-" for one JSON cannot hold.
-void appendValue(std::string& out, float v) {
-  if (std::isfinite(v))
-    json::appendNumber(out, v);
-  else
-    out += '-';
-}
-
 // A location's name without the blanks that space it out on the sheet
 // ("右  脚" is "右脚", "腕　１" is "腕１").
 std::string shortLocationName(std::string_view sjisName) {
@@ -40,12 +32,6 @@ RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
 
 RosterColumn numberColumn(std::string_view label, const ValueRange& range) {
   return column(label, numberWidth(range), true);
-}
-
-void setNumber(RosterCell& cell, float v) {
-  cell.text.clear();
-  appendValue(cell.text, v);
-  cell.width = static_cast<int>(cell.text.size());
 }
 
 }  // namespace
@@ -108,45 +94,77 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   title_.erase(title_.find_last_not_of(' ') + 1);
 }
 
-void RosterColumns::cells(const IndividualReport& ind, std::vector<RosterCell>& cells) const {
-  cells.resize(columns_.size());
-  std::size_t c = 0;
-  RosterCell& number = cells[c++];
-  number.text.clear();
-  json::appendInteger(number.text, ind.number);
-  number.width = static_cast<int>(number.text.size());
-  for (const float v : ind.characteristics) setNumber(cells[c++], v);
-  setNumber(cells[c++], ind.hitPoints);
-  setNumber(cells[c++], ind.magicPoints);
-  setNumber(cells[c++], ind.fatiguePoints);
-  RosterCell& bonus = cells[c++];
-  bonus.text.assign(ind.damageBonusText());
-  if (bonus.text.empty()) bonus.text = "-";
-  bonus.width = static_cast<int>(bonus.text.size());
-  setNumber(cells[c++], ind.dexStrikeRank);
+void RosterColumns::labels(RosterCells& cells) const {
+  cells.cells_.resize(columns_.size());
+  cells.bytes_.clear();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::size_t begin = cells.bytes_.size();
+    cells.bytes_ += columns_[i].label;
+    cells.cells_[i] = {begin, cells.bytes_.size(), columns_[i].labelWidth};
+  }
+}
+
+void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
+  cells.cells_.resize(columns_.size());
+  cells.bytes_.clear();
+  RosterCells::Cell* cell = cells.cells_.data();
+  std::size_t begin = 0;
+  // Every cell through one cursor: a piece costs a comparison and a copy, and
+  // a cell ends where the cursor has come to.
+  json::Cursor w(cells.bytes_, cells.buffer_);
+  auto endCell = [&](int width) {
+    const std::size_t end = w.position();
+    *cell++ = {begin, end, width};
+    begin = end;
+  };
+  // A number, as JSON writes it ("-" for one JSON cannot hold), is as wide
+  // as its bytes.
+  auto value = [&w](float v) {
+    if (std::isfinite(v))
+      w.number(v);
+    else
+      w.raw('-');
+  };
+  auto number = [&](float v) {
+    value(v);
+    endCell(static_cast<int>(w.position() - begin));
+  };
+  auto text = [&](const RosterCell& t) {
+    w.raw(t.text);
+    endCell(t.width);
+  };
+
+  w.integer(ind.number);
+  endCell(static_cast<int>(w.position() - begin));
+  for (const float v : ind.characteristics) number(v);
+  number(ind.hitPoints);
+  number(ind.magicPoints);
+  number(ind.fatiguePoints);
+  const std::string_view bonus = ind.damageBonusText();
+  w.raw(bonus.empty() ? std::string_view("-") : bonus);
+  endCell(static_cast<int>(w.position() - begin));
+  number(ind.dexStrikeRank);
   for (std::size_t k = 0; k < locationCount_; ++k) {
-    RosterCell& cell = cells[c++];
-    cell.text.clear();
     const LocationValues& l = ind.locations[k];
     if (l.armour != 0) {
-      appendValue(cell.text, l.armour);
-      cell.text += '/';
+      value(l.armour);
+      w.raw('/');
     }
-    appendValue(cell.text, l.hitPoints);
-    cell.width = static_cast<int>(cell.text.size());
+    number(l.hitPoints);
   }
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
-    const WeaponLineValues& w = ind.weapons[k];
-    cells[c++] = weaponTexts_[2 * k];
-    setNumber(cells[c++], w.strikeRank);
-    setNumber(cells[c++], w.attack);
-    setNumber(cells[c++], w.parry);
-    cells[c++] = weaponTexts_[2 * k + 1];
+    const WeaponLineValues& wl = ind.weapons[k];
+    text(weaponTexts_[2 * k]);
+    number(wl.strikeRank);
+    number(wl.attack);
+    number(wl.parry);
+    text(weaponTexts_[2 * k + 1]);
   }
-  RosterCell& chaos = cells[c];
-  chaos.text.clear();
-  chaos_.append(ind, chaos.text);
-  chaos.width = static_cast<int>(displayWidth(chaos.text));
+  // The chaos features last, appended where the other cells end.
+  std::string& bytes = w.string();
+  chaos_.append(ind, bytes);
+  const std::string_view features = std::string_view(bytes).substr(begin);
+  *cell = {begin, bytes.size(), static_cast<int>(displayWidth(features))};
 }
 
 }  // namespace bestiaron

@@ -36,15 +36,38 @@ struct RosterCell {
   int width = 0;
 };
 
+// The cells of one line, one per column: their texts side by side in one
+// buffer, which keeps its room from one individual to the next.
+class RosterCells {
+ public:
+  std::size_t size() const { return cells_.size(); }
+  std::string_view text(std::size_t i) const {
+    const Cell& c = cells_[i];
+    return {bytes_.data() + c.begin, c.end - c.begin};
+  }
+  int width(std::size_t i) const { return cells_[i].width; }
+
+ private:
+  friend class RosterColumns;
+  struct Cell {
+    std::size_t begin = 0, end = 0;
+    int width = 0;
+  };
+  std::string bytes_;   // every cell's text
+  std::string buffer_;  // where a cursor writes them first
+  std::vector<Cell> cells_;
+};
+
 class RosterColumns {
  public:
   // `numberColumns`: the width of the largest number in the roll.
   RosterColumns(const KindReport& kind, int numberColumns, const ChaosShortForms& chaos);
 
   const std::vector<RosterColumn>& columns() const { return columns_; }
-  // The cells of `individual`, one per column; `cells` keeps its room from
-  // one individual to the next.
-  void cells(const IndividualReport& individual, std::vector<RosterCell>& cells) const;
+  // The columns' labels as a line of cells.
+  void labels(RosterCells& cells) const;
+  // The cells of `individual`, one per column.
+  void cells(const IndividualReport& individual, RosterCells& cells) const;
   // The line that introduces the kind: its name, reference, count and
   // movement (UTF-8).
   const std::string& title() const { return title_; }

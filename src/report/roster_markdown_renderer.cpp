@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "report/json_writer.h"
+
 namespace bestiaron {
 
 namespace {
@@ -11,10 +13,6 @@ namespace {
 // The columns a cell's text is padded to; the delimiter row takes as many
 // dashes and a colon, so that the pipes of every row line up.
 std::size_t roomOf(const RosterColumn& c) { return static_cast<std::size_t>(std::max(3, c.width)); }
-
-}  // namespace
-
-namespace {
 
 // Which bytes take a backslash: 1 in a cell and a heading, 2 in a heading
 // only. Looked up, since every byte of every cell asks.
@@ -24,6 +22,13 @@ constexpr auto kMarkdownSpecial = [] {
   special['#'] = 2;
   return special;
 }();
+
+// How many of `text`'s bytes take a backslash in a table cell.
+int markdownEscapes(std::string_view text) {
+  int n = 0;
+  for (const char c : text) n += kMarkdownSpecial[static_cast<unsigned char>(c)] & 1;
+  return n;
+}
 
 }  // namespace
 
@@ -55,9 +60,8 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
   out += "### ";
   appendMarkdownEscaped(out, columns_->title(), true);
   out += "\n\n";
-  std::vector<RosterCell> labels;
-  for (const RosterColumn& c : columns_->columns()) labels.push_back({c.label, c.labelWidth});
-  appendRow(labels, out);
+  columns_->labels(cells_);
+  appendRow(cells_, true, out);
   out += '|';
   for (const RosterColumn& c : columns_->columns()) {
     const std::size_t dashes = roomOf(c) + 1;
@@ -76,25 +80,36 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
 void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
                                         const IndividualReport& individual, std::string& out) {
   columns_->cells(individual, cells_);
-  appendRow(cells_, out);
+  appendRow(cells_, false, out);
 }
 
-void RosterMarkdownRenderer::appendRow(const std::vector<RosterCell>& cells, std::string& out) {
+void RosterMarkdownRenderer::appendRow(const RosterCells& cells, bool labels, std::string& out) {
+  static constexpr std::string_view kBlanks = "                                ";
   const std::vector<RosterColumn>& columns = columns_->columns();
-  out += '|';
+  json::Cursor w(out, rowBuffer_);
+  auto blanks = [&w](std::size_t n) {
+    for (; n > kBlanks.size(); n -= kBlanks.size()) w.raw(kBlanks);
+    w.raw({kBlanks.data(), n});
+  };
+  w.raw('|');
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const RosterColumn& c = columns[i];
+    const std::string_view text = cells.text(i);
+    // Numbers (the right-aligned cells) are digits, signs and dice.
+    const int escapes = labels || !c.rightAligned ? markdownEscapes(text) : 0;
+    const std::size_t width = static_cast<std::size_t>(cells.width(i) + escapes);
     const std::size_t room = roomOf(c);
-    escaped_.clear();
-    const int width = cells[i].width + appendMarkdownEscaped(escaped_, cells[i].text);
-    const std::size_t pad = room > static_cast<std::size_t>(width) ? room - width : 0;
-    out += ' ';
-    if (c.rightAligned) out.append(pad, ' ');
-    out += escaped_;
-    if (!c.rightAligned) out.append(pad, ' ');
-    out += " |";
+    const std::size_t pad = room > width ? room - width : 0;
+    w.raw(' ');
+    if (c.rightAligned) blanks(pad);
+    if (escapes == 0)
+      w.raw(text);
+    else
+      appendMarkdownEscaped(w.string(), text);
+    if (!c.rightAligned) blanks(pad);
+    w.literal(" |");
   }
-  out += '\n';
+  w.raw('\n');
 }
 
 }  // namespace bestiaron

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 
+#include "report/json_writer.h"
+
 namespace bestiaron {
 
 namespace {
 
-void trimTrailingBlanks(std::string& out, std::size_t lineStart) {
-  std::size_t end = out.size();
-  while (end > lineStart && out[end - 1] == ' ') --end;
-  out.resize(end);
+void appendBlanks(json::Cursor& out, int n) {
+  static constexpr std::string_view kBlanks = "                                                ";
+  for (; n > static_cast<int>(kBlanks.size()); n -= static_cast<int>(kBlanks.size()))
+    out.raw(kBlanks);
+  out.raw({kBlanks.data(), static_cast<std::size_t>(n)});
 }
 
 }  // namespace
@@ -57,9 +60,8 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
   firstKind_ = false;
   out += columns_->title();
   out += '\n';
-  std::vector<RosterCell> labels;
-  for (const RosterColumn& c : columns) labels.push_back({c.label, c.labelWidth});
-  appendLines(labels, out);
+  columns_->labels(cells_);
+  appendLines(cells_, out);
 }
 
 void RosterTableRenderer::individual(const KindReport& /*kind*/, const IndividualReport& individual,
@@ -68,42 +70,49 @@ void RosterTableRenderer::individual(const KindReport& /*kind*/, const Individua
   appendLines(cells_, out);
 }
 
-void RosterTableRenderer::appendLines(const std::vector<RosterCell>& cells,
-                                      std::string& out) const {
+void RosterTableRenderer::appendLines(const RosterCells& cells, std::string& out) {
   const std::vector<RosterColumn>& columns = columns_->columns();
-  std::size_t lineStart = out.size();
+  json::Cursor w(out, lineBuffer_);
   int line = 0, at = 0;  // the planned line and the column reached
+  // Blanks are written only before something that is not a blank, so that
+  // no line ends with them.
+  int blanks = 0;
   bool lineEmpty = true;
   auto newLine = [&] {
-    trimTrailingBlanks(out, lineStart);
-    out += '\n';
-    lineStart = out.size();
-    out.append(static_cast<std::size_t>(indent_), ' ');
+    w.raw('\n');
+    blanks = indent_;
     at = indent_;
     lineEmpty = true;
   };
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const RosterColumn& c = columns[i];
-    const RosterCell& cell = cells[i];
+    const int width = cells.width(i);
     if (placements_[i].line != line) {
       newLine();
       line = placements_[i].line;
     }
     // Where the planned place is already passed (a value wider than its
     // column before it), the cell follows one blank after it.
-    const int pad = c.rightAligned ? std::max(0, c.width - cell.width) : 0;
+    const int pad = c.rightAligned ? std::max(0, c.width - width) : 0;
     int start = std::max(placements_[i].start, lineEmpty ? at : at + 1);
-    if (!lineEmpty && start + pad + cell.width > kLineWidth) {
+    if (!lineEmpty && start + pad + width > kLineWidth) {
       newLine();
       start = at;
     }
-    out.append(static_cast<std::size_t>(start - at + pad), ' ');
-    out += cell.text;
-    at = start + pad + cell.width;
+    blanks += start - at + pad;
+    const std::string_view text = cells.text(i);
+    std::size_t shown = text.size();
+    while (shown > 0 && text[shown - 1] == ' ') --shown;
+    if (shown > 0) {
+      appendBlanks(w, blanks);
+      w.raw(text.substr(0, shown));
+      blanks = 0;
+    }
+    blanks += static_cast<int>(text.size() - shown);
+    at = start + pad + width;
     lineEmpty = false;
   }
-  trimTrailingBlanks(out, lineStart);
-  out += '\n';
+  w.raw('\n');
 }
 
 }  // namespace bestiaron
