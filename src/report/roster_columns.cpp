@@ -2,7 +2,9 @@
 #include "report/roster_columns.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "report/json_writer.h"
 #include "report/roster_bounds.h"
@@ -14,6 +16,41 @@
 namespace bestiaron {
 
 namespace {
+
+// The most bytes a number takes as JSON writes it: the 39 digits of the
+// largest float and its sign, or a fraction's shortest form.
+constexpr std::size_t kNumberBytes = 48;
+
+char* putOtherValue(char* p, float v);
+
+// A number as JSON writes it; "-" for one JSON cannot hold.
+inline char* putValue(char* p, float v) {
+  if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
+    const auto whole = static_cast<unsigned>(v);
+    if (static_cast<float>(whole) == v) {
+      if (whole >= 10) *p++ = static_cast<char>('0' + whole / 10);
+      *p++ = static_cast<char>('0' + whole % 10);
+      return p;
+    }
+  }
+  return putOtherValue(p, v);
+}
+
+// The rest: negative, larger, fractional and not finite values.
+char* putOtherValue(char* p, float v) {
+  if (std::fabs(v) < 0x1p31f) {
+    const auto whole = static_cast<std::int32_t>(v);
+    if (static_cast<float>(whole) == v) return std::to_chars(p, p + kNumberBytes, whole).ptr;
+  }
+  if (!std::isfinite(v)) {
+    *p = '-';
+    return p + 1;
+  }
+  std::string digits;
+  json::appendNumber(digits, v);
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
+}
 
 // A location's name without the blanks that space it out on the sheet
 // ("右  脚" is "右脚", "腕　１" is "腕１").
@@ -86,6 +123,9 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
       columns_[i].group = static_cast<int>(k) + 1;
   }
   columns_.push_back(column("混沌の諸相", 0, false));
+  // Two numbers and a slash for a location, a number for the rest.
+  cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
+  for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
 
   title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
            std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
@@ -95,76 +135,74 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
 }
 
 void RosterColumns::labels(RosterCells& cells) const {
-  cells.cells_.resize(columns_.size());
   cells.bytes_.clear();
+  for (const RosterColumn& c : columns_) cells.bytes_ += c.label;
+  cells.bytes_.append(RosterCells::kSlack, ' ');
+  cells.cells_.resize(columns_.size());
+  const char* text = cells.bytes_.data();
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::size_t begin = cells.bytes_.size();
-    cells.bytes_ += columns_[i].label;
-    cells.cells_[i] = {begin, cells.bytes_.size(), columns_[i].labelWidth};
+    cells.cells_[i] = {text, columns_[i].label.size(), columns_[i].labelWidth};
+    text += columns_[i].label.size();
   }
 }
 
 void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
+  cells.chaos_.clear();
+  chaos_.append(ind, cells.chaos_);
+  const std::string_view bonus = ind.damageBonusText();
+  const std::size_t room = cellBytes_ + bonus.size() + cells.chaos_.size() + RosterCells::kSlack;
+  if (cells.bytes_.size() < room) cells.bytes_.resize(room);
   cells.cells_.resize(columns_.size());
-  cells.bytes_.clear();
+
+  // Written through local pointers, which stay in registers where a
+  // string's or a vector's would be loaded again after every byte.
+  char* p = cells.bytes_.data();
   RosterCells::Cell* cell = cells.cells_.data();
-  std::size_t begin = 0;
-  // Every cell through one cursor: a piece costs a comparison and a copy, and
-  // a cell ends where the cursor has come to.
-  json::Cursor w(cells.bytes_, cells.buffer_);
+  const char* begin = p;
   auto endCell = [&](int width) {
-    const std::size_t end = w.position();
-    *cell++ = {begin, end, width};
-    begin = end;
+    *cell++ = {begin, static_cast<std::size_t>(p - begin), width};
+    begin = p;
   };
-  // A number, as JSON writes it ("-" for one JSON cannot hold), is as wide
-  // as its bytes.
-  auto value = [&w](float v) {
-    if (std::isfinite(v))
-      w.number(v);
-    else
-      w.raw('-');
-  };
+  // A number takes a column a byte.
+  auto endNumber = [&] { endCell(static_cast<int>(p - begin)); };
   auto number = [&](float v) {
-    value(v);
-    endCell(static_cast<int>(w.position() - begin));
+    p = putValue(p, v);
+    endNumber();
   };
-  auto text = [&](const RosterCell& t) {
-    w.raw(t.text);
-    endCell(t.width);
+  auto text = [&](std::string_view t, int width) {
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+    endCell(width);
   };
 
-  w.integer(ind.number);
-  endCell(static_cast<int>(w.position() - begin));
+  p = std::to_chars(p, p + kNumberBytes, ind.number).ptr;
+  endNumber();
   for (const float v : ind.characteristics) number(v);
   number(ind.hitPoints);
   number(ind.magicPoints);
   number(ind.fatiguePoints);
-  const std::string_view bonus = ind.damageBonusText();
-  w.raw(bonus.empty() ? std::string_view("-") : bonus);
-  endCell(static_cast<int>(w.position() - begin));
+  if (bonus.empty())
+    text("-", 1);
+  else
+    text(bonus, static_cast<int>(bonus.size()));
   number(ind.dexStrikeRank);
   for (std::size_t k = 0; k < locationCount_; ++k) {
     const LocationValues& l = ind.locations[k];
     if (l.armour != 0) {
-      value(l.armour);
-      w.raw('/');
+      p = putValue(p, l.armour);
+      *p++ = '/';
     }
     number(l.hitPoints);
   }
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
-    const WeaponLineValues& wl = ind.weapons[k];
-    text(weaponTexts_[2 * k]);
-    number(wl.strikeRank);
-    number(wl.attack);
-    number(wl.parry);
-    text(weaponTexts_[2 * k + 1]);
+    const WeaponLineValues& w = ind.weapons[k];
+    text(weaponTexts_[2 * k].text, weaponTexts_[2 * k].width);
+    number(w.strikeRank);
+    number(w.attack);
+    number(w.parry);
+    text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
   }
-  // The chaos features last, appended where the other cells end.
-  std::string& bytes = w.string();
-  chaos_.append(ind, bytes);
-  const std::string_view features = std::string_view(bytes).substr(begin);
-  *cell = {begin, bytes.size(), static_cast<int>(displayWidth(features))};
+  text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
 }
 
 }  // namespace bestiaron

@@ -7,6 +7,7 @@
 // width is its display width (a full-width character is 2).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,23 +41,51 @@ struct RosterCell {
 // buffer, which keeps its room from one individual to the next.
 class RosterCells {
  public:
+  // The room a writer of cells leaves past the end of what it writes, so
+  // that a short cell or a run of blanks is moved by a copy of this fixed
+  // size, which the compiler makes a few moves, where a copy of the exact
+  // length is a call.
+  static constexpr std::size_t kSlack = 16;
+
   std::size_t size() const { return cells_.size(); }
-  std::string_view text(std::size_t i) const {
-    const Cell& c = cells_[i];
-    return {bytes_.data() + c.begin, c.end - c.begin};
-  }
+  std::string_view text(std::size_t i) const { return {cells_[i].text, cells_[i].size}; }
   int width(std::size_t i) const { return cells_[i].width; }
+  // The most bytes the cells take together.
+  std::size_t bytes() const { return bytes_.size() - kSlack; }
+
+  // Writes cell i at p, which has kSlack bytes of room past the cell's
+  // bytes, and returns their end.
+  char* put(std::size_t i, char* p) const {
+    const Cell& c = cells_[i];
+    if (c.size <= kSlack)
+      std::memcpy(p, c.text, kSlack);
+    else
+      std::memcpy(p, c.text, c.size);
+    return p + c.size;
+  }
 
  private:
   friend class RosterColumns;
   struct Cell {
-    std::size_t begin = 0, end = 0;
+    const char* text = nullptr;  // in bytes_
+    std::size_t size = 0;
     int width = 0;
   };
-  std::string bytes_;   // every cell's text
-  std::string buffer_;  // where a cursor writes them first
+  // Every cell's text, then room of kSlack bytes at least.
+  std::string bytes_ = std::string(kSlack, ' ');
   std::vector<Cell> cells_;
+  std::string chaos_;  // the chaos features, made before they are copied
 };
+
+// `n` blanks at p, which has RosterCells::kSlack bytes of room past them.
+inline char* putBlanks(char* p, std::size_t n) {
+  static constexpr char kBlanks[RosterCells::kSlack + 1] = "                ";
+  if (n <= RosterCells::kSlack)
+    std::memcpy(p, kBlanks, RosterCells::kSlack);
+  else
+    std::memset(p, ' ', n);
+  return p + n;
+}
 
 class RosterColumns {
  public:
@@ -77,6 +106,7 @@ class RosterColumns {
   std::vector<RosterColumn> columns_;
   std::size_t locationCount_ = 0;
   std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
+  std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
   std::string title_;
 };
 

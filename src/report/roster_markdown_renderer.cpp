@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "report/json_writer.h"
-
 namespace bestiaron {
 
 namespace {
@@ -30,21 +28,24 @@ int markdownEscapes(std::string_view text) {
   return n;
 }
 
+// `text` escaped at p, which has room for twice its bytes: `escapes` is 1
+// for a cell, 3 for a heading.
+char* putEscaped(char* p, std::string_view text, unsigned char escapes) {
+  for (const char c : text) {
+    if ((kMarkdownSpecial[static_cast<unsigned char>(c)] & escapes) != 0) *p++ = '\\';
+    *p++ = c;
+  }
+  return p;
+}
+
 }  // namespace
 
 int appendMarkdownEscaped(std::string& out, std::string_view text, bool heading) {
-  const unsigned char escapes = heading ? 3 : 1;
-  int added = 0;
-  std::size_t plain = 0;  // the start of the bytes not written yet
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((kMarkdownSpecial[static_cast<unsigned char>(text[i])] & escapes) == 0) continue;
-    out.append(text.substr(plain, i - plain));
-    out += '\\';
-    plain = i;
-    ++added;
-  }
-  out.append(text.substr(plain));
-  return added;
+  const std::size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  char* const end = putEscaped(out.data() + start, text, heading ? 3 : 1);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return static_cast<int>(out.size() - start - text.size());
 }
 
 void RosterMarkdownRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
@@ -60,6 +61,10 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
   out += "### ";
   appendMarkdownEscaped(out, columns_->title(), true);
   out += "\n\n";
+  // The most bytes a row takes but for its cells' own (which escaping can
+  // double): a pipe, and a blank, the padding and " |" for each cell.
+  rowRoom_ = 2 + RosterCells::kSlack;
+  for (const RosterColumn& c : columns_->columns()) rowRoom_ += roomOf(c) + 3;
   columns_->labels(cells_);
   appendRow(cells_, true, out);
   out += '|';
@@ -84,15 +89,16 @@ void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
 }
 
 void RosterMarkdownRenderer::appendRow(const RosterCells& cells, bool labels, std::string& out) {
-  static constexpr std::string_view kBlanks = "                                ";
-  const std::vector<RosterColumn>& columns = columns_->columns();
-  json::Cursor w(out, rowBuffer_);
-  auto blanks = [&w](std::size_t n) {
-    for (; n > kBlanks.size(); n -= kBlanks.size()) w.raw(kBlanks);
-    w.raw({kBlanks.data(), n});
-  };
-  w.raw('|');
-  for (std::size_t i = 0; i < cells.size(); ++i) {
+  const std::size_t room = rowRoom_ + 2 * cells.bytes();
+  if (rowBuffer_.size() < room) rowBuffer_.resize(room);
+  // Written through local pointers, which stay in registers where members
+  // would be loaded again after every byte.
+  const RosterColumn* const columns = columns_->columns().data();
+  char* const first = rowBuffer_.data();
+  char* p = first;
+  *p++ = '|';
+  const std::size_t n = cells.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const RosterColumn& c = columns[i];
     const std::string_view text = cells.text(i);
     // Numbers (the right-aligned cells) are digits, signs and dice.
@@ -100,16 +106,15 @@ void RosterMarkdownRenderer::appendRow(const RosterCells& cells, bool labels, st
     const std::size_t width = static_cast<std::size_t>(cells.width(i) + escapes);
     const std::size_t room = roomOf(c);
     const std::size_t pad = room > width ? room - width : 0;
-    w.raw(' ');
-    if (c.rightAligned) blanks(pad);
-    if (escapes == 0)
-      w.raw(text);
-    else
-      appendMarkdownEscaped(w.string(), text);
-    if (!c.rightAligned) blanks(pad);
-    w.literal(" |");
+    *p++ = ' ';
+    if (c.rightAligned) p = putBlanks(p, pad);
+    p = escapes == 0 ? cells.put(i, p) : putEscaped(p, text, 1);
+    if (!c.rightAligned) p = putBlanks(p, pad);
+    *p++ = ' ';
+    *p++ = '|';
   }
-  w.raw('\n');
+  *p++ = '\n';
+  out.append(first, static_cast<std::size_t>(p - first));
 }
 
 }  // namespace bestiaron

@@ -34,7 +34,8 @@ class RosterMarkdownRenderer final : public RollRenderer {
   bool firstKind_ = true;
   std::optional<RosterColumns> columns_;
   RosterCells cells_;
-  std::string rowBuffer_;  // where a row is written before it is appended
+  std::size_t rowRoom_ = 0;  // see beginKind
+  std::string rowBuffer_;    // where a row is written before it is appended
 };
 
 // `text` with a backslash before each character Markdown would read as its

@@ -44,7 +44,8 @@ class RosterTableRenderer final : public RollRenderer {
   std::optional<RosterColumns> columns_;
   std::vector<Placement> placements_;
   RosterCells cells_;
-  std::string lineBuffer_;  // where an individual's lines are written before they are appended
+  std::size_t lineRoom_ = 0;  // see beginKind
+  std::string lineBuffer_;    // where an individual's lines are written before they are appended
 };
 
 }  // namespace bestiaron
