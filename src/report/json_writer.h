@@ -88,11 +88,6 @@ class Cursor {
     return out_;
   }
   void finish();
-  // Where the next piece will stand in the string once the cursor is
-  // finished: a caller can note where each of its pieces ends.
-  std::size_t position() const {
-    return out_.size() + static_cast<std::size_t>(p_ - buffer_.data());
-  }
 
  private:
   static constexpr std::size_t kIntegerBytes = 20;  // -9223372036854775808
