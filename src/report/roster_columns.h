@@ -47,6 +47,11 @@ class RosterCells {
   // length is a call.
   static constexpr std::size_t kSlack = 16;
 
+  RosterCells() = default;
+  // The cells point into their own buffer.
+  RosterCells(const RosterCells&) = delete;
+  RosterCells& operator=(const RosterCells&) = delete;
+
   std::size_t size() const { return cells_.size(); }
   std::string_view text(std::size_t i) const { return {cells_[i].text, cells_[i].size}; }
   int width(std::size_t i) const { return cells_[i].width; }
