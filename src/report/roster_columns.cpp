@@ -2,7 +2,9 @@
 #include "report/roster_columns.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "report/json_writer.h"
 #include "report/roster_bounds.h"
@@ -15,12 +17,39 @@ namespace bestiaron {
 
 namespace {
 
+// The most bytes a number takes as JSON writes it: the 39 digits of the
+// largest float and its sign, or a fraction's shortest form.
+constexpr std::size_t kNumberBytes = 48;
+
+char* putOtherValue(char* p, float v);
+
 // A number as JSON writes it; "-" for one JSON cannot hold.
-void appendValue(std::string& out, float v) {
-  if (std::isfinite(v))
-    json::appendNumber(out, v);
-  else
-    out += '-';
+inline char* putValue(char* p, float v) {
+  if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
+    const auto whole = static_cast<unsigned>(v);
+    if (static_cast<float>(whole) == v) {
+      if (whole >= 10) *p++ = static_cast<char>('0' + whole / 10);
+      *p++ = static_cast<char>('0' + whole % 10);
+      return p;
+    }
+  }
+  return putOtherValue(p, v);
+}
+
+// The rest: negative, larger, fractional and not finite values.
+char* putOtherValue(char* p, float v) {
+  if (std::fabs(v) < 0x1p31f) {
+    const auto whole = static_cast<std::int32_t>(v);
+    if (static_cast<float>(whole) == v) return std::to_chars(p, p + kNumberBytes, whole).ptr;
+  }
+  if (!std::isfinite(v)) {
+    *p = '-';
+    return p + 1;
+  }
+  std::string digits;
+  json::appendNumber(digits, v);
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
 }
 
 // A location's name without the blanks that space it out on the sheet
@@ -40,12 +69,6 @@ RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
 
 RosterColumn numberColumn(std::string_view label, const ValueRange& range) {
   return column(label, numberWidth(range), true);
-}
-
-void setNumber(RosterCell& cell, float v) {
-  cell.text.clear();
-  appendValue(cell.text, v);
-  cell.width = static_cast<int>(cell.text.size());
 }
 
 }  // namespace
@@ -100,6 +123,9 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
       columns_[i].group = static_cast<int>(k) + 1;
   }
   columns_.push_back(column("混沌の諸相", 0, false));
+  // Two numbers and a slash for a location, a number for the rest.
+  cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
+  for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
 
   title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
            std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
@@ -108,45 +134,75 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   title_.erase(title_.find_last_not_of(' ') + 1);
 }
 
-void RosterColumns::cells(const IndividualReport& ind, std::vector<RosterCell>& cells) const {
-  cells.resize(columns_.size());
-  std::size_t c = 0;
-  RosterCell& number = cells[c++];
-  number.text.clear();
-  json::appendInteger(number.text, ind.number);
-  number.width = static_cast<int>(number.text.size());
-  for (const float v : ind.characteristics) setNumber(cells[c++], v);
-  setNumber(cells[c++], ind.hitPoints);
-  setNumber(cells[c++], ind.magicPoints);
-  setNumber(cells[c++], ind.fatiguePoints);
-  RosterCell& bonus = cells[c++];
-  bonus.text.assign(ind.damageBonusText());
-  if (bonus.text.empty()) bonus.text = "-";
-  bonus.width = static_cast<int>(bonus.text.size());
-  setNumber(cells[c++], ind.dexStrikeRank);
+void RosterColumns::labels(RosterCells& cells) const {
+  cells.bytes_.clear();
+  for (const RosterColumn& c : columns_) cells.bytes_ += c.label;
+  cells.bytes_.append(RosterCells::kSlack, ' ');
+  cells.cells_.resize(columns_.size());
+  const char* text = cells.bytes_.data();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    cells.cells_[i] = {text, columns_[i].label.size(), columns_[i].labelWidth};
+    text += columns_[i].label.size();
+  }
+}
+
+void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
+  cells.chaos_.clear();
+  chaos_.append(ind, cells.chaos_);
+  const std::string_view bonus = ind.damageBonusText();
+  const std::size_t room = cellBytes_ + bonus.size() + cells.chaos_.size() + RosterCells::kSlack;
+  if (cells.bytes_.size() < room) cells.bytes_.resize(room);
+  cells.cells_.resize(columns_.size());
+
+  // Written through local pointers, which stay in registers where a
+  // string's or a vector's would be loaded again after every byte.
+  char* p = cells.bytes_.data();
+  RosterCells::Cell* cell = cells.cells_.data();
+  const char* begin = p;
+  auto endCell = [&](int width) {
+    *cell++ = {begin, static_cast<std::size_t>(p - begin), width};
+    begin = p;
+  };
+  // A number takes a column a byte.
+  auto endNumber = [&] { endCell(static_cast<int>(p - begin)); };
+  auto number = [&](float v) {
+    p = putValue(p, v);
+    endNumber();
+  };
+  auto text = [&](std::string_view t, int width) {
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+    endCell(width);
+  };
+
+  p = std::to_chars(p, p + kNumberBytes, ind.number).ptr;
+  endNumber();
+  for (const float v : ind.characteristics) number(v);
+  number(ind.hitPoints);
+  number(ind.magicPoints);
+  number(ind.fatiguePoints);
+  if (bonus.empty())
+    text("-", 1);
+  else
+    text(bonus, static_cast<int>(bonus.size()));
+  number(ind.dexStrikeRank);
   for (std::size_t k = 0; k < locationCount_; ++k) {
-    RosterCell& cell = cells[c++];
-    cell.text.clear();
     const LocationValues& l = ind.locations[k];
     if (l.armour != 0) {
-      appendValue(cell.text, l.armour);
-      cell.text += '/';
+      p = putValue(p, l.armour);
+      *p++ = '/';
     }
-    appendValue(cell.text, l.hitPoints);
-    cell.width = static_cast<int>(cell.text.size());
+    number(l.hitPoints);
   }
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
     const WeaponLineValues& w = ind.weapons[k];
-    cells[c++] = weaponTexts_[2 * k];
-    setNumber(cells[c++], w.strikeRank);
-    setNumber(cells[c++], w.attack);
-    setNumber(cells[c++], w.parry);
-    cells[c++] = weaponTexts_[2 * k + 1];
+    text(weaponTexts_[2 * k].text, weaponTexts_[2 * k].width);
+    number(w.strikeRank);
+    number(w.attack);
+    number(w.parry);
+    text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
   }
-  RosterCell& chaos = cells[c];
-  chaos.text.clear();
-  chaos_.append(ind, chaos.text);
-  chaos.width = static_cast<int>(displayWidth(chaos.text));
+  text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
 }
 
 }  // namespace bestiaron

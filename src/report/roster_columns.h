@@ -7,6 +7,7 @@
 // width is its display width (a full-width character is 2).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,15 +37,71 @@ struct RosterCell {
   int width = 0;
 };
 
+// The cells of one line, one per column: their texts side by side in one
+// buffer, which keeps its room from one individual to the next.
+class RosterCells {
+ public:
+  // The room a writer of cells leaves past the end of what it writes, so
+  // that a short cell or a run of blanks is moved by a copy of this fixed
+  // size, which the compiler makes a few moves, where a copy of the exact
+  // length is a call.
+  static constexpr std::size_t kSlack = 16;
+
+  RosterCells() = default;
+  // The cells point into their own buffer.
+  RosterCells(const RosterCells&) = delete;
+  RosterCells& operator=(const RosterCells&) = delete;
+
+  std::size_t size() const { return cells_.size(); }
+  std::string_view text(std::size_t i) const { return {cells_[i].text, cells_[i].size}; }
+  int width(std::size_t i) const { return cells_[i].width; }
+  // The most bytes the cells take together.
+  std::size_t bytes() const { return bytes_.size() - kSlack; }
+
+  // Writes cell i at p, which has kSlack bytes of room past the cell's
+  // bytes, and returns their end.
+  char* put(std::size_t i, char* p) const {
+    const Cell& c = cells_[i];
+    if (c.size <= kSlack)
+      std::memcpy(p, c.text, kSlack);
+    else
+      std::memcpy(p, c.text, c.size);
+    return p + c.size;
+  }
+
+ private:
+  friend class RosterColumns;
+  struct Cell {
+    const char* text = nullptr;  // in bytes_
+    std::size_t size = 0;
+    int width = 0;
+  };
+  // Every cell's text, then room of kSlack bytes at least.
+  std::string bytes_ = std::string(kSlack, ' ');
+  std::vector<Cell> cells_;
+  std::string chaos_;  // the chaos features, made before they are copied
+};
+
+// `n` blanks at p, which has RosterCells::kSlack bytes of room past them.
+inline char* putBlanks(char* p, std::size_t n) {
+  static constexpr char kBlanks[RosterCells::kSlack + 1] = "                ";
+  if (n <= RosterCells::kSlack)
+    std::memcpy(p, kBlanks, RosterCells::kSlack);
+  else
+    std::memset(p, ' ', n);
+  return p + n;
+}
+
 class RosterColumns {
  public:
   // `numberColumns`: the width of the largest number in the roll.
   RosterColumns(const KindReport& kind, int numberColumns, const ChaosShortForms& chaos);
 
   const std::vector<RosterColumn>& columns() const { return columns_; }
-  // The cells of `individual`, one per column; `cells` keeps its room from
-  // one individual to the next.
-  void cells(const IndividualReport& individual, std::vector<RosterCell>& cells) const;
+  // The columns' labels as a line of cells.
+  void labels(RosterCells& cells) const;
+  // The cells of `individual`, one per column.
+  void cells(const IndividualReport& individual, RosterCells& cells) const;
   // The line that introduces the kind: its name, reference, count and
   // movement (UTF-8).
   const std::string& title() const { return title_; }
@@ -54,6 +111,7 @@ class RosterColumns {
   std::vector<RosterColumn> columns_;
   std::size_t locationCount_ = 0;
   std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
+  std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
   std::string title_;
 };
 

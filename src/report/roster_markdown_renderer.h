@@ -25,14 +25,17 @@ class RosterMarkdownRenderer final : public RollRenderer {
                   std::string& out) override;
 
  private:
-  void appendRow(const std::vector<RosterCell>& cells, std::string& out);
+  // `labels`: the row of column names, where any cell may hold a character
+  // to escape; in an individual's row only the texts can.
+  void appendRow(const RosterCells& cells, bool labels, std::string& out);
 
   ChaosShortForms chaos_;
   int numberWidth_ = 1;
   bool firstKind_ = true;
   std::optional<RosterColumns> columns_;
-  std::vector<RosterCell> cells_;
-  std::string escaped_;
+  RosterCells cells_;
+  std::size_t rowRoom_ = 0;  // see beginKind
+  std::string rowBuffer_;    // where a row is written before it is appended
 };
 
 // `text` with a backslash before each character Markdown would read as its

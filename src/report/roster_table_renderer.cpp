@@ -5,16 +5,6 @@
 
 namespace bestiaron {
 
-namespace {
-
-void trimTrailingBlanks(std::string& out, std::size_t lineStart) {
-  std::size_t end = out.size();
-  while (end > lineStart && out[end - 1] == ' ') --end;
-  out.resize(end);
-}
-
-}  // namespace
-
 void RosterTableRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
   numberWidth_ =
       static_cast<int>(std::to_string(std::max<std::int64_t>(roll.individuals, 1)).size());
@@ -53,13 +43,20 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
     breakHere = c.endsLine;
   }
 
+  // The most bytes the lines of an individual take but for the cells' own:
+  // before each cell at most the blanks up to its planned start, the one
+  // after a wider value and its padding, or a new line and its indent.
+  lineRoom_ = RosterCells::kSlack;
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    lineRoom_ +=
+        static_cast<std::size_t>(placements_[i].start + 1 + columns[i].width + 1 + indent_);
+
   if (!firstKind_) out += '\n';
   firstKind_ = false;
   out += columns_->title();
   out += '\n';
-  std::vector<RosterCell> labels;
-  for (const RosterColumn& c : columns) labels.push_back({c.label, c.labelWidth});
-  appendLines(labels, out);
+  columns_->labels(cells_);
+  appendLines(cells_, out);
 }
 
 void RosterTableRenderer::individual(const KindReport& /*kind*/, const IndividualReport& individual,
@@ -68,42 +65,58 @@ void RosterTableRenderer::individual(const KindReport& /*kind*/, const Individua
   appendLines(cells_, out);
 }
 
-void RosterTableRenderer::appendLines(const std::vector<RosterCell>& cells,
-                                      std::string& out) const {
-  const std::vector<RosterColumn>& columns = columns_->columns();
-  std::size_t lineStart = out.size();
+void RosterTableRenderer::appendLines(const RosterCells& cells, std::string& out) {
+  const std::size_t room = lineRoom_ + cells.bytes();
+  if (lineBuffer_.size() < room) lineBuffer_.resize(room);
+  // Written through local pointers, which stay in registers where members
+  // would be loaded again after every byte.
+  const RosterColumn* const columns = columns_->columns().data();
+  const Placement* const placements = placements_.data();
+  char* const first = lineBuffer_.data();
+  char* p = first;
   int line = 0, at = 0;  // the planned line and the column reached
+  // Blanks are written only before something that is not a blank, so that
+  // no line ends with them.
+  int blanks = 0;
   bool lineEmpty = true;
   auto newLine = [&] {
-    trimTrailingBlanks(out, lineStart);
-    out += '\n';
-    lineStart = out.size();
-    out.append(static_cast<std::size_t>(indent_), ' ');
+    *p++ = '\n';
+    blanks = indent_;
     at = indent_;
     lineEmpty = true;
   };
-  for (std::size_t i = 0; i < cells.size(); ++i) {
+  const std::size_t n = cells.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const RosterColumn& c = columns[i];
-    const RosterCell& cell = cells[i];
-    if (placements_[i].line != line) {
+    const int width = cells.width(i);
+    if (placements[i].line != line) {
       newLine();
-      line = placements_[i].line;
+      line = placements[i].line;
     }
     // Where the planned place is already passed (a value wider than its
     // column before it), the cell follows one blank after it.
-    const int pad = c.rightAligned ? std::max(0, c.width - cell.width) : 0;
-    int start = std::max(placements_[i].start, lineEmpty ? at : at + 1);
-    if (!lineEmpty && start + pad + cell.width > kLineWidth) {
+    const int pad = c.rightAligned ? std::max(0, c.width - width) : 0;
+    int start = std::max(placements[i].start, lineEmpty ? at : at + 1);
+    if (!lineEmpty && start + pad + width > kLineWidth) {
       newLine();
       start = at;
     }
-    out.append(static_cast<std::size_t>(start - at + pad), ' ');
-    out += cell.text;
-    at = start + pad + cell.width;
+    blanks += start - at + pad;
+    const std::string_view text = cells.text(i);
+    std::size_t shown = text.size();
+    while (shown > 0 && text[shown - 1] == ' ') --shown;
+    if (shown > 0) {
+      p = putBlanks(p, static_cast<std::size_t>(blanks));
+      cells.put(i, p);
+      p += shown;
+      blanks = 0;
+    }
+    blanks += static_cast<int>(text.size() - shown);
+    at = start + pad + width;
     lineEmpty = false;
   }
-  trimTrailingBlanks(out, lineStart);
-  out += '\n';
+  *p++ = '\n';
+  out.append(first, static_cast<std::size_t>(p - first));
 }
 
 }  // namespace bestiaron

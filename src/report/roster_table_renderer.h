@@ -35,7 +35,7 @@ class RosterTableRenderer final : public RollRenderer {
     int line = 0;
     int start = 0;
   };
-  void appendLines(const std::vector<RosterCell>& cells, std::string& out) const;
+  void appendLines(const RosterCells& cells, std::string& out);
 
   ChaosShortForms chaos_;
   int numberWidth_ = 1;
@@ -43,7 +43,9 @@ class RosterTableRenderer final : public RollRenderer {
   bool firstKind_ = true;
   std::optional<RosterColumns> columns_;
   std::vector<Placement> placements_;
-  std::vector<RosterCell> cells_;
+  RosterCells cells_;
+  std::size_t lineRoom_ = 0;  // see beginKind
+  std::string lineBuffer_;    // where an individual's lines are written before they are appended
 };
 
 }  // namespace bestiaron

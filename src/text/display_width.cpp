@@ -38,10 +38,25 @@ bool twoColumnsWide(long cp) {
 std::size_t displayWidth(std::string_view utf8) {
   std::size_t columns = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // ASCII, most of a roster's text
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80) {  // ASCII, most of a roster's text
       ++columns;
       ++i;
       continue;
+    }
+    // Kana and kanji, most of the rest: U+3000 to U+9FFF, three bytes that
+    // start with E3 to E9, all wide but for three gaps. Such a lead byte
+    // cannot start an overlong form or a surrogate.
+    if (b0 >= 0xE3 && b0 <= 0xE9 && i + 2 < utf8.size()) {
+      const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+      const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+        const long cp = ((b0 & 0x0FL) << 12) | ((b1 & 0x3FL) << 6) | (b2 & 0x3F);
+        const bool gap = cp == 0x303F || cp == 0x3040 || (cp >= 0x4DC0 && cp <= 0x4DFF);
+        columns += gap ? 1 : 2;
+        i += 3;
+        continue;
+      }
     }
     const long cp = utf8::decode(utf8, i);
     columns += cp >= 0 && twoColumnsWide(cp) ? 2 : 1;
