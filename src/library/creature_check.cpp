@@ -4,6 +4,7 @@
 #include "library/creature_check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "library/check_byte_facts.h"
@@ -145,6 +146,7 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
                               {}});
   findEmptyNames(name, index, recordFindings);
   std::vector<RecordLines> recordLines;
+  recordLines.reserve(static_cast<std::size_t>(index.count()));
   CreatureTemplate creature;
   RecordValues values;
   for (int i = 1; i <= index.count(); ++i) {
@@ -168,7 +170,8 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
   findNearNameLines(name, facts, recordLines, recordFindings);
   std::stable_sort(recordFindings.begin(), recordFindings.end(),
                    [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
-  findings.insert(findings.end(), recordFindings.begin(), recordFindings.end());
+  findings.insert(findings.end(), std::make_move_iterator(recordFindings.begin()),
+                  std::make_move_iterator(recordFindings.end()));
   return result;
 }
 
