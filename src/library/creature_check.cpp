@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "library/check_byte_facts.h"
@@ -153,13 +154,17 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
     const CreatureEntry& entry = index.entry(i);
     values.clear();
     RecordEnd end;
+    std::optional<CreatureFileError> failure;
     try {
-      loadCreatureTemplate(source, index, i, tables, creature, values, end);
+      failure = loadCreatureTemplate(source, index, i, tables, creature, values, end);
     } catch (const CreatureFileError& e) {
-      CheckFinding f = fromError(e);
+      failure = e;
+    }
+    if (failure) {
+      CheckFinding f = fromError(*failure);
       const std::string hint = hintForFailedRecord(values);
       if (!hint.empty()) f.detail += (f.detail.empty() ? "" : "; ") + hint;
-      recordLines.push_back({entry.line - 2, std::max(e.line(), entry.line)});
+      recordLines.push_back({entry.line - 2, std::max(failure->line(), entry.line)});
       recordFindings.push_back(std::move(f));
       continue;
     }

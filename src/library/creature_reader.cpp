@@ -241,7 +241,9 @@ bool CreatureReader::fill() {
   } catch (const ByteReadError& e) {
     block_ = {};
     end_ = 0;
+    ended_ = true;  // when the failure is held: nothing more is read
     fail(CreatureFileError::Kind::Unreadable, line_, e.what());
+    return false;
   }
   if (block_.empty()) {
     end_ = 0;
@@ -317,7 +319,12 @@ void CreatureReader::endValue() {
 }
 
 std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const ValueName& what) {
-  if (peek() == kEnd) failEndOfFile(what);
+  if (cut) *cut = false;
+  if (failed()) return {};
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return {};
+  }
   const std::uint32_t lineOfText = line_;
   atLineStart_ = false;  // until its line end is met
   std::string text;
@@ -336,6 +343,7 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const Val
       break;
     }
   }
+  if (failed()) return {};
   const bool longer = text.size() > keep;
   cutKept(text, keep);
   if (cut) *cut = longer;
@@ -364,9 +372,13 @@ bool CreatureReader::readLineIs(std::string_view text) {
 }
 
 float CreatureReader::readNumber(const ValueName& what) {
+  if (failed()) return 0;
   bool fromLineStart = atLineStart_;
   skipBlanks();
-  if (peek() == kEnd) failEndOfFile(what);
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return 0;
+  }
   valueLine_ = line_;
   static_assert(sizeof numberText_ == NumberText::kMaxLength);
   NumberText number(numberText_.data());
@@ -380,6 +392,7 @@ float CreatureReader::readNumber(const ValueName& what) {
   });
   atLineStart_ = false;
   endValue();
+  if (failed()) return 0;
   if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
@@ -394,9 +407,13 @@ float CreatureReader::readNumber(const ValueName& what) {
 }
 
 std::string CreatureReader::readText(const ValueName& what) {
+  if (failed()) return {};
   bool fromLineStart = atLineStart_;
   skipBlanks();
-  if (peek() == kEnd) failEndOfFile(what);
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return {};
+  }
   valueLine_ = line_;
   atLineStart_ = false;
   TokenBytes text(*this);
@@ -408,6 +425,7 @@ std::string CreatureReader::readText(const ValueName& what) {
       readRun(kTextStops, [](std::string_view) {});
     }
     endValue();
+    if (failed()) return {};
     return watchedText(std::string(text.kept()), what, true);
   }
   Head head;
@@ -421,6 +439,7 @@ std::string CreatureReader::readText(const ValueName& what) {
     head.add(run);
   });
   endValue();
+  if (failed()) return {};
   if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   return watchedText(std::string(text.kept(textEnd)), what, false);
@@ -439,7 +458,8 @@ std::uint32_t CreatureReader::takeSwallowedKeyLine() {
 }
 
 void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail) {
-  throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
+  if (!holdFailures_) throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
+  if (!failure_) failure_.emplace(kind, file_, line, creature_, std::move(detail));
 }
 
 void CreatureReader::failEndOfFile(const ValueName& what) {

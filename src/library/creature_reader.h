@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -131,7 +132,19 @@ class CreatureReader {
   // else 0. Lets a message say where the stream went out of step.
   std::uint32_t takeSwallowedKeyLine();
 
-  [[noreturn]] void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
+  // From now on a failure is held instead of thrown, and every read after
+  // it reads nothing and shows nothing to the watchers: the caller asks
+  // failed() where it matters and takes the failure at the end. For the
+  // loader, since `check` meets many damaged records and unwinding an
+  // exception costs more than reading a record. A failure to open the
+  // source is still thrown by the constructor.
+  void holdFailures() { holdFailures_ = true; }
+  bool failed() const { return failure_.has_value(); }
+  // The failure held, if any.
+  std::optional<CreatureFileError> takeFailure() { return std::exchange(failure_, std::nullopt); }
+
+  // Throws the failure, or holds it when failures are held and none is yet.
+  void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
 
  private:
   // The next byte, or kEnd (-1): a bounds check while the block lasts.
@@ -148,7 +161,7 @@ class CreatureReader {
   // Consumes a comma or a line end if one comes next.
   void endValue();
   void consumeLineEnd();
-  [[noreturn]] void failEndOfFile(const ValueName& what);
+  void failEndOfFile(const ValueName& what);
   // Shows a text value to the value watcher, if any, and returns it.
   std::string watchedText(std::string text, const ValueName& what, bool quoted);
 
@@ -171,6 +184,8 @@ class CreatureReader {
   std::uint32_t valueLine_ = 0;
   std::uint32_t swallowedKeyLine_ = 0;
   TokenBytes* token_ = nullptr;  // the token being read, if any
+  bool holdFailures_ = false;
+  std::optional<CreatureFileError> failure_;
   // The text of the number being read: the sign, at most 40 whole digits,
   // the point and at most 1000 fraction digits (see NumberText). Kept here,
   // since a number is read at a time.
