@@ -154,10 +154,15 @@ bool readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate&
   return !in.failed();
 }
 
+// The head of a table: its key line, its count (at most `size`) and the key
+// line of its rows.
+bool readTableHead(CreatureReader& in, std::string_view key, const char* what, int size,
+                   float& count, std::string_view rowsKey) {
+  return expectKeyLine(in, key) && readCount(in, what, size, count) && expectKeyLine(in, rowsKey);
+}
+
 bool readWeapons(CreatureReader& in, CreatureTemplate& out) {
-  if (!expectKeyLine(in, "arm:") ||
-      !readCount(in, "the number of weapons", kMaxWeapons, out.weaponCount) ||
-      !expectKeyLine(in, "ar2:"))
+  if (!readTableHead(in, "arm:", "the number of weapons", kMaxWeapons, out.weaponCount, "ar2:"))
     return false;
   int n = loopCount(out.weaponCount);
   for (int i = 0; i < n; ++i) {
@@ -173,9 +178,7 @@ bool readWeapons(CreatureReader& in, CreatureTemplate& out) {
 }
 
 bool readSkills(CreatureReader& in, CreatureTemplate& out) {
-  if (!expectKeyLine(in, "skl:") ||
-      !readCount(in, "the number of skills", kMaxSkills, out.skillCount) ||
-      !expectKeyLine(in, "sk%:"))
+  if (!readTableHead(in, "skl:", "the number of skills", kMaxSkills, out.skillCount, "sk%:"))
     return false;
   int n = loopCount(out.skillCount);
   for (int i = 0; i < n; ++i) {
