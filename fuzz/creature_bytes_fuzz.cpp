@@ -61,6 +61,18 @@ bool printableAscii8(const char* p) {
   return ((below20 | word | is7F) & kHighs) == 0;
 }
 
+// True when the three bytes at `i` are a character from U+1000 to U+CFFF or
+// from U+E000 to U+FFFF (lead byte E1h-ECh or EEh-EFh, two continuation
+// bytes), as most Japanese text is: always UTF-8, never a control. A false
+// answer only means a closer look.
+bool japanese3(std::string_view text, std::size_t i) {
+  if (i + 3 > text.size()) return false;
+  const auto lead = static_cast<unsigned char>(text[i]);
+  return lead >= 0xE1 && lead <= 0xEF && lead != 0xED &&
+         (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+         (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80;
+}
+
 // A fault when `text` is not what a terminal may be shown: UTF-8 without
 // C0 controls but line feed and form feed, DEL or C1 controls (which some
 // terminals obey as escape sequences too).
@@ -68,6 +80,10 @@ void requireShowable(std::string_view text, const char* what) {
   for (std::size_t i = 0; i < text.size();) {
     while (i + 8 <= text.size() && printableAscii8(text.data() + i)) i += 8;
     if (i >= text.size()) break;
+    if (japanese3(text, i)) {
+      i += 3;
+      continue;
+    }
     const std::size_t at = i;
     const long cp = utf8::decode(text, i);
     if (cp >= 0 && (cp >= 0x20 || cp == '\n' || cp == '\f') && cp != 0x7F &&

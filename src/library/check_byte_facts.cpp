@@ -26,18 +26,26 @@ bool isNearNameLine(std::string_view line) {
   return line[3] == ':' || line.substr(3, 2) == "\x81\x46";
 }
 
+// True when none of the eight bytes at `p` is above 7Fh.
+bool ascii8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return (word & 0x8080808080808080u) == 0;
+}
+
 // True when no byte of `bytes` is above 7Fh; eight at a time.
 bool ascii(std::string_view bytes) {
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (word & 0x8080808080808080u) return false;
-  }
+  for (; i + 8 <= bytes.size(); i += 8)
+    if (!ascii8(bytes.data() + i)) return false;
   for (; i < bytes.size(); ++i)
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
 }
+
+// Whether a line starting with `c` may be a near "nam:" line, which starts
+// with "n" or "N" after its blanks and tabs: the others keep no head.
+bool mayStartNearName(char c) { return (c | 0x20) == 'n' || c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -60,7 +68,11 @@ void ByteFacts::seen(std::string_view block) {
     const std::string_view run = block.substr(i, std::min(stop, block.size()) - i);
     if (!run.empty()) {
       if (firstNonAsciiLine == 0 && !ascii(run)) firstNonAsciiLine = line_;
-      if (lineHead_.size() < kLineHeadBytes)
+      if (lineStart_) {
+        lineStart_ = false;
+        headKept_ = mayStartNearName(run[0]);
+      }
+      if (headKept_ && lineHead_.size() < kLineHeadBytes)
         lineHead_.append(run.substr(0, kLineHeadBytes - lineHead_.size()));
       afterCr_ = false;
       i += run.size();
@@ -72,22 +84,28 @@ void ByteFacts::seen(std::string_view block) {
 
 void ByteFacts::lineEndByte(char c) {
   if (c == '\n' && !afterCr_ && bareLfCount++ == 0) firstBareLfLine = line_;
-  if (c == '\r')
+  if (c == '\r') {
     endOfLine();
-  else if (!(c == '\n' && afterCr_) && lineHead_.size() < kLineHeadBytes)
-    lineHead_ += c;
+  } else if (!(c == '\n' && afterCr_)) {
+    // A LF alone is part of the line: in its head, it keeps it from being a
+    // near "nam:" line.
+    if (lineStart_ || lineHead_.size() < kLineHeadBytes) headKept_ = false;
+    lineStart_ = false;
+  }
   afterCr_ = c == '\r';
   if (afterCr_) ++line_;
 }
 
 void ByteFacts::finish() {
-  if (!lineHead_.empty()) endOfLine();
+  if (!lineStart_) endOfLine();
 }
 
 void ByteFacts::endOfLine() {
-  if (nearNameLines.size() < kMaxNearNameLines && isNearNameLine(lineHead_))
+  if (headKept_ && nearNameLines.size() < kMaxNearNameLines && isNearNameLine(lineHead_))
     nearNameLines.push_back({line_, lineHead_});
   lineHead_.clear();
+  lineStart_ = true;
+  headKept_ = false;
 }
 
 // Decodes the block as UTF-8 until the first fault; a sequence cut by the
@@ -105,7 +123,7 @@ void ByteFacts::followUtf8(std::string_view block) {
     const auto b = static_cast<unsigned char>(block[i]);
     if (b < 0x80) {
       ++i;
-      while (i + 8 <= block.size() && ascii(block.substr(i, 8))) i += 8;
+      while (i + 8 <= block.size() && ascii8(block.data() + i)) i += 8;
     } else if (i + utf8::sequenceLength(b) > block.size()) {
       carry_.assign(block.substr(i));
       return;

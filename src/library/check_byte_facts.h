@@ -50,9 +50,11 @@ class ByteFacts final : public ByteWatcher {
   bool afterCr_ = false;
   bool ended_ = false;
   bool validUtf8_ = true;
-  std::string head_;      // the first three bytes of the file
-  std::string carry_;     // the start of a sequence the last block cut
-  std::string lineHead_;  // the first bytes of the current line
+  std::string head_;       // the first three bytes of the file
+  std::string carry_;      // the start of a sequence the last block cut
+  std::string lineHead_;   // the first bytes of the current line, when kept
+  bool lineStart_ = true;  // no byte of the current line seen yet
+  bool headKept_ = false;  // the line may be a near "nam:" line: its head is kept
 };
 
 }  // namespace bestiaron

@@ -74,7 +74,8 @@ std::string notANumber(const Value& v, const Value* before) {
     text += ": a comma inside a text needs double quotes; the text before it, " +
             quote(before->bytes) + ", began on line " + std::to_string(before->line);
     if (before->line == v.line)
-      text += " (write \"" + before->bytes + "," + v.bytes + "\" if they are one text)";
+      text += " (write \"" + std::string(before->bytes) + "," + std::string(v.bytes) +
+              "\" if they are one text)";
   }
   return text;
 }
@@ -104,6 +105,8 @@ struct Fields {
 // shape (which a record that loaded always has).
 std::optional<Fields> fieldsOf(const std::vector<Value>& values, const CreatureTemplate& t) {
   Fields f;
+  f.texts.reserve(2 + 2 * kMaxWeapons);
+  f.notes.reserve(kMaxNotes);
   std::size_t i = 0;
   auto next = [&]() -> const Value* { return i < values.size() ? &values[i++] : nullptr; };
   auto skip = [&](int n) { i += static_cast<std::size_t>(n); };
@@ -227,9 +230,25 @@ void warnAboutLinesAfter(const LoadedRecord& record, const Fields& fields,
 
 }  // namespace
 
+// Room for the values of a usual record and their bytes.
+RecordValues::RecordValues() {
+  values_.reserve(160);
+  bytes_.reserve(4096);
+}
+
 void RecordValues::read(const ReadValue& v) {
-  values_.push_back(
-      {v.kind, v.what, v.line, std::string(v.bytes), v.quoted, v.wholeNumber, v.number});
+  const char* const store = bytes_.data();
+  bytes_.append(v.bytes);
+  if (bytes_.data() != store) {
+    // The store moved: the values kept view it again.
+    std::size_t at = 0;
+    for (Value& kept : values_) {
+      kept.bytes = std::string_view(bytes_).substr(at, kept.bytes.size());
+      at += kept.bytes.size();
+    }
+  }
+  values_.push_back(v);
+  values_.back().bytes = std::string_view(bytes_).substr(bytes_.size() - v.bytes.size());
 }
 
 void warnAboutRecord(const LoadedRecord& record, const BuiltInTables& tables,

@@ -16,25 +16,29 @@
 
 namespace bestiaron {
 
-// The values of one load, kept (a record has at most some 140).
+// The values of one load, kept (a record has at most some 140), their
+// bytes in one store of this object's own, so that keeping a value makes no
+// string of it.
 class RecordValues final : public ValueWatcher {
  public:
-  struct Value {
-    ReadValue::Kind kind;
-    ValueName what;  // made into text only for a message
-    std::uint32_t line;
-    std::string bytes;
-    bool quoted;
-    bool wholeNumber;
-    float number;
-  };
+  // What `bytes` views is held here, valid while this lives and until the
+  // next clear().
+  using Value = ReadValue;
+
+  RecordValues();
+  RecordValues(const RecordValues&) = delete;
+  RecordValues& operator=(const RecordValues&) = delete;
 
   void read(const ReadValue& v) override;
   const std::vector<Value>& values() const { return values_; }
-  void clear() { values_.clear(); }
+  void clear() {
+    values_.clear();
+    bytes_.clear();
+  }
 
  private:
   std::vector<Value> values_;
+  std::string bytes_;  // the values' bytes, one after another
 };
 
 // One record as the load left it.

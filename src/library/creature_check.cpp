@@ -4,6 +4,8 @@
 #include "library/creature_check.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "library/check_byte_facts.h"
@@ -145,19 +147,24 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
                               {}});
   findEmptyNames(name, index, recordFindings);
   std::vector<RecordLines> recordLines;
+  recordLines.reserve(static_cast<std::size_t>(index.count()));
   CreatureTemplate creature;
   RecordValues values;
   for (int i = 1; i <= index.count(); ++i) {
     const CreatureEntry& entry = index.entry(i);
     values.clear();
     RecordEnd end;
+    std::optional<CreatureFileError> failure;
     try {
-      loadCreatureTemplate(source, index, i, tables, creature, values, end);
+      failure = loadCreatureTemplate(source, index, i, tables, creature, values, end);
     } catch (const CreatureFileError& e) {
-      CheckFinding f = fromError(e);
+      failure = e;
+    }
+    if (failure) {
+      CheckFinding f = fromError(*failure);
       const std::string hint = hintForFailedRecord(values);
       if (!hint.empty()) f.detail += (f.detail.empty() ? "" : "; ") + hint;
-      recordLines.push_back({entry.line - 2, std::max(e.line(), entry.line)});
+      recordLines.push_back({entry.line - 2, std::max(failure->line(), entry.line)});
       recordFindings.push_back(std::move(f));
       continue;
     }
@@ -168,7 +175,8 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
   findNearNameLines(name, facts, recordLines, recordFindings);
   std::stable_sort(recordFindings.begin(), recordFindings.end(),
                    [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
-  findings.insert(findings.end(), recordFindings.begin(), recordFindings.end());
+  findings.insert(findings.end(), std::make_move_iterator(recordFindings.begin()),
+                  std::make_move_iterator(recordFindings.end()));
   return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,13 +60,17 @@ const std::array<std::string, kCharacteristics * 4>& abilityValueNames() {
   return names;
 }
 
+// The loader's steps read through a reader that holds its failure: each
+// returns false once the record has failed, and the load stops there.
+
 // Reads a line that must be exactly `key`; anything else is a damaged record.
-void expectKeyLine(CreatureReader& in, std::string_view key) {
+bool expectKeyLine(CreatureReader& in, std::string_view key) {
   std::uint32_t line = in.line();
   bool cut = false;
   std::string found = in.readWholeLine(kMaxKeptText, &cut, keyLineName(key));
+  if (in.failed()) return false;
   std::uint32_t swallowed = in.takeSwallowedKeyLine();
-  if (found == key && !cut) return;
+  if (found == key && !cut) return true;
 
   std::string detail = "expected the key line " + quoted(key) + ", found " + quoteForMessage(found);
   std::string_view f = found;
@@ -79,60 +84,86 @@ void expectKeyLine(CreatureReader& in, std::string_view key) {
     detail += "; the key line at line " + std::to_string(swallowed) +
               " was read as a value, so a value is missing before it";
   in.fail(CreatureFileError::Kind::Damaged, line, std::move(detail));
+  return false;
 }
 
 // Reads a count and rejects it when it would overrun its table of `size`.
-float readCount(CreatureReader& in, const char* what, int size) {
-  float count = in.readNumber(what);
-  if (loopCount(count) > size)
-    in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
-            std::string(what) + " " + numberForMessage(count) + " is above " +
-                std::to_string(size) + ", the size of its table");
-  return count;
+bool readCount(CreatureReader& in, const char* what, int size, float& count) {
+  count = in.readNumber(what);
+  if (in.failed()) return false;
+  if (loopCount(count) <= size) return true;
+  in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
+          std::string(what) + " " + numberForMessage(count) + " is above " + std::to_string(size) +
+              ", the size of its table");
+  return false;
 }
 
-void readAbilities(CreatureReader& in, CreatureTemplate& out) {
-  expectKeyLine(in, "abi:");
+bool readAbilities(CreatureReader& in, CreatureTemplate& out) {
+  if (!expectKeyLine(in, "abi:")) return false;
   for (int c = 0; c < kCharacteristics; ++c) {
     for (int j = 0; j < 4; ++j) {
       const std::string& what = abilityValueNames()[static_cast<std::size_t>(c * 4 + j)];
       float v = in.readNumber(what);
-      if (j == 0 && v > kMaxDice)
+      if (in.failed()) return false;
+      if (j == 0 && v > kMaxDice) {
         in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
                 what + " " + numberForMessage(v) + " is above " + numberForMessage(kMaxDice));
+        return false;
+      }
       out.abilityDice[c][j] = v;
     }
   }
+  return true;
 }
 
-void readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate& out) {
-  expectKeyLine(in, "typ:");
+bool readMovement(CreatureReader& in, CreatureTemplate& out) {
+  if (!expectKeyLine(in, "mov:")) return false;
+  out.moveText[0] = in.readText("movement 1");
+  out.moveText[1] = in.readText("movement 2");
+  return !in.failed();
+}
+
+bool readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate& out) {
+  if (!expectKeyLine(in, "typ:")) return false;
   out.bodyType = in.readNumber("the body type");
+  if (in.failed()) return false;
   float t = out.bodyType;
-  if (!(t >= 1 && t <= kBodyTypes && t == std::floor(t)))
+  if (!(t >= 1 && t <= kBodyTypes && t == std::floor(t))) {
     in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
             "the body type " + numberForMessage(t) + " is not a whole number from 1 to 27");
+    return false;
+  }
   in.readNumber("the second value after \"typ:\"");  // read and dropped
 
-  expectKeyLine(in, "ap1:");
-  out.locationCount = readCount(in, "the number of hit locations", kMaxLocations);
+  if (!expectKeyLine(in, "ap1:") ||
+      !readCount(in, "the number of hit locations", kMaxLocations, out.locationCount))
+    return false;
   int rows = tables.rowCount(static_cast<int>(t));
   int n = loopCount(out.locationCount);
-  if (n > rows)
+  if (n > rows) {
     in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
             "the number of hit locations " + numberForMessage(out.locationCount) +
                 " is above the " + std::to_string(rows) + " rows of body type " +
                 numberForMessage(t));
+    return false;
+  }
 
-  expectKeyLine(in, "ap2:");
+  if (!expectKeyLine(in, "ap2:")) return false;
   for (int r = 0; r < n; ++r)
     out.locationArmour[r] = in.readNumber({"the armour of location", r + 1, n});
+  return !in.failed();
 }
 
-void readWeapons(CreatureReader& in, CreatureTemplate& out) {
-  expectKeyLine(in, "arm:");
-  out.weaponCount = readCount(in, "the number of weapons", kMaxWeapons);
-  expectKeyLine(in, "ar2:");
+// The head of a table: its key line, its count (at most `size`) and the key
+// line of its rows.
+bool readTableHead(CreatureReader& in, std::string_view key, const char* what, int size,
+                   float& count, std::string_view rowsKey) {
+  return expectKeyLine(in, key) && readCount(in, what, size, count) && expectKeyLine(in, rowsKey);
+}
+
+bool readWeapons(CreatureReader& in, CreatureTemplate& out) {
+  if (!readTableHead(in, "arm:", "the number of weapons", kMaxWeapons, out.weaponCount, "ar2:"))
+    return false;
   int n = loopCount(out.weaponCount);
   for (int i = 0; i < n; ++i) {
     WeaponRow& w = out.weapons[i];
@@ -143,32 +174,38 @@ void readWeapons(CreatureReader& in, CreatureTemplate& out) {
     w.weaponArmour = in.readNumber({"the armour points of weapon", i + 1, n});
     w.weaponStrikeRank = in.readNumber({"the strike-rank term of weapon", i + 1, n});
   }
+  return !in.failed();
 }
 
-void readSkills(CreatureReader& in, CreatureTemplate& out) {
-  expectKeyLine(in, "skl:");
-  out.skillCount = readCount(in, "the number of skills", kMaxSkills);
-  expectKeyLine(in, "sk%:");
+bool readSkills(CreatureReader& in, CreatureTemplate& out) {
+  if (!readTableHead(in, "skl:", "the number of skills", kMaxSkills, out.skillCount, "sk%:"))
+    return false;
   int n = loopCount(out.skillCount);
   for (int i = 0; i < n; ++i) {
     SkillRow& s = out.skills[i];
     const ValueName number("the skill number of skill", i + 1, n);
     s.skillNumber = in.readNumber(number);
+    if (in.failed()) return false;
     float k = roundHalfEven(s.skillNumber);
-    if (!(k >= 1 && k <= kSkills))
+    if (!(k >= 1 && k <= kSkills)) {
       in.fail(
           CreatureFileError::Kind::Damaged, in.valueLine(),
           number.str() + " is " + numberForMessage(s.skillNumber) + ", not a skill from 1 to 35");
+      return false;
+    }
     s.skillPercent = in.readNumber({"the percentage of skill", i + 1, n});
   }
+  return !in.failed();
 }
 
-void readNotes(CreatureReader& in, CreatureTemplate& out) {
-  expectKeyLine(in, "dat:");
-  out.noteCount = readCount(in, "the number of description lines", kMaxNotes);
+bool readNotes(CreatureReader& in, CreatureTemplate& out) {
+  if (!expectKeyLine(in, "dat:") ||
+      !readCount(in, "the number of description lines", kMaxNotes, out.noteCount))
+    return false;
   int n = loopCount(out.noteCount);
   for (int i = 0; i < n; ++i)
     out.noteLine[i] = in.readWholeLine(kMaxKeptText, nullptr, {"description line", i + 1, n});
+  return !in.failed();
 }
 
 }  // namespace
@@ -217,38 +254,38 @@ CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watch
 
 namespace {
 
-void loadRecord(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
-                const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher* watcher,
-                RecordEnd* end) {
+std::optional<CreatureFileError> loadRecord(const ByteSource& source, const CreatureIndex& index,
+                                            int chosenCreature, const BuiltInTables& tables,
+                                            CreatureTemplate& out, ValueWatcher* watcher,
+                                            RecordEnd* end) {
   if (chosenCreature < 1 || chosenCreature > index.count())
     throw std::out_of_range("loadCreatureTemplate: no creature " + std::to_string(chosenCreature));
   const CreatureEntry& entry = index.entry(chosenCreature);
   CreatureReader in(source, entry.creatureOffset, entry.line);
   in.setCreature(entry.creatureName);
+  in.holdFailures();
   if (watcher != nullptr) in.watchValues(*watcher);
 
-  readAbilities(in, out);
-  expectKeyLine(in, "mov:");
-  out.moveText[0] = in.readText("movement 1");
-  out.moveText[1] = in.readText("movement 2");
-  readBody(in, tables, out);
-  readWeapons(in, out);
-  readSkills(in, out);
-  readNotes(in, out);
+  const bool loaded = readAbilities(in, out) && readMovement(in, out) &&
+                      readBody(in, tables, out) && readWeapons(in, out) && readSkills(in, out) &&
+                      readNotes(in, out);
+  if (!loaded) return in.takeFailure();
   if (end != nullptr) *end = {in.offset(), in.line()};
+  return std::nullopt;
 }
 
 }  // namespace
 
 void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
                           const BuiltInTables& tables, CreatureTemplate& out) {
-  loadRecord(source, index, chosenCreature, tables, out, nullptr, nullptr);
+  if (auto failure = loadRecord(source, index, chosenCreature, tables, out, nullptr, nullptr))
+    throw std::move(*failure);
 }
 
-void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
-                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
-                          RecordEnd& end) {
-  loadRecord(source, index, chosenCreature, tables, out, &watcher, &end);
+std::optional<CreatureFileError> loadCreatureTemplate(
+    const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+    const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher, RecordEnd& end) {
+  return loadRecord(source, index, chosenCreature, tables, out, &watcher, &end);
 }
 
 }  // namespace bestiaron

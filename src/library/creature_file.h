@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
@@ -40,9 +41,10 @@ struct RecordEnd {
 
 // The same load for `check`: every value read, key lines included, is shown
 // to `watcher` (also those before a failure), and `end` is set once the
-// record has loaded.
-void loadCreatureTemplate(const ByteSource& source, const CreatureIndex& index, int chosenCreature,
-                          const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher,
-                          RecordEnd& end);
+// record has loaded. A damaged record is returned, not thrown, since a file
+// may hold many; a source that cannot be opened is still thrown.
+std::optional<CreatureFileError> loadCreatureTemplate(
+    const ByteSource& source, const CreatureIndex& index, int chosenCreature,
+    const BuiltInTables& tables, CreatureTemplate& out, ValueWatcher& watcher, RecordEnd& end);
 
 }  // namespace bestiaron

@@ -41,54 +41,79 @@ constexpr std::array<std::string_view, 11> kKeys = {
 
 bool isKey(std::string_view token) { return isKeyLine(token); }
 
+// The bytes that end a token: a number's ends at a blank, a comma or a
+// line end, a text's at a comma or a line end, a quoted text's at its
+// closing quote or a line end. A 1Ah ends them all (the reader stops
+// before it).
+constexpr std::array<bool, 256> stopsAt(std::string_view bytes) {
+  std::array<bool, 256> stops{};
+  for (char c : bytes) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}
+constexpr auto kNumberStops = stopsAt(" ,\r");
+constexpr auto kTextStops = stopsAt(",\r");
+constexpr auto kQuotedStops = stopsAt("\"\r");
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Collects the digits of a numeric token and turns them into a float. Only
 // the digits that can matter are kept, so a token of any length costs a
 // bounded amount of memory.
 class NumberText {
  public:
-  void feed(unsigned char c) {
-    switch (state_) {
-      case State::Start:
-        if (c == '+' || c == '-') {
-          if (c == '-') text_[length_++] = '-';
-          state_ = State::Sign;
-          return;
-        }
-        [[fallthrough]];
-      case State::Sign:
-      case State::Whole:
-        if (c >= '0' && c <= '9') {
-          state_ = State::Whole;
-          sawDigit_ = true;
-          if (c == '0' && whole_ == 0) return;  // leading zeros change nothing
-          if (whole_ < kMaxWholeDigits) {
-            text_[length_++] = static_cast<char>(c);
-            ++whole_;
-          } else {
-            tooLarge_ = true;
-          }
-        } else if (c == '.') {
-          state_ = State::Fraction;
-        } else {
-          state_ = State::Done;
-        }
-        return;
-      case State::Fraction:
-        if (c >= '0' && c <= '9') {
-          sawDigit_ = true;
-          if (fraction_ == kMaxFractionDigits) return;
-          if (fraction_++ == 0) {
-            if (whole_ == 0) text_[length_++] = '0';
-            text_[length_++] = '.';
-          }
-          text_[length_++] = static_cast<char>(c);
-        } else {
-          state_ = State::Done;
-        }
-        return;
-      case State::Done:
-        return;
+  // FLT_MAX has 39 digits; 40 significant whole digits always overflow.
+  static constexpr std::size_t kMaxWholeDigits = 40;
+  // Far more fraction digits than any float can tell apart.
+  static constexpr std::size_t kMaxFractionDigits = 1000;
+  // The sign, the whole digits, and the point and fraction digits once there
+  // are any: the text from_chars reads.
+  static constexpr std::size_t kMaxLength = 1 + kMaxWholeDigits + 2 + kMaxFractionDigits;
+
+  // `text` holds kMaxLength bytes.
+  explicit NumberText(char* text) : text_(text) {}
+
+  // The next bytes of the token.
+  void feed(std::string_view run) {
+    const char* p = run.data();
+    const char* const end = p + run.size();
+    if (p == end || state_ == State::Done) return;
+    if (state_ == State::Start) {
+      state_ = State::Sign;
+      if (*p == '+' || *p == '-') {
+        if (*p == '-') text_[length_++] = '-';
+        if (++p == end) return;
+      }
     }
+    if (state_ != State::Fraction) {
+      for (; p != end && isDigit(*p); ++p) {
+        state_ = State::Whole;
+        sawDigit_ = true;
+        if (*p == '0' && whole_ == 0) continue;  // leading zeros change nothing
+        if (whole_ < kMaxWholeDigits) {
+          text_[length_++] = *p;
+          ++whole_;
+        } else {
+          tooLarge_ = true;
+        }
+      }
+      if (p == end) return;
+      if (*p != '.') {
+        state_ = State::Done;
+        return;
+      }
+      state_ = State::Fraction;
+      ++p;
+    }
+    for (; p != end && isDigit(*p); ++p) {
+      sawDigit_ = true;
+      if (fraction_ == kMaxFractionDigits) continue;
+      if (fraction_++ == 0) {
+        if (whole_ == 0) text_[length_++] = '0';
+        text_[length_++] = '.';
+      }
+      text_[length_++] = *p;
+    }
+    if (p != end) state_ = State::Done;
   }
 
   // Whether every byte fed was part of the number: true for an empty token
@@ -111,17 +136,11 @@ class NumberText {
   }
 
  private:
-  // FLT_MAX has 39 digits; 40 significant whole digits always overflow.
-  static constexpr std::size_t kMaxWholeDigits = 40;
-  // Far more fraction digits than any float can tell apart.
-  static constexpr std::size_t kMaxFractionDigits = 1000;
   enum class State { Start, Sign, Whole, Fraction, Done };
   State state_ = State::Start;
   bool sawDigit_ = false;
   bool tooLarge_ = false;
-  // The sign, the whole digits, and the point and fraction digits once there
-  // are any: the text from_chars reads.
-  char text_[1 + kMaxWholeDigits + 2 + kMaxFractionDigits];
+  char* text_;
   std::size_t length_ = 0;
   std::size_t whole_ = 0;
   std::size_t fraction_ = 0;
@@ -130,8 +149,10 @@ class NumberText {
 // The first bytes of a value, to tell a key line read as a value.
 class Head {
  public:
-  void add(int c) {
-    if (length_ < sizeof bytes_) bytes_[length_++] = static_cast<char>(c);
+  void add(std::string_view run) {
+    const std::size_t n = std::min(run.size(), sizeof bytes_ - length_);
+    std::memcpy(bytes_ + length_, run.data(), n);
+    length_ += n;
   }
   std::string_view view() const { return {bytes_, length_}; }
 
@@ -140,40 +161,64 @@ class Head {
   std::size_t length_ = 0;
 };
 
-// A text cut to `keep` bytes, held one byte longer: whether its last kept
-// byte starts a two-byte character that the cut splits depends on the byte
-// after it. Only whole characters are kept.
+}  // namespace
+
+// The first kMaxKeptText + 1 bytes of a token, one byte more than is kept:
+// whether the last kept byte starts a two-byte character that the cut
+// splits depends on the byte after it. A view of the block while the token
+// lies in one, as almost every token does; copied when its block is
+// replaced before the token has been shown (it spans blocks, or the blanks
+// after it end the block).
+class CreatureReader::TokenBytes {
+ public:
+  // Held by `reader` until this ends: the reader copies it before it reads
+  // the next block.
+  explicit TokenBytes(CreatureReader& reader) : reader_(reader) { reader_.token_ = this; }
+  ~TokenBytes() { reader_.token_ = nullptr; }
+  TokenBytes(const TokenBytes&) = delete;
+  TokenBytes& operator=(const TokenBytes&) = delete;
+
+  void add(std::string_view run) {
+    if (size_ == 0 && !copied_) {
+      bytes_ = run.substr(0, kHeld);
+    } else {
+      copy();
+      copy_.append(run.substr(0, kHeld - std::min(kHeld, copy_.size())));
+      bytes_ = copy_;
+    }
+    size_ += run.size();
+  }
+  void copy() {
+    if (copied_) return;
+    copy_.assign(bytes_);
+    bytes_ = copy_;
+    copied_ = true;
+  }
+  // The whole characters of the first kMaxKeptText bytes of the token's
+  // first `size` bytes.
+  std::string_view kept(std::size_t size) const {
+    const std::string_view held = bytes_.substr(0, size);
+    return held.size() > kMaxKeptText ? sjis::cut(held, kMaxKeptText) : held;
+  }
+  std::string_view kept() const { return kept(size_); }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kHeld = kMaxKeptText + 1;
+  CreatureReader& reader_;
+  std::string_view bytes_;
+  std::string copy_;
+  bool copied_ = false;
+  std::size_t size_ = 0;  // of the whole token
+};
+
+namespace {
+
+// A text cut to `keep` bytes, held one byte longer: only whole characters
+// are kept.
 void cutKept(std::string& text, std::size_t keep) {
   if (text.size() > keep) text.resize(sjis::cut(text, keep).size());
 }
-
-// Appends a byte to a kept text, holding back trailing blanks until a later
-// byte shows they are inside the text: the text is trimmed first, then cut
-// to kMaxKeptText bytes.
-class KeptText {
- public:
-  explicit KeptText(bool trimTrailing) : trim_(trimTrailing) {}
-  void add(unsigned char c) {
-    if (trim_ && c == ' ') {
-      ++pendingBlanks_;
-      return;
-    }
-    for (; pendingBlanks_ > 0; --pendingBlanks_) put(' ');
-    put(c);
-  }
-  std::string take() {
-    cutKept(text_, kMaxKeptText);
-    return std::move(text_);
-  }
-
- private:
-  void put(unsigned char c) {
-    if (text_.size() <= kMaxKeptText) text_ += static_cast<char>(c);
-  }
-  bool trim_;
-  std::size_t pendingBlanks_ = 0;
-  std::string text_;
-};
 
 }  // namespace
 
@@ -188,18 +233,27 @@ CreatureReader::CreatureReader(const ByteSource& source, std::uint64_t offset, s
 
 bool CreatureReader::fill() {
   if (ended_) return false;
+  if (token_ != nullptr) token_->copy();
   blockStart_ += block_.size();
   pos_ = 0;
   try {
     block_ = stream_->next();
   } catch (const ByteReadError& e) {
     block_ = {};
+    end_ = 0;
+    ended_ = true;  // when the failure is held: nothing more is read
     fail(CreatureFileError::Kind::Unreadable, line_, e.what());
+    return false;
   }
   if (block_.empty()) {
+    end_ = 0;
     ended_ = true;
     return false;
   }
+  const void* ctrlZ = std::memchr(block_.data(), kCtrlZ, block_.size());
+  end_ = ctrlZ != nullptr
+             ? static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - block_.data())
+             : block_.size();
   if (watcher_ != nullptr) watcher_->seen(block_);
   return true;
 }
@@ -209,16 +263,32 @@ void CreatureReader::readToEnd() {
   while (fill()) pos_ = block_.size();
 }
 
-int CreatureReader::peek() {
-  if (pos_ == block_.size() && !fill()) return kEnd;
-  const auto c = static_cast<unsigned char>(block_[pos_]);
-  if (c == kCtrlZ) {
-    // Nothing after it is read: drop the rest of the block, read no more.
-    ended_ = true;
-    block_ = block_.substr(0, pos_);
-    return kEnd;
+int CreatureReader::peekPastBlock() {
+  for (;;) {
+    if (pos_ < end_) return static_cast<unsigned char>(block_[pos_]);
+    if (pos_ < block_.size()) {
+      // A 1Ah: nothing after it is read. Drop the rest of the block, read no
+      // more.
+      ended_ = true;
+      block_ = block_.substr(0, pos_);
+      end_ = pos_;
+      return kEnd;
+    }
+    if (!fill()) return kEnd;
   }
-  return c;
+}
+
+template <typename Take>
+void CreatureReader::readRun(const std::array<bool, 256>& stops, Take&& take) {
+  while (peek() != kEnd) {
+    const char* const start = block_.data() + pos_;
+    const char* const end = block_.data() + end_;
+    const char* p = start;
+    while (p != end && !stops[static_cast<unsigned char>(*p)]) ++p;
+    pos_ += static_cast<std::size_t>(p - start);
+    take(std::string_view(start, static_cast<std::size_t>(p - start)));
+    if (p != end) return;
+  }
 }
 
 bool CreatureReader::atEnd() { return peek() == kEnd; }
@@ -249,33 +319,31 @@ void CreatureReader::endValue() {
 }
 
 std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const ValueName& what) {
-  if (peek() == kEnd) failEndOfFile(what);
+  if (cut) *cut = false;
+  if (failed()) return {};
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return {};
+  }
   const std::uint32_t lineOfText = line_;
   atLineStart_ = false;  // until its line end is met
   std::string text;
-  for (;;) {
-    if (pos_ == block_.size() && !fill()) break;
-    const auto* start = reinterpret_cast<const unsigned char*>(block_.data()) + pos_;
-    const auto* end = reinterpret_cast<const unsigned char*>(block_.data()) + block_.size();
-    const unsigned char* p = start;
-    // The line end, or a 1Ah before it: memchr, since a scan reads every
-    // byte of the file here.
-    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-    const auto* lineEnd = cr != nullptr ? static_cast<const unsigned char*>(cr) : end;
-    const void* ctrlZ = std::memchr(p, kCtrlZ, static_cast<std::size_t>(lineEnd - p));
-    p = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : lineEnd;
-    std::size_t n = static_cast<std::size_t>(p - start);
-    std::size_t room = keep + 1 - std::min(keep + 1, text.size());
-    text.append(reinterpret_cast<const char*>(start), std::min(room, n));
+  while (peek() != kEnd) {
+    // The line end: memchr, since a scan reads every byte of the file here.
+    const char* start = block_.data() + pos_;
+    const std::size_t rest = end_ - pos_;
+    const void* cr = std::memchr(start, '\r', rest);
+    const std::size_t n =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : rest;
+    const std::size_t room = keep + 1 - std::min(keep + 1, text.size());
+    text.append(start, std::min(room, n));
     pos_ += n;
-    if (p < end) {
-      if (*p == '\r')
-        consumeLineEnd();
-      else
-        peek();  // the 1Ah: ends the file
+    if (cr != nullptr) {
+      consumeLineEnd();
       break;
     }
   }
+  if (failed()) return {};
   const bool longer = text.size() > keep;
   cutKept(text, keep);
   if (cut) *cut = longer;
@@ -285,14 +353,13 @@ std::string CreatureReader::readWholeLine(std::size_t keep, bool* cut, const Val
 }
 
 bool CreatureReader::readLineIs(std::string_view text) {
-  // The common case: the line and its CR in the block at hand, no 1Ah in it.
-  if (pos_ < block_.size()) {
+  // The common case: the line and its CR in the block at hand, no 1Ah
+  // before them.
+  if (pos_ < end_) {
     const char* start = block_.data() + pos_;
-    const std::size_t rest = block_.size() - pos_;
-    const void* cr = std::memchr(start, '\r', rest);
-    const std::size_t length =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : rest;
-    if (cr != nullptr && std::memchr(start, kCtrlZ, length) == nullptr) {
+    const void* cr = std::memchr(start, '\r', end_ - pos_);
+    if (cr != nullptr) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
       const bool same = std::string_view(start, length) == text;
       pos_ += length;
       atLineStart_ = false;
@@ -305,31 +372,34 @@ bool CreatureReader::readLineIs(std::string_view text) {
 }
 
 float CreatureReader::readNumber(const ValueName& what) {
+  if (failed()) return 0;
   bool fromLineStart = atLineStart_;
   skipBlanks();
-  if (peek() == kEnd) failEndOfFile(what);
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return 0;
+  }
   valueLine_ = line_;
-  NumberText number;
+  static_assert(sizeof numberText_ == NumberText::kMaxLength);
+  NumberText number(numberText_.data());
   Head head;
   // All that a value watcher is shown of the token.
-  std::string watched;
-  for (int c = peek(); c != kEnd && c != ' ' && c != ',' && c != '\r'; c = peek()) {
-    number.feed(static_cast<unsigned char>(c));
-    head.add(c);
-    if (valueWatcher_ != nullptr && watched.size() <= kMaxKeptText) watched += static_cast<char>(c);
-    advance();
-  }
+  TokenBytes watched(*this);
+  readRun(kNumberStops, [&](std::string_view run) {
+    number.feed(run);
+    head.add(run);
+    if (valueWatcher_ != nullptr) watched.add(run);
+  });
   atLineStart_ = false;
   endValue();
+  if (failed()) return 0;
   if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
   float v = 0;
   const bool held = number.value(v);
-  if (valueWatcher_ != nullptr) {
-    cutKept(watched, kMaxKeptText);
+  if (valueWatcher_ != nullptr)
     valueWatcher_->read(
-        {ReadValue::Kind::Number, what, valueLine_, watched, false, number.whole(), v});
-  }
+        {ReadValue::Kind::Number, what, valueLine_, watched.kept(), false, number.whole(), v});
   if (!held)
     fail(CreatureFileError::Kind::Damaged, valueLine_,
          what.str() + " is a number too large to hold");
@@ -337,37 +407,42 @@ float CreatureReader::readNumber(const ValueName& what) {
 }
 
 std::string CreatureReader::readText(const ValueName& what) {
+  if (failed()) return {};
   bool fromLineStart = atLineStart_;
   skipBlanks();
-  if (peek() == kEnd) failEndOfFile(what);
+  if (peek() == kEnd) {
+    failEndOfFile(what);
+    return {};
+  }
   valueLine_ = line_;
   atLineStart_ = false;
+  TokenBytes text(*this);
   if (peek() == '"') {
     advance();
-    KeptText text(false);
-    int c;
-    for (c = peek(); c != kEnd && c != '"' && c != '\r'; c = peek()) {
-      text.add(static_cast<unsigned char>(c));
+    readRun(kQuotedStops, [&](std::string_view run) { text.add(run); });
+    if (peek() == '"') {
       advance();
-    }
-    if (c == '"') {
-      advance();
-      for (c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) advance();
+      readRun(kTextStops, [](std::string_view) {});
     }
     endValue();
-    return watchedText(text.take(), what, true);
+    if (failed()) return {};
+    return watchedText(std::string(text.kept()), what, true);
   }
-  KeptText text(true);
   Head head;
-  for (int c = peek(); c != kEnd && c != ',' && c != '\r'; c = peek()) {
-    text.add(static_cast<unsigned char>(c));
-    head.add(c);
-    advance();
-  }
+  // Trailing blanks are not part of the text: it ends after its last other
+  // byte.
+  std::size_t textEnd = 0;
+  readRun(kTextStops, [&](std::string_view run) {
+    const std::size_t last = run.find_last_not_of(' ');
+    if (last != std::string_view::npos) textEnd = text.size() + last + 1;
+    text.add(run);
+    head.add(run);
+  });
   endValue();
+  if (failed()) return {};
   if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
-  return watchedText(text.take(), what, false);
+  return watchedText(std::string(text.kept(textEnd)), what, false);
 }
 
 std::string CreatureReader::watchedText(std::string text, const ValueName& what, bool quoted) {
@@ -383,7 +458,8 @@ std::uint32_t CreatureReader::takeSwallowedKeyLine() {
 }
 
 void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail) {
-  throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
+  if (!holdFailures_) throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
+  if (!failure_) failure_.emplace(kind, file_, line, creature_, std::move(detail));
 }
 
 void CreatureReader::failEndOfFile(const ValueName& what) {

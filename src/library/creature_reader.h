@@ -3,9 +3,11 @@
 // the size of the file. Used by the header scan and the record loader.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,19 +132,40 @@ class CreatureReader {
   // else 0. Lets a message say where the stream went out of step.
   std::uint32_t takeSwallowedKeyLine();
 
-  [[noreturn]] void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
+  // From now on a failure is held instead of thrown, and every read after
+  // it reads nothing and shows nothing to the watchers: the caller asks
+  // failed() where it matters and takes the failure at the end. For the
+  // loader, since `check` meets many damaged records and unwinding an
+  // exception costs more than reading a record. A failure to open the
+  // source is still thrown by the constructor.
+  void holdFailures() { holdFailures_ = true; }
+  bool failed() const { return failure_.has_value(); }
+  // The failure held, if any.
+  std::optional<CreatureFileError> takeFailure() { return std::exchange(failure_, std::nullopt); }
+
+  // Throws the failure, or holds it when failures are held and none is yet.
+  void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
 
  private:
-  int peek();
+  // The next byte, or kEnd (-1): a bounds check while the block lasts.
+  int peek() { return pos_ < end_ ? static_cast<unsigned char>(block_[pos_]) : peekPastBlock(); }
+  int peekPastBlock();
   void advance() { ++pos_; }
   bool fill();
+  // Reads the bytes before the next byte that `stops` marks (or a 1Ah, or
+  // the end of the bytes), handing them to `take` as one run for each block
+  // they lie in.
+  template <typename Take>
+  void readRun(const std::array<bool, 256>& stops, Take&& take);
   void skipBlanks();
   // Consumes a comma or a line end if one comes next.
   void endValue();
   void consumeLineEnd();
-  [[noreturn]] void failEndOfFile(const ValueName& what);
+  void failEndOfFile(const ValueName& what);
   // Shows a text value to the value watcher, if any, and returns it.
   std::string watchedText(std::string text, const ValueName& what, bool quoted);
+
+  class TokenBytes;
 
   std::string file_;
   std::string creature_;
@@ -151,12 +174,22 @@ class CreatureReader {
   ValueWatcher* valueWatcher_ = nullptr;
   std::string_view block_;  // the bytes read last
   std::size_t pos_ = 0;     // next byte in the block
+  // Where reading the block stops: its first 1Ah, else its end. Found once
+  // for each block, so that no byte read is checked for it.
+  std::size_t end_ = 0;
   std::uint64_t blockStart_ = 0;
   std::uint32_t line_ = 1;
   bool atLineStart_ = true;
   bool ended_ = false;  // end of file or 1Ah met: nothing more is read
   std::uint32_t valueLine_ = 0;
   std::uint32_t swallowedKeyLine_ = 0;
+  TokenBytes* token_ = nullptr;  // the token being read, if any
+  bool holdFailures_ = false;
+  std::optional<CreatureFileError> failure_;
+  // The text of the number being read: the sign, at most 40 whole digits,
+  // the point and at most 1000 fraction digits (see NumberText). Kept here,
+  // since a number is read at a time.
+  std::array<char, 1043> numberText_;
 };
 
 // Whether a line's bytes are exactly one of the eleven key lines ("nam:",

@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "support/creature_fixture.h"
 #include "text/codec.h"
+#include "text/numbers.h"
 
 namespace bestiaron {
 namespace {
@@ -297,6 +299,97 @@ TEST_F(CreatureCheckTest, BytesInMemoryCheckAsTheFile) {
     EXPECT_EQ(fromMemory[i].detail, fromFile[i].detail);
     EXPECT_EQ(fromMemory[i].file, fromFile[i].file);
   }
+}
+
+// Bytes handed over in blocks of `block` bytes, as a file is read; a pass
+// opened at byte `failingPass` fails at its third read.
+class BlockBytes final : public ByteSource {
+ public:
+  BlockBytes(std::string bytes, std::size_t block, std::uint64_t failingPass = UINT64_MAX)
+      : bytes_(std::move(bytes)), block_(block), failingPass_(failingPass) {}
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<ByteStream> open(std::uint64_t offset) const override {
+    return std::make_unique<Stream>(std::string_view(bytes_).substr(offset), block_,
+                                    offset == failingPass_ ? 2 : SIZE_MAX);
+  }
+
+ private:
+  class Stream final : public ByteStream {
+   public:
+    Stream(std::string_view rest, std::size_t block, std::size_t failAt)
+        : rest_(rest), block_(block), failAt_(failAt) {}
+    std::string_view next() override {
+      if (failAt_-- == 0) throw ByteReadError("an I/O error");
+      // A buffer of its own, overwritten by each read, as a file's is.
+      held_.assign(rest_.substr(0, block_));
+      rest_.remove_prefix(held_.size());
+      return held_;
+    }
+
+   private:
+    std::string_view rest_;
+    std::size_t block_;
+    std::size_t failAt_;
+    std::string held_;
+  };
+  std::string name_ = "f.zxm";
+  std::string bytes_;
+  std::size_t block_;
+  std::uint64_t failingPass_;
+};
+
+// A token, a line or a quoted text cut by the end of a block, or followed by
+// blanks that end the block, reads as the same bytes.
+TEST_F(CreatureCheckTest, BytesInSmallBlocksCheckAsWhole) {
+  auto texts = clean("ブロック");
+  setValues(texts, "mov:", {"3,  6  "});
+  setValues(texts, "ar2:",
+            {"\"牙, 爪\" x,1D6  ,40  ,25,10,2", std::string(254, 'n') + "あtail,1D4,30,-1,-1,-1"});
+  setValues(texts, "dat:", {"1", std::string(130, 'w') + "あ"});
+  auto bad = clean("壊れ");
+  setValues(bad, "ap2:", {"2,２,3,1,1,1,1"});
+  setValues(bad, "skl:", {"11"});
+  const std::string bytes =
+      sjisLines(joined({clean("a"), texts, bad, clean("b")})) + "\x1A" + sjisLines(clean("after"));
+  // What the loads gave, and what check found.
+  auto checked = [&](const ByteSource& source) {
+    std::vector<std::string> out;
+    const auto f = checkCreatureFile(
+        source, tables_, [&](const CreatureIndex&, int n, const CreatureTemplate& t) {
+          std::string loaded = std::to_string(n) + " " + t.moveText[0] + "|" + t.moveText[1];
+          for (int w = 0; w < loopCount(t.weaponCount); ++w)
+            loaded += "|" + t.weapons[w].weaponName + "|" + t.weapons[w].weaponDamage + "|" +
+                      std::to_string(t.weapons[w].weaponAttack);
+          out.push_back(loaded + "|" + t.noteLine[0]);
+        });
+    for (const CheckFinding& c : f.findings)
+      out.push_back(std::to_string(c.line) + " " + c.message + " " + c.detail);
+    return out;
+  };
+  const auto whole = checked(MemoryBytes("f.zxm", bytes));
+  ASSERT_EQ(whole.size(), 3u + 3u);  // three records loaded, three findings
+  EXPECT_EQ(whole[1], "2 3|6|" + sjis::lit("牙, 爪") + "|1D6|40.000000|" + std::string(254, 'n') +
+                          "|1D4|30.000000|" + std::string(130, 'w') + sjis::lit("あ"));
+  for (std::size_t block : {1, 2, 3, 5, 64}) EXPECT_EQ(checked(BlockBytes(bytes, block)), whole);
+}
+
+// A read that fails inside a record fails that record only, where it
+// happened; the records before it are checked.
+TEST_F(CreatureCheckTest, AReadFailureInsideARecordIsItsFault) {
+  auto bad = clean("b");
+  setValues(bad, "skl:", {"11"});
+  const std::string bytes = sjisLines(joined({bad, clean("c")}));
+  const FileCheck whole = checkCreatureFile(MemoryBytes("f.zxm", bytes), tables_);
+  ASSERT_EQ(whole.findings.size(), 1u);
+  const CreatureEntry second = scanCreatureHeaders(MemoryBytes("f.zxm", bytes)).entry(2);
+  const FileCheck f = checkCreatureFile(BlockBytes(bytes, 16, second.creatureOffset), tables_);
+  ASSERT_EQ(f.findings.size(), 2u);
+  EXPECT_EQ(f.findings[0].detail, whole.findings[0].detail);
+  EXPECT_EQ(f.findings[1].message, sjis::lit("ファイルが見つかりません(ERR=53)"));
+  EXPECT_EQ(f.findings[1].detail, "an I/O error");
+  EXPECT_EQ(f.findings[1].creature, sjis::lit("c"));
+  // Its first two blocks, 32 bytes, end inside its fourth line.
+  EXPECT_EQ(f.findings[1].line, second.line + 3);
 }
 
 TEST_F(CreatureCheckTest, AMissingFileIsOneFault) {
