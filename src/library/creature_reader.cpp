@@ -459,7 +459,8 @@ std::uint32_t CreatureReader::takeSwallowedKeyLine() {
 
 void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail) {
   if (!holdFailures_) throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
-  if (!failure_) failure_.emplace(kind, file_, line, creature_, std::move(detail));
+  if (!failure_)
+    failure_ = std::make_unique<CreatureFileError>(kind, file_, line, creature_, std::move(detail));
 }
 
 void CreatureReader::failEndOfFile(const ValueName& what) {

@@ -139,9 +139,14 @@ class CreatureReader {
   // exception costs more than reading a record. A failure to open the
   // source is still thrown by the constructor.
   void holdFailures() { holdFailures_ = true; }
-  bool failed() const { return failure_.has_value(); }
+  bool failed() const { return failure_ != nullptr; }
   // The failure held, if any.
-  std::optional<CreatureFileError> takeFailure() { return std::exchange(failure_, std::nullopt); }
+  std::optional<CreatureFileError> takeFailure() {
+    std::optional<CreatureFileError> taken;
+    if (failure_) taken.emplace(std::move(*failure_));
+    failure_.reset();
+    return taken;
+  }
 
   // Throws the failure, or holds it when failures are held and none is yet.
   void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
@@ -185,7 +190,9 @@ class CreatureReader {
   std::uint32_t swallowedKeyLine_ = 0;
   TokenBytes* token_ = nullptr;  // the token being read, if any
   bool holdFailures_ = false;
-  std::optional<CreatureFileError> failure_;
+  // Held on the heap: g++ 12 takes an optional of it for a value that may
+  // be used uninitialized once the loader is inlined.
+  std::unique_ptr<CreatureFileError> failure_;
   // The text of the number being read: the sign, at most 40 whole digits,
   // the point and at most 1000 fraction digits (see NumberText). Kept here,
   // since a number is read at a time.
