@@ -170,7 +170,7 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     endNumber();
   };
   auto text = [&](std::string_view t, int width) {
-    std::memcpy(p, t.data(), t.size());
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());  // an empty view may hold no pointer
     p += t.size();
     endCell(width);
   };

@@ -74,7 +74,8 @@ char* writeNumberField(char* p, double value, std::size_t width) {
 // would cross the edge is left out, and a blank takes its place.
 char* writeTextField(char* p, std::string_view text, std::size_t width) {
   const std::string_view kept = text.size() <= width ? text : sjis::cut(text, width);
-  std::memcpy(p, kept.data(), kept.size());
+  // An empty view may hold no pointer at all, which memcpy may not be given.
+  if (!kept.empty()) std::memcpy(p, kept.data(), kept.size());
   return writeBlanks(p + kept.size(), width - kept.size());
 }
 
