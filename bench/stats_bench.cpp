@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bench_template.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "stats/creature_stats.h"
@@ -48,19 +49,10 @@ void BM_StatsBundled(benchmark::State& state) {
 }
 BENCHMARK(BM_StatsBundled)->Apply(everyBundledCreature)->Unit(benchmark::kMillisecond);
 
-// Seven characteristics of 10000D6, a full body, weapons and skills.
+// The benchmark template with 10000D6 for all seven characteristics.
 CreatureTemplate tenThousandDice() {
-  CreatureTemplate t;
+  CreatureTemplate t = bench::benchTemplate();
   for (auto& dice : t.abilityDice) dice = {10000, 6, 0, 1};
-  t.moveText = {"3", "6"};
-  t.bodyType = 1;
-  t.locationCount = 7;
-  t.locationArmour = {2, 2, 3, 3, 1, 1, 4};
-  t.weaponCount = 2;
-  t.weapons[0] = {sjis::lit("爪"), "1d6", 30, -1, -1, 2};
-  t.weapons[1] = {sjis::lit("牙"), "2d4", 40, 20, 8, -2};
-  t.skillCount = 5;
-  for (int i = 0; i < 5; ++i) t.skills[i] = {static_cast<float>(3 + i * 6), 20};
   return t;
 }
 
