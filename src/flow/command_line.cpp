@@ -144,6 +144,12 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string&
       "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
 }
 
+// --format FORMAT, one of `choices`.
+void addFormatOption(CLI::App& cmd, std::string& format, const std::string& help,
+                     const std::vector<std::string>& choices = {"text", "json"}) {
+  cmd.add_option("--format", format, help)->type_name("FORMAT")->check(CLI::IsMember(choices));
+}
+
 CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
   CLI::App* cmd = app.add_subcommand(
       "list",
@@ -153,9 +159,7 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
       ->required()
       ->transform(decimalIn(1, 3));
   addDataDirOption(*cmd, opts.dataDir);
-  cmd->add_option("--format", opts.format, "text (default) or json: an array of {\"id\", \"name\"}")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "json"}));
+  addFormatOption(*cmd, opts.format, "text (default) or json: an array of {\"id\", \"name\"}");
   cmd->footer(
       "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
       "Exit status: 0 success, 1 the creature file is missing or unreadable, 2 a usage error.");
@@ -172,10 +176,8 @@ CLI::App* addFindCommand(CLI::App& app, FindOptions& opts) {
                   "do capitals and small letters")
       ->required();
   addDataDirOption(*cmd, opts.dataDir);
-  cmd->add_option("--format", opts.format,
-                  "text (default) or json: an array of {\"category\", \"id\", \"name\"}")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "json"}));
+  addFormatOption(*cmd, opts.format,
+                  "text (default) or json: an array of {\"category\", \"id\", \"name\"}");
   cmd->footer(
       "Only the names are read. A file that cannot be read is reported and the others are\n"
       "still searched; finding nothing is not an error.\n"
@@ -263,13 +265,12 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                       "Also save the picture of the screen with the sheet as a PNG file; only for "
                       "one individual, and never over an existing file")
           ->type_name("FILE");
-  cmd->add_option("--format", options.format,
+  addFormatOption(*cmd, options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
                   "description; json: one JSON object per line; table: a roster, one line per "
                   "individual; markdown: the roster as Markdown tables; csv: every value, a row "
-                  "per individual; html: a printable page")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"sheet", "json", "table", "markdown", "csv", "html"}));
+                  "per individual; html: a printable page",
+                  {"sheet", "json", "table", "markdown", "csv", "html"});
   addChaosOption(*cmd, args.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
   addRollPageOption(*cmd, args);
@@ -302,11 +303,9 @@ CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
   addChaosOption(*cmd, args.chaos,
                  "on (default): the chaos roll and its bonuses are part of the distributions; "
                  "off: no chaos roll");
-  cmd->add_option("--format", args.options.format,
+  addFormatOption(*cmd, args.options.format,
                   "text (default): tables and histograms for an 80-column terminal; json: one "
-                  "JSON object")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "json"}));
+                  "JSON object");
   cmd->footer(
       "Computed from the template's dice under the program's own arithmetic, not by sampling.\n"
       "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
@@ -329,10 +328,8 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
                   "(the default)")
       ->type_name("SECTION")
       ->check(CLI::IsMember({"bodies", "skills", "chaos", "all"}));
-  cmd->add_option("--format", opts.format,
-                  "text (default: fits 80 columns) or json (one object with the sections' tables)")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "json"}));
+  addFormatOption(*cmd, opts.format,
+                  "text (default: fits 80 columns) or json (one object with the sections' tables)");
   cmd->footer("Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
   return cmd;
 }

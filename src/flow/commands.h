@@ -77,7 +77,7 @@ struct RollOptions {
   std::int64_t count = 1;
   bool countGiven = false;
   std::int64_t skip = 0;
-  std::string format = "sheet";  // sheet, json, table, markdown or csv
+  std::string format = "sheet";  // sheet, json, table, markdown, csv or html
   std::optional<std::filesystem::path> png;
   bool chaos = true;                          // false: no chaos roll (--chaos off)
   std::optional<std::filesystem::path> html;  // the printable page, beside standard output
