@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/sjis.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -33,16 +34,6 @@ bool ascii8(const char* p) {
   return (word & 0x8080808080808080u) == 0;
 }
 
-// True when no byte of `bytes` is above 7Fh; eight at a time.
-bool ascii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8)
-    if (!ascii8(bytes.data() + i)) return false;
-  for (; i < bytes.size(); ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  return true;
-}
-
 // Whether a line starting with `c` may be a near "nam:" line, which starts
 // with "n" or "N" after its blanks and tabs: the others keep no head.
 bool mayStartNearName(char c) { return (c | 0x20) == 'n' || c == ' ' || c == '\t'; }
@@ -67,7 +58,7 @@ void ByteFacts::seen(std::string_view block) {
     const std::size_t stop = std::min(nextCr, nextLf);
     const std::string_view run = block.substr(i, std::min(stop, block.size()) - i);
     if (!run.empty()) {
-      if (firstNonAsciiLine == 0 && !ascii(run)) firstNonAsciiLine = line_;
+      if (firstNonAsciiLine == 0 && !sjis::isAscii(run)) firstNonAsciiLine = line_;
       if (lineStart_) {
         lineStart_ = false;
         headKept_ = mayStartNearName(run[0]);
