@@ -69,32 +69,44 @@ sanitize-test:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# The creature-file fuzz targets (clang, libFuzzer, ASan + UBSan), each on a
-# copy of the committed seed corpus, so that the repository is never written:
-# the narrow one (bytes in memory through the library, the reports and the
-# outputs) for FUZZ_RUNS inputs of up to 1 KB, then the whole-session one for
-# FUZZ_SECONDS. Any crash, sanitizer report, time-out or memory blow-up fails
-# it; the input that did it is left in build-fuzz/artifacts/. FUZZ_JOBS above
-# 1 runs the session target in that many processes (libFuzzer's -fork).
+# The creature-file fuzz targets (clang, libFuzzer), each on a copy of the
+# committed seed corpus, so that the repository is never written:
+# 1. the narrow one (bytes in memory through the library, the reports and the
+#    outputs) with UndefinedBehaviorSanitizer, for FUZZ_RUNS inputs of up to
+#    1 KB: the build that explores, twice as fast as one with
+#    AddressSanitizer too;
+# 2. the same target with AddressSanitizer and UndefinedBehaviorSanitizer,
+#    over every input the first run kept and then for FUZZ_CHECK_RUNS inputs
+#    in all;
+# 3. the whole-session one, with both, for FUZZ_SECONDS.
+# Any crash, sanitizer report, time-out or memory blow-up fails it; the input
+# that did it is left in build-fuzz/artifacts/. FUZZ_JOBS above 1 runs the
+# session target in that many processes (libFuzzer's -fork).
 FUZZ_RUNS ?= 1000000
+FUZZ_CHECK_RUNS ?= 200000
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
 FUZZ_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 FUZZ_FLAGS = -timeout=5 -rss_limit_mb=2048 -dict=fuzz/creature_file.dict \
   -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1
+FUZZ_CMAKE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBESTIARON_FUZZ=ON \
+  -DBESTIARON_TESTS=OFF -DBESTIARON_BENCHMARKS=OFF
 fuzz:
 	@tools/ensure-deps fuzz
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBESTIARON_FUZZ=ON \
-	  -DBESTIARON_TESTS=OFF -DBESTIARON_BENCHMARKS=OFF
+	$(FUZZ_CMAKE) -B build-fuzz-ub -DBESTIARON_FUZZ_SANITIZERS=undefined
+	cmake --build build-fuzz-ub -j $(JOBS) --target creature_bytes_fuzz
+	$(FUZZ_CMAKE) -B build-fuzz -DBESTIARON_FUZZ_SANITIZERS=address,undefined
 	cmake --build build-fuzz -j $(JOBS) --target creature_bytes_fuzz creature_file_fuzz
 	rm -rf build-fuzz/corpus build-fuzz/corpus-bytes build-fuzz/artifacts
 	mkdir -p build-fuzz/artifacts
 	cp -r fuzz/corpus build-fuzz/corpus-bytes
 	cp -r fuzz/corpus build-fuzz/corpus
-	$(FUZZ_ENV) build-fuzz/fuzz/creature_bytes_fuzz -runs=$(FUZZ_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
+	$(FUZZ_ENV) build-fuzz-ub/fuzz/creature_bytes_fuzz -runs=$(FUZZ_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
+	  build-fuzz/corpus-bytes
+	$(FUZZ_ENV) build-fuzz/fuzz/creature_bytes_fuzz -runs=$(FUZZ_CHECK_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
 	  build-fuzz/corpus-bytes
 	$(FUZZ_ENV) build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-ub

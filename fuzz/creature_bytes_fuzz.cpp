@@ -40,19 +40,26 @@ struct Shared {
   std::string out;
   std::ostringstream findings;
   IndividualRoll roll;
-  // Seeded once: copying the state costs less than seeding it per input.
-  const RandomSource seeded{1};
+  // Seeded once and its first block of values made: every input draws from
+  // a copy of it, which costs less than seeding and twisting the state anew.
+  RandomSource seeded{1};
 
   Shared() {
+    seeded.randomUnit();
     RollInfo info;
     info.seed = 1;
     json.beginRoll(info, out);
   }
 };
 
+// The checks of the outputs below are the harness's own, not code under
+// test: built without coverage hooks, so that the fuzzer is neither slowed
+// nor steered by them.
+#define HARNESS_ONLY __attribute__((no_sanitize("coverage")))
+
 // True when all eight bytes are from 20h to 7Eh, as most of every output
 // is; a false answer only means a closer look.
-bool printableAscii8(const char* p) {
+HARNESS_ONLY bool printableAscii8(const char* p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   std::uint64_t word;
   std::memcpy(&word, p, 8);
@@ -65,7 +72,7 @@ bool printableAscii8(const char* p) {
 // from U+E000 to U+FFFF (lead byte E1h-ECh or EEh-EFh, two continuation
 // bytes), as most Japanese text is: always UTF-8, never a control. A false
 // answer only means a closer look.
-bool japanese3(std::string_view text, std::size_t i) {
+HARNESS_ONLY bool japanese3(std::string_view text, std::size_t i) {
   if (i + 3 > text.size()) return false;
   const auto lead = static_cast<unsigned char>(text[i]);
   return lead >= 0xE1 && lead <= 0xEF && lead != 0xED &&
@@ -76,7 +83,7 @@ bool japanese3(std::string_view text, std::size_t i) {
 // A fault when `text` is not what a terminal may be shown: UTF-8 without
 // C0 controls but line feed and form feed, DEL or C1 controls (which some
 // terminals obey as escape sequences too).
-void requireShowable(std::string_view text, const char* what) {
+HARNESS_ONLY void requireShowable(std::string_view text, const char* what) {
   for (std::size_t i = 0; i < text.size();) {
     while (i + 8 <= text.size() && printableAscii8(text.data() + i)) i += 8;
     if (i >= text.size()) break;

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "text/sjis.h"
@@ -492,9 +491,10 @@ std::string quoteForMessage(std::string_view bytes, std::size_t shown) {
     // A stray byte too: a lead byte standing alone would take the
     // backslash of an escape after it for its second byte.
     if (c.kind == sjis::CharKind::Control || c.kind == sjis::CharKind::Stray) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c.codePoint));
-      out += hex;
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c.bytes[0]);
+      const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      out.append(escape, sizeof escape);
     } else {
       out += c.bytes;
     }

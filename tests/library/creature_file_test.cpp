@@ -534,6 +534,16 @@ TEST_F(CreatureFileTest, DamagedKeyLines) {
     EXPECT_THAT(sjis::toUtf8(e->detail()), HasSubstr(c.detail));
     EXPECT_EQ(e->systemMessage(), sjis::lit("このクリーチャーファイルは異常です。"));
   }
+  // Bytes a message cannot show as they are: each as its own code, a stray
+  // byte as much as a control byte.
+  {
+    std::string file = sjisLines(sampleRecord("x"));
+    const std::size_t at = file.find("\r\nabi:\r\n") + 6;
+    file.insert(at, "\x80\x01\xFD");
+    auto e = failure(file);
+    ASSERT_TRUE(e);
+    EXPECT_THAT(e->detail(), HasSubstr("found \"abi:\\x80\\x01\\xFD\""));
+  }
   // Out of order: "typ:" before "mov:".
   auto record = sampleRecord("x");
   std::swap(record[10], record[12]);
