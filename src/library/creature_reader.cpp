@@ -379,6 +379,15 @@ float CreatureReader::readNumber(const ValueName& what) {
     return 0;
   }
   valueLine_ = line_;
+  if (float v = 0; takePlainNumber(v)) {
+    atLineStart_ = false;
+    endValue();
+    if (failed()) return 0;
+    if (valueWatcher_ != nullptr)
+      valueWatcher_->read({ReadValue::Kind::Number, what, valueLine_,
+                           std::string_view(plainNumber_.data(), plainLength_), false, true, v});
+    return v;
+  }
   static_assert(sizeof numberText_ == NumberText::kMaxLength);
   NumberText number(numberText_.data());
   Head head;
@@ -403,6 +412,25 @@ float CreatureReader::readNumber(const ValueName& what) {
     fail(CreatureFileError::Kind::Damaged, valueLine_,
          what.str() + " is a number too large to hold");
   return v;
+}
+
+bool CreatureReader::takePlainNumber(float& value) {
+  const char* const start = block_.data() + pos_;
+  const char* const end = block_.data() + end_;
+  const bool minus = *start == '-';
+  const char* const digits = start + (minus ? 1 : 0);
+  const char* p = digits;
+  std::int32_t n = 0;
+  for (; p != end && isDigit(*p); ++p) {
+    if (p - digits == kPlainDigits) return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (p == digits || p == end || !kNumberStops[static_cast<unsigned char>(*p)]) return false;
+  plainLength_ = static_cast<std::size_t>(p - start);
+  std::memcpy(plainNumber_.data(), start, plainLength_);
+  pos_ += plainLength_;
+  value = minus ? -static_cast<float>(n) : static_cast<float>(n);
+  return true;
 }
 
 std::string CreatureReader::readText(const ValueName& what) {
