@@ -42,10 +42,13 @@ struct Shared {
   IndividualRoll roll;
   // Seeded once and its first block of values made: every input draws from
   // a copy of it, which costs less than seeding and twisting the state anew.
-  RandomSource seeded{1};
+  const RandomSource seeded = [] {
+    RandomSource source{1};
+    source.randomUnit();
+    return source;
+  }();
 
   Shared() {
-    seeded.randomUnit();
     RollInfo info;
     info.seed = 1;
     json.beginRoll(info, out);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "text/sjis.h"
 #include "text/utf8.h"
@@ -25,13 +24,6 @@ bool isNearNameLine(std::string_view line) {
     if ((line[k] | 0x20) != "nam"[k]) return false;
   // ":" or the full-width "：" (81h 46h in Shift-JIS).
   return line[3] == ':' || line.substr(3, 2) == "\x81\x46";
-}
-
-// True when none of the eight bytes at `p` is above 7Fh.
-bool ascii8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return (word & 0x8080808080808080u) == 0;
 }
 
 // Whether a line starting with `c` may be a near "nam:" line, which starts
@@ -114,7 +106,7 @@ void ByteFacts::followUtf8(std::string_view block) {
     const auto b = static_cast<unsigned char>(block[i]);
     if (b < 0x80) {
       ++i;
-      while (i + 8 <= block.size() && ascii8(block.data() + i)) i += 8;
+      while (i + 8 <= block.size() && sjis::isAscii(block.substr(i, 8))) i += 8;
     } else if (i + utf8::sequenceLength(b) > block.size()) {
       carry_.assign(block.substr(i));
       return;

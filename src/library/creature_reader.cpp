@@ -379,13 +379,16 @@ float CreatureReader::readNumber(const ValueName& what) {
     return 0;
   }
   valueLine_ = line_;
-  if (float v = 0; takePlainNumber(v)) {
+  // A copy: the blanks after the token may end its block.
+  std::array<char, kPlainNumberBytes> plain;
+  float v = 0;
+  if (const std::size_t length = takePlainNumber(v, plain.data())) {
     atLineStart_ = false;
     endValue();
     if (failed()) return 0;
     if (valueWatcher_ != nullptr)
       valueWatcher_->read({ReadValue::Kind::Number, what, valueLine_,
-                           std::string_view(plainNumber_.data(), plainLength_), false, true, v});
+                           std::string_view(plain.data(), length), false, true, v});
     return v;
   }
   static_assert(sizeof numberText_ == NumberText::kMaxLength);
@@ -403,7 +406,6 @@ float CreatureReader::readNumber(const ValueName& what) {
   if (failed()) return 0;
   if (fromLineStart && atLineStart_ && isKey(head.view()) && swallowedKeyLine_ == 0)
     swallowedKeyLine_ = valueLine_;
-  float v = 0;
   const bool held = number.value(v);
   if (valueWatcher_ != nullptr)
     valueWatcher_->read(
@@ -414,7 +416,7 @@ float CreatureReader::readNumber(const ValueName& what) {
   return v;
 }
 
-bool CreatureReader::takePlainNumber(float& value) {
+std::size_t CreatureReader::takePlainNumber(float& value, char* bytes) {
   const char* const start = block_.data() + pos_;
   const char* const end = block_.data() + end_;
   const bool minus = *start == '-';
@@ -422,15 +424,15 @@ bool CreatureReader::takePlainNumber(float& value) {
   const char* p = digits;
   std::int32_t n = 0;
   for (; p != end && isDigit(*p); ++p) {
-    if (p - digits == kPlainDigits) return false;
+    if (p - digits == kPlainDigits) return 0;
     n = n * 10 + (*p - '0');
   }
-  if (p == digits || p == end || !kNumberStops[static_cast<unsigned char>(*p)]) return false;
-  plainLength_ = static_cast<std::size_t>(p - start);
-  std::memcpy(plainNumber_.data(), start, plainLength_);
-  pos_ += plainLength_;
+  if (p == digits || p == end || !kNumberStops[static_cast<unsigned char>(*p)]) return 0;
+  const auto length = static_cast<std::size_t>(p - start);
+  std::memcpy(bytes, start, length);
+  pos_ += length;
   value = minus ? -static_cast<float>(n) : static_cast<float>(n);
-  return true;
+  return length;
 }
 
 std::string CreatureReader::readText(const ValueName& what) {

@@ -164,10 +164,12 @@ class CreatureReader {
   void readRun(const std::array<bool, 256>& stops, Take&& take);
   // A number token of at most kPlainDigits digits after an optional minus
   // sign, which ends before the block does: what almost every number of a
-  // creature file is, and exact in a float. Reads it into plainNumber_ and
-  // `value` and returns true, or reads nothing and returns false, and the
-  // token is read as any other.
-  bool takePlainNumber(float& value);
+  // creature file is, and exact in a float. Reads it into `value`, copies
+  // its bytes to `bytes` (room for kPlainNumberBytes) and returns how many;
+  // or reads nothing and returns 0, and the token is read as any other.
+  static constexpr int kPlainDigits = 7;
+  static constexpr std::size_t kPlainNumberBytes = kPlainDigits + 1;
+  std::size_t takePlainNumber(float& value, char* bytes);
   void skipBlanks();
   // Consumes a comma or a line end if one comes next.
   void endValue();
@@ -203,10 +205,6 @@ class CreatureReader {
   // the point and at most 1000 fraction digits (see NumberText). Kept here,
   // since a number is read at a time.
   std::array<char, 1043> numberText_;
-  // The bytes of the plain number read last (see takePlainNumber).
-  static constexpr int kPlainDigits = 7;
-  std::array<char, kPlainDigits + 1> plainNumber_;
-  std::size_t plainLength_ = 0;
 };
 
 // Whether a line's bytes are exactly one of the eleven key lines ("nam:",
