@@ -9,8 +9,8 @@
 #include "bench_template.h"
 #include "generation/generate.h"
 #include "limit_harness.h"
-#include "report/encounter.h"
-#include "report/json_renderer.h"
+#include "report/model/encounter.h"
+#include "report/render/json_renderer.h"
 #include "text/codec.h"
 
 namespace bestiaron {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "text/codec.h"
-#include "ui/renderer.h"
+#include "ui/terminal/renderer.h"
 
 namespace bestiaron {
 namespace {

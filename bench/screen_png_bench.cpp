@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "text/codec.h"
-#include "ui/screen_png.h"
+#include "ui/picture/screen_png.h"
 
 namespace bestiaron {
 namespace {

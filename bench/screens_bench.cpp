@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "bench_fixture.h"
-#include "flow/main_loop.h"
-#include "flow/session.h"
+#include "flow/session/main_loop.h"
+#include "flow/session/session.h"
 #include "generation/generate.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/encounter.h"
+#include "report/model/encounter.h"
 #include "support/scripted_keys.h"
 #include "text/codec.h"
-#include "ui/creature_sheet.h"
-#include "ui/keys.h"
-#include "ui/renderer.h"
-#include "ui/sheet_text.h"
+#include "ui/screen/keys.h"
+#include "ui/screens/creature_sheet.h"
+#include "ui/screens/sheet_text.h"
+#include "ui/terminal/renderer.h"
 
 namespace bestiaron {
 namespace {

@@ -18,15 +18,15 @@
 #include <string>
 #include <string_view>
 
-#include "flow/file_problems.h"
-#include "flow/saved_sheet.h"
+#include "flow/commands/file_problems.h"
+#include "flow/session/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/byte_source.h"
 #include "library/creature_check.h"
-#include "report/encounter.h"
-#include "report/json_renderer.h"
+#include "report/model/encounter.h"
+#include "report/render/json_renderer.h"
 #include "text/utf8.h"
-#include "ui/sheet_text.h"
+#include "ui/screens/sheet_text.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <regex>
 #include <sstream>
 
-#include "flow/html_page.h"
+#include "flow/session/html_page.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/encounter.h"
+#include "report/model/encounter.h"
 #include "support/browser.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"

@@ -1,7 +1,7 @@
 // Creature references over small creature files of the test's own: numbers,
 // whole names and parts of names, counts, what folds together, and the
 // messages of references that name no creature, or several.
-#include "flow/creature_reference.h"
+#include "flow/commands/creature_reference.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

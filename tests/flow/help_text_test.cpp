@@ -1,6 +1,6 @@
 // The layout of the help texts: display widths, and lines wrapped so that
 // what does not fit goes on with its sentence.
-#include "flow/help_text.h"
+#include "flow/commands/help_text.h"
 
 #include <gtest/gtest.h>
 

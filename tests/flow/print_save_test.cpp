@@ -2,7 +2,7 @@
 // individual, the page what `roll --format html` writes of it, the picture
 // is the screen with the summary up, nothing is ever overwritten, and a
 // failed save is told in the message area and the menu comes back.
-#include "flow/print_save.h"
+#include "flow/session/print_save.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,19 +15,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/save_file.h"
 #include "flow/creature_fixtures.h"
-#include "flow/main_loop.h"
-#include "flow/save_file.h"
+#include "flow/session/main_loop.h"
 #include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/screen_dump.h"
 #include "support/scripted_keys.h"
 #include "text/codec.h"
-#include "ui/keys.h"
-#include "ui/screen_png.h"
-#include "ui/sheet_text.h"
-#include "ui/unifont.h"
+#include "ui/picture/screen_png.h"
+#include "ui/picture/unifont.h"
+#include "ui/screen/keys.h"
+#include "ui/screens/sheet_text.h"
 
 namespace bestiaron {
 namespace {

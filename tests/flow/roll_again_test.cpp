@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "flow/creature_fixtures.h"
-#include "flow/saved_sheet.h"
+#include "flow/session/saved_sheet.h"
 #include "library/creature_file_bytes.h"
 #include "support/files.h"
 #include "support/pty_program.h"

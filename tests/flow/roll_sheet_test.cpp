@@ -5,9 +5,9 @@
 
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/encounter.h"
+#include "report/model/encounter.h"
 #include "support/creature_fixture.h"
-#include "ui/sheet_text.h"
+#include "ui/screens/sheet_text.h"
 
 namespace bestiaron {
 namespace {

@@ -1,6 +1,6 @@
 // Saving files: never over an existing file, never a partial file, and a
 // clear error for a directory that cannot take the file.
-#include "flow/save_file.h"
+#include "files/save_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

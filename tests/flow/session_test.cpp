@@ -8,17 +8,17 @@
 #include <map>
 
 #include "flow/creature_fixtures.h"
-#include "flow/main_loop.h"
+#include "flow/session/main_loop.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/encounter.h"
+#include "report/model/encounter.h"
 #include "support/golden.h"
 #include "support/screen_dump.h"
 #include "support/scripted_keys.h"
-#include "ui/keys.h"
-#include "ui/machine_banner.h"
-#include "ui/renderer.h"
-#include "ui/sheet_text.h"
+#include "ui/screen/keys.h"
+#include "ui/screens/machine_banner.h"
+#include "ui/screens/sheet_text.h"
+#include "ui/terminal/renderer.h"
 
 namespace bestiaron {
 namespace {

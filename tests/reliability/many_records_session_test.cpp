@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "flow/creature_fixtures.h"
-#include "flow/main_loop.h"
+#include "flow/session/main_loop.h"
 #include "library/creature_file_bytes.h"
 #include "support/scripted_keys.h"
-#include "ui/keys.h"
+#include "ui/screen/keys.h"
 
 namespace bestiaron {
 namespace {

@@ -3,7 +3,7 @@
 // every bundled creature and for edge templates; the text shows the chaos
 // rolls as they happened and the rules where they applied, within 80
 // columns and without characters of ambiguous width.
-#include "report/explanation.h"
+#include "report/model/explanation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 
 #include "chaos/chaos_table.h"
 #include "generation/generate.h"
-#include "report/encounter.h"
-#include "report/explanation_text.h"
-#include "report/json_renderer.h"
+#include "report/model/encounter.h"
+#include "report/render/explanation_text.h"
+#include "report/render/json_renderer.h"
 #include "support/bundled_creatures.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"

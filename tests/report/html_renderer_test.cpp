@@ -3,7 +3,7 @@
 // edge creature; an encounter of several kinds with each kind's description
 // once and the cards numbered across it; the page streamed in blocks, also
 // beside another output; and texts escaped for HTML.
-#include "report/html_renderer.h"
+#include "report/render/html_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
-#include "report/encounter.h"
-#include "report/html_text.h"
-#include "report/json_renderer.h"
-#include "report/tee_renderer.h"
+#include "report/model/encounter.h"
+#include "report/render/html_text.h"
+#include "report/render/json_renderer.h"
+#include "report/render/tee_renderer.h"
 #include "support/bundled_creatures.h"
 #include "text/codec.h"
 #include "text/numbers.h"

@@ -1,7 +1,7 @@
 // The JSON lines of a roll: their members, numbers and texts; the same text
 // for the same seed; and every line byte for byte what nlohmann's dump()
 // writes for the same object built as a document.
-#include "report/json_renderer.h"
+#include "report/render/json_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "generation/generate.h"
-#include "report/encounter.h"
-#include "report/json_writer.h"
+#include "report/model/encounter.h"
+#include "report/render/json_writer.h"
 #include "support/scripted_random.h"
 #include "support/templates.h"
 #include "text/codec.h"

@@ -8,11 +8,11 @@
 
 #include <set>
 
-#include "report/chaos_short_form.h"
-#include "report/encounter.h"
-#include "report/roster_csv_renderer.h"
-#include "report/roster_markdown_renderer.h"
-#include "report/roster_table_renderer.h"
+#include "report/model/encounter.h"
+#include "report/render/chaos_short_form.h"
+#include "report/render/roster_csv_renderer.h"
+#include "report/render/roster_markdown_renderer.h"
+#include "report/render/roster_table_renderer.h"
 #include "support/bundled_creatures.h"
 #include "support/roster_readers.h"
 #include "support/templates.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "ui/screen_png.h"
+#include "ui/picture/screen_png.h"
 
 namespace bestiaron::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "text/codec.h"
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 namespace bestiaron {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/screen_dump.h"
-#include "ui/key_source.h"
-#include "ui/screen.h"
+#include "ui/screen/key_source.h"
+#include "ui/screen/screen.h"
 
 namespace bestiaron {
 

@@ -1,12 +1,12 @@
 // The creature sheet on the screen model: where each value lands, how the
 // description is paged, and the summary.
-#include "ui/creature_sheet.h"
+#include "ui/screens/creature_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include "support/scripted_keys.h"
 #include "text/codec.h"
-#include "ui/keys.h"
+#include "ui/screen/keys.h"
 
 namespace bestiaron {
 namespace {

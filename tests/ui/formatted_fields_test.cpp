@@ -1,6 +1,6 @@
 // Formatted fields: every picture the screens use, rounding, overflow, and
 // text fields cut at a two-byte character.
-#include "ui/formatted_fields.h"
+#include "ui/screens/formatted_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The keyboard decoder: byte sequences to key texts, the ESC time-out, and
 // sequences split between reads.
-#include "ui/key_parser.h"
+#include "ui/terminal/key_parser.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/keys.h"
-#include "ui/terminal_keys.h"
+#include "ui/screen/keys.h"
+#include "ui/terminal/terminal_keys.h"
 
 namespace bestiaron {
 namespace {

@@ -1,13 +1,13 @@
 // The "[ret]" key prompt: what stands while it waits, which keys it
 // ignores, and what it clears afterwards.
-#include "ui/key_prompt.h"
+#include "ui/screens/key_prompt.h"
 
 #include <gtest/gtest.h>
 
 #include "support/screen_dump.h"
 #include "support/scripted_keys.h"
 #include "text/codec.h"
-#include "ui/keys.h"
+#include "ui/screen/keys.h"
 
 namespace bestiaron {
 namespace {

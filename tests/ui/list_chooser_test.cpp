@@ -1,7 +1,7 @@
 // The list chooser over the three screens that use it: moves, limits,
 // results, the ROLL keys, ESC, what the bar leaves on the screen, and rows
 // that mix one-byte and two-byte characters.
-#include "ui/list_chooser.h"
+#include "ui/screens/list_chooser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/screen_dump.h"
 #include "support/scripted_keys.h"
 #include "text/codec.h"
-#include "ui/keys.h"
+#include "ui/screen/keys.h"
 
 namespace bestiaron {
 namespace {

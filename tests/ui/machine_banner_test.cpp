@@ -1,6 +1,6 @@
 // The machine banner: which signatures name an Epson model, where the text
 // stands, and what it leaves set.
-#include "ui/machine_banner.h"
+#include "ui/screens/machine_banner.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "text/codec.h"
-#include "ui/renderer.h"
+#include "ui/terminal/renderer.h"
 
 namespace bestiaron {
 namespace {

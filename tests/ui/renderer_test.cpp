@@ -1,7 +1,7 @@
 // The renderer, seen through a real terminal emulator: its frames are fed to
 // libvterm and the emulator's cells compared with what the screen model
 // holds, character by character and colour by colour.
-#include "ui/renderer.h"
+#include "ui/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -11,7 +11,7 @@
 
 #include "text/codec.h"
 #include "text/sjis.h"
-#include "ui/colours.h"
+#include "ui/screen/colours.h"
 
 namespace bestiaron {
 namespace {

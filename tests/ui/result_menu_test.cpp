@@ -1,11 +1,11 @@
 // The result menu: which entry gives which answer, and what each leaves on
 // the screen.
-#include "ui/result_menu.h"
+#include "ui/screens/result_menu.h"
 
 #include <gtest/gtest.h>
 
 #include "support/scripted_keys.h"
-#include "ui/keys.h"
+#include "ui/screen/keys.h"
 
 namespace bestiaron {
 namespace {

@@ -1,6 +1,6 @@
 // The picture of the screen: read back from the PNG, chosen cells must show
 // exactly the font's dots in their text colours over the graphics plane.
-#include "ui/screen_png.h"
+#include "ui/picture/screen_png.h"
 
 #include <gtest/gtest.h>
 

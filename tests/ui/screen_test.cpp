@@ -1,6 +1,6 @@
 // The screen model: positioned writes, the scroll window, clears, reading
 // cells back, two-byte characters at edges and under overwrites, graphics.
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the program makes of its environment: which terminals cannot show the
 // screen, which locales get the UTF-8 warning, and the colours and escape
 // delay a session runs with.
-#include "ui/terminal_environment.h"
+#include "ui/terminal/terminal_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
-#include "ui/terminal_keys.h"
+#include "ui/terminal/terminal_keys.h"
 
 namespace bestiaron {
 namespace {

@@ -22,8 +22,8 @@
 #include <string>
 
 #include "text/codec.h"
-#include "ui/terminal.h"
-#include "ui/terminal_keys.h"
+#include "ui/terminal/terminal.h"
+#include "ui/terminal/terminal_keys.h"
 
 namespace bestiaron {
 namespace {

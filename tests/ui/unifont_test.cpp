@@ -1,6 +1,6 @@
 // Reading Unifont .hex files: glyph bits, the second file, and fonts that
 // cannot be used.
-#include "ui/unifont.h"
+#include "ui/picture/unifont.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,0 +1,38 @@
+// The `encode` command: a UTF-8 source into the creature file the program
+// reads (Shift-JIS, CR LF), refused with line, column and character when
+// the source holds what a creature file cannot.
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "flow/commands/command_output.h"
+#include "flow/commands/commands.h"
+#include "flow/commands/converted_file.h"
+#include "library/creature_source.h"
+
+namespace bestiaron {
+
+int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+  std::string source;
+  if (!readInput(options.from, source, "encode", err)) return kExitBadFile;
+  std::string file;
+  try {
+    file = encodeCreatureSource(source);
+  } catch (const CreatureSourceError& e) {
+    // The form of a compiler's message, which editors jump to.
+    err << options.from.string() << ':' << e.line() << ':' << e.column() << ": " << e.what()
+        << "; nothing was written\n";
+    return kExitBadFile;
+  }
+  if (!writeOutput(options.to, file, options.force, "encode", err)) return kExitBadFile;
+  const int creatures = creaturesIn(file);
+  std::ostringstream report;
+  report << "wrote " << options.to.string() << ": "
+         << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
+                           : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
+         << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)\n";
+  if (!writeReport(out, report.str(), err, "encode")) return kExitBadFile;
+  return kExitOk;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,203 @@
+// The `roll` command: an encounter of one or more creatures, each a number
+// of times, from one continuing random sequence, rendered on standard output
+// as creature sheets (the screen's sheet as text, one page each), one JSON
+// object per line, a roster (a table, Markdown, CSV) or a printable HTML
+// page; also that page as a file, and for one individual the picture of its
+// screen as a PNG file.
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/save_file.h"
+#include "flow/commands/command_output.h"
+#include "flow/commands/commands.h"
+#include "flow/commands/creature_reference.h"
+#include "flow/commands/roll_page_file.h"
+#include "flow/session/html_page.h"
+#include "flow/session/saved_sheet.h"
+#include "library/builtin_tables.h"
+#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "library/creature_index.h"
+#include "report/model/encounter.h"
+#include "report/render/json_renderer.h"
+#include "report/render/roster_csv_renderer.h"
+#include "report/render/roster_markdown_renderer.h"
+#include "report/render/roster_table_renderer.h"
+#include "text/codec.h"
+#include "ui/picture/screen_png.h"
+#include "ui/picture/unifont.h"
+#include "ui/screens/machine_banner.h"
+#include "ui/screens/sheet_text.h"
+
+namespace bestiaron {
+
+namespace {
+
+// Hands each individual to the renderer of the output and keeps the
+// picture of its screen, for --png (with --count 1: the one individual).
+class PictureKeeper final : public RollRenderer {
+ public:
+  PictureKeeper(RollRenderer& output, const BuiltInTables& tables)
+      : output_(output), tables_(tables) {}
+  void beginRoll(const RollInfo& roll, std::string& out) override { output_.beginRoll(roll, out); }
+  void beginKind(const KindReport& kind, std::string& out) override {
+    output_.beginKind(kind, out);
+  }
+  void individual(const KindReport& kind, const IndividualReport& individual,
+                  std::string& out) override {
+    output_.individual(kind, individual, out);
+    screen_ = sheetScreen(SheetData{kind, individual, tables_}, readMachineRomBytes());
+  }
+  void endRoll(std::string& out) override { output_.endRoll(out); }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  RollRenderer& output_;
+  const BuiltInTables& tables_;
+  Screen screen_;
+};
+
+// The picture of the individual's screen into `file`, which must not exist
+// yet. Returns the exit status.
+int writeRollPicture(const std::filesystem::path& file, const Screen& screen, std::ostream& err) {
+  try {
+    saveFileAs(file, screenPng(screen, kUnifontJpPath));
+    return kExitOk;
+  } catch (const SaveError& e) {
+    reportRollSaveError(file, e, "picture", err);
+  } catch (const FontError& e) {
+    err << "roll: cannot draw the picture: " << e.what() << '\n';
+  } catch (const PngError& e) {
+    err << "roll: " << e.what() << '\n';
+  }
+  return kExitBadFile;
+}
+
+HtmlPageContext pageContext(const Encounter& encounter, const RollOptions& options) {
+  return htmlPageContext(encounter.groups, options.dataDir, encounter.seed, encounter.skip);
+}
+
+// A file name for --png or --html: the last part of the path must be one.
+bool namesAFile(const std::filesystem::path& file) {
+  const auto name = file.filename();
+  return !(name.empty() || name == "." || name == "..");
+}
+
+// The renderer of a --format value.
+struct Renderers {
+  explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
+  RollRenderer& of(const std::string& format) {
+    if (format == "json") return json;
+    if (format == "table") return table;
+    if (format == "markdown") return markdown;
+    if (format == "csv") return csv;
+    return sheets;
+  }
+  JsonLinesRenderer json;
+  SheetTextRenderer sheets;
+  RosterTableRenderer table;
+  RosterMarkdownRenderer markdown;
+  RosterCsvRenderer csv;
+};
+
+// The groups of the encounter: each creature with its count, its template
+// loaded into `templates` (one per creature, kept for the roll). Returns
+// the exit status of a usage error, or nothing.
+std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
+                                   const BuiltInTables& tables,
+                                   std::vector<CreatureTemplate>& templates,
+                                   std::vector<EncounterGroup>& groups, std::ostream& err) {
+  std::vector<ResolvedCreature> creatures;
+  try {
+    creatures = resolveCreatureReferences(catalogue, options.creatures);
+  } catch (const ReferenceError& e) {
+    reportUnsearchedFiles(catalogue, "roll", err);
+    err << "roll: " << e.what() << '\n';
+    return kExitUsage;
+  }
+  reportUnsearchedFiles(catalogue, "roll", err);
+  const auto counted = std::find_if(creatures.begin(), creatures.end(),
+                                    [](const ResolvedCreature& c) { return c.count > 0; });
+  if (options.countGiven && counted != creatures.end()) {
+    err << "roll: --count gives every creature the same count and cannot be used with a count "
+           "in a reference; give each count as xCOUNT (1:3x4 3:5x2)\n";
+    return kExitUsage;
+  }
+  templates.resize(creatures.size());
+  for (std::size_t k = 0; k < creatures.size(); ++k) {
+    const CreatureMatch& c = creatures[k].creature;
+    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
+                         catalogue.index(c.category), c.id, tables, templates[k]);
+    const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
+    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+  }
+  return std::nullopt;
+}
+
+int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
+                    std::ostream& err) {
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureCatalogue catalogue(options.dataDir);
+  std::vector<CreatureTemplate> templates;
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
+  if (const auto status =
+          encounterGroups(options, catalogue, tables, templates, encounter.groups, err))
+    return *status;
+  std::int64_t individuals = 0;
+  for (const EncounterGroup& g : encounter.groups) individuals += g.count;
+  if (options.png && individuals != 1) {
+    err << "roll: --png pictures one individual; "
+        << (options.countGiven ? "it cannot be used with --count " + std::to_string(options.count)
+                               : "this roll has " + std::to_string(individuals))
+        << '\n';
+    return kExitUsage;
+  }
+
+  // Only the sheets and the JSON lines have a place for an explanation; for
+  // the rosters and the printable page it is not worked out.
+  encounter.explain = options.explain && (options.format == "sheet" || options.format == "json");
+  Renderers renderers(tables);
+  std::optional<HtmlPageRenderer> page;
+  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
+  RollRenderer& output = page ? *page : renderers.of(options.format);
+  PictureKeeper picture(output, tables);
+  std::optional<RollPageFile> pageFile;
+  if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
+  RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
+  const bool written =
+      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
+                    [&out](std::string_view block) {
+                      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                      return static_cast<bool>(out);
+                    });
+  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
+  if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
+  if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
+  return kExitOk;
+}
+
+}  // namespace
+
+int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.html && !namesAFile(*options.html)) {
+    err << "roll: --html needs a file name\n";
+    return kExitUsage;
+  }
+  if (options.png) {
+    if (!namesAFile(*options.png)) {
+      err << "roll: --png needs a file name\n";
+      return kExitUsage;
+    }
+  }
+  const std::uint32_t seed =
+      options.seed ? static_cast<std::uint32_t>(*options.seed) : timeOfDaySeed();
+  return rollIndividuals(options, seed, out, err);
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,23 @@
+// Creature-file problems as lines of UTF-8.
+#include "flow/commands/file_problems.h"
+
+#include "text/codec.h"
+
+namespace bestiaron {
+
+void reportProblem(std::ostream& out, std::string_view file, std::uint32_t line,
+                   std::string_view message, std::string_view creature, std::string_view detail) {
+  out << file;
+  if (line > 0) out << ':' << line;
+  out << ": " << sjis::printableUtf8(message);
+  if (!creature.empty()) out << " [" << sjis::printableUtf8(creature) << ']';
+  // The detail is English, but it may quote bytes of the file.
+  if (!detail.empty()) out << " (" << sjis::printableUtf8(detail) << ')';
+  out << '\n';
+}
+
+void reportCreatureFileError(std::ostream& out, const CreatureFileError& e) {
+  reportProblem(out, e.file(), e.line(), e.systemMessage(), e.creature(), e.detail());
+}
+
+}  // namespace bestiaron

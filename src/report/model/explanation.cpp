@@ -1,0 +1,155 @@
+// Explaining one individual: the derived values from the rule functions of
+// generation and the individual's report.
+#include "report/model/explanation.h"
+
+#include "generation/generate.h"
+#include "report/model/individual_report.h"
+#include "text/numbers.h"
+
+namespace bestiaron {
+
+namespace {
+
+enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
+
+void explainCharacteristics(const CreatureTemplate& t, const IndividualReport& report,
+                            Explanation& e) {
+  for (std::size_t i = 0; i < kCharacteristics; ++i) {
+    CharacteristicExplanation& c = e.characteristics[i];
+    const auto& dice = t.abilityDice[i];
+    c.count = dice[0];
+    c.sides = dice[1];
+    c.addend = dice[2];
+    c.multiplier = dice[3];
+    // rollDice's sum: 0, then each face in turn.
+    float sum = 0;
+    for (const float face : c.faces) sum += face;
+    c.diceSum = sum;
+    c.chaosBonus = report.chaosBonus[i + 1];
+    c.value = report.characteristics[i];
+  }
+}
+
+void explainDerivedValues(const IndividualReport& report, Explanation& e) {
+  const auto& c = report.characteristics;
+  e.hitPointHalf = (c[kCon] + c[kSiz]) / 2;
+  e.halfToEven = e.hitPointHalf - intFloor(e.hitPointHalf) == 0.5f;
+  e.damageBonusSum = c[kStr] + c[kSiz];
+  e.dexStep = strikeRankStep(c[kDex]);
+  e.sizStep = strikeRankStep(c[kSiz]);
+}
+
+void explainLocations(const KindReport& kind, const IndividualReport& report, Explanation& e) {
+  const CreatureTemplate& t = *kind.creatureTemplate;
+  for (std::size_t r = 0; r < kind.locations.size(); ++r) {
+    LocationExplanation& l = e.locations[r];
+    l.shareClass = kind.locations[r].shareClass;
+    l.share = -negativeShareOf(static_cast<float>(l.shareClass));
+    l.product = report.hitPoints * l.share;
+    l.hitPoints = report.locations[r].hitPoints;
+    l.templateArmour = t.locationArmour[r];
+    l.chaosArmour = report.chaosBonus[0];
+    l.armour = report.locations[r].armour;
+  }
+}
+
+void explainCategories(const IndividualReport& report, Explanation& e) {
+  const CategoryInfluences& influences = categoryInfluences();
+  for (int k = 0; k < kSkillCategories; ++k) {
+    CategoryExplanation& category = e.categories[static_cast<std::size_t>(k)];
+    category.termCount = 0;
+    for (int i = 0; i < kCharacteristics; ++i) {
+      const Influence part =
+          influences[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(i)];
+      if (part == Influence::None) continue;
+      const float v = report.characteristics[static_cast<std::size_t>(i)];
+      const bool primary = part == Influence::Primary || part == Influence::SubtractedPrimary;
+      category.terms[static_cast<std::size_t>(category.termCount++)] = {
+          i, part, v, characteristicInfluence(v, primary)};
+    }
+    category.value = report.categoryModifiers[static_cast<std::size_t>(k)];
+  }
+}
+
+void explainSkills(const KindReport& kind, const GenerationPlan& plan,
+                   const IndividualReport& report, Explanation& e) {
+  for (std::size_t i = 0; i < kind.skills.size(); ++i) {
+    SkillExplanation& s = e.skills[i];
+    s.category = plan.skillCategory[i];
+    s.base =
+        s.category == 0 ? 0.0f : report.categoryModifiers[static_cast<std::size_t>(s.category - 1)];
+    s.percent = plan.skillPercent[i];
+    s.value = report.skillValues[i];
+  }
+}
+
+WeaponValueExplanation weaponValue(const WeaponValueRule& rule, float term, float value,
+                                   const IndividualReport& report) {
+  WeaponValueExplanation v{rule, term, 0, value};
+  switch (rule.rule) {
+    case WeaponRule::Modifier:
+      v.added = report.categoryModifiers[static_cast<std::size_t>(rule.category - 1)];
+      break;
+    case WeaponRule::BaseStrikeRank:
+      v.added = report.baseStrikeRank;
+      break;
+    case WeaponRule::DexStrikeRank:
+      v.added = report.dexStrikeRank;
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+void explainWeapons(const KindReport& kind, const IndividualReport& report, Explanation& e) {
+  const CreatureTemplate& t = *kind.creatureTemplate;
+  for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
+    const WeaponRow& row = t.weapons[i];
+    const WeaponLineRules rules = weaponLineRules(row);
+    const WeaponLineValues& shown = report.weapons[i];
+    WeaponExplanation& w = e.weapons[i];
+    w.strikeRank = weaponValue(rules.strikeRank, row.weaponStrikeRank, shown.strikeRank, report);
+    w.attack = weaponValue(rules.attack, row.weaponAttack, shown.attack, report);
+    w.parry = weaponValue(rules.parry, row.weaponParry, shown.parry, report);
+    w.armour = weaponValue(rules.armour, row.weaponArmour, shown.armour, report);
+  }
+}
+
+}  // namespace
+
+const std::string& chaosRollText(const ChaosRollStep& step) {
+  const ChaosLines& lines = chaosLines();
+  const PreparedChaosRow& row = lines.row(step.row);
+  // The line of the dice's sums: the rolled values before their scale.
+  const int sum0 = row.scale[0] == 0 ? 0 : step.value[0] / row.scale[0];
+  const int sum1 = row.scale[1] == 0 ? 0 : step.value[1] / row.scale[1];
+  return lines.line(row, sum0, sum1);
+}
+
+void appendChaosDice(std::string& out, const ChaosDice& dice) {
+  out += std::to_string(dice.count);
+  out += 'D';
+  out += std::to_string(dice.sides);
+  if (dice.scale != 1) {
+    out += 'x';
+    out += std::to_string(dice.scale);
+  }
+}
+
+ExplanationTrace::ExplanationTrace(Explanation& explanation) : explanation_(explanation) {
+  explanation_.chaosRolls.clear();
+  for (CharacteristicExplanation& c : explanation_.characteristics) c.faces.clear();
+}
+
+void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
+                       const IndividualReport& report, Explanation& explanation) {
+  explainCharacteristics(*kind.creatureTemplate, report, explanation);
+  explainDerivedValues(report, explanation);
+  explainLocations(kind, report, explanation);
+  explainCategories(report, explanation);
+  explainSkills(kind, plan, report, explanation);
+  explainWeapons(kind, report, explanation);
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,61 @@
+// The report of one individual.
+#include "report/model/individual_report.h"
+
+#include "chaos/chaos.h"
+#include "generation/generate.h"
+
+namespace bestiaron {
+
+namespace {
+
+// A chaos text with the UTF-8 form the chaos lines hold for it, converted
+// only when the text is not the line it names (set by hand, as tests do).
+void assignChaosLine(ReportText& out, const std::string& text, int index) {
+  const ChaosLines& lines = chaosLines();
+  if (index >= 0 && index < lines.lineCount() && lines.line(index) == text)
+    out.assign(text, lines.lineUtf8(index));
+  else
+    out.assign(text);
+}
+
+}  // namespace
+
+std::string_view IndividualReport::damageBonusText() const {
+  const std::size_t first = damageBonus.find_first_not_of(' ');
+  return first == std::string::npos ? std::string_view()
+                                    : std::string_view(damageBonus).substr(first);
+}
+
+void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creature,
+                          const ChaosState& chaos, std::int64_t number, std::uint64_t drawnBefore,
+                          IndividualReport& out) {
+  const CreatureTemplate& t = *kind.creatureTemplate;
+  out.number = number;
+  out.drawnBefore = drawnBefore;
+  out.characteristics = creature.charValue;
+  out.magicPoints = creature.magicPoints;
+  out.fatiguePoints = creature.fatiguePoints;
+  out.hitPoints = creature.hitPoints;
+  out.dexStrikeRank = creature.dexStrikeRank;
+  out.baseStrikeRank = creature.baseStrikeRank;
+  out.damageBonus.assign(creature.damageBonus);
+  for (std::size_t r = 0; r < kind.locations.size(); ++r)
+    out.locations[r] = {t.locationArmour[r] + chaos.chaosBonus[0], creature.locationHp[r]};
+  for (std::size_t k = 0; k < out.categoryModifiers.size(); ++k)
+    out.categoryModifiers[k] = creature.categoryModifier[k + 1];
+  for (std::size_t i = 0; i < kind.skills.size(); ++i) out.skillValues[i] = creature.skillValue[i];
+  for (std::size_t i = 0; i < kind.weapons.size(); ++i)
+    out.weapons[i] = weaponLineValues(t.weapons[i], creature);
+  out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
+  if (out.chaosLineCount > 0)
+    assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+  else
+    out.chaosLines[0].assign(std::string_view(), std::string_view());
+  if (out.chaosLineCount == 2)
+    assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
+  else
+    out.chaosLines[1].assign(std::string_view(), std::string_view());
+  out.chaosBonus = chaos.chaosBonus;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,71 @@
+// What a roll reports of one kind of creature, made once per kind and roll:
+// the texts the template and the rules give it (Shift-JIS, with their UTF-8
+// form made once), in the rows the sheet shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/builtin_tables.h"
+#include "library/creature_template.h"
+#include "report/model/report_text.h"
+
+namespace bestiaron {
+
+// One kind of creature of an encounter and how many of it are rolled.
+struct EncounterGroup {
+  int category = 0;
+  int id = 0;                                          // its place in the category's file, from 1
+  std::string name;                                    // Shift-JIS
+  const CreatureTemplate* creatureTemplate = nullptr;  // kept by the caller for the roll
+  std::int64_t count = 1;
+  bool chaosRoll = true;  // false: its individuals get no chaos roll (--chaos off)
+};
+
+struct KindLocation {
+  ReportText name;   // field of 6
+  ReportText melee;  // the d20 range as the sheet shows it, "01-04" or "12"
+  ReportText missile;
+  // The same ranges as numbers; from 0 for a row the rules do not have (a
+  // body type or row outside the tables), whose texts are empty.
+  D20Range meleeRange;
+  D20Range missileRange;
+  int shareClass = 0;  // 1 to 4, 0 for such a row
+};
+
+struct KindSkill {
+  float number = 0;  // as the file gives it
+  ReportText name;   // empty for a number that names no skill
+};
+
+struct KindWeapon {
+  ReportText name;
+  ReportText damage;  // shown unchanged, never evaluated
+};
+
+struct KindReport {
+  int category = 0;
+  int id = 0;
+  ReportText name;
+  const CreatureTemplate* creatureTemplate = nullptr;
+  std::int64_t count = 0;  // individuals of this kind in the roll
+  std::array<ReportText, 2> move;
+  // As many rows as the sheet shows: the template's counts, bounded by
+  // their tables.
+  std::vector<KindLocation> locations;
+  std::vector<KindSkill> skills;
+  std::vector<KindWeapon> weapons;
+  std::vector<ReportText> description;
+  std::array<ReportText, 7> categoryNames;  // the skill categories 1 to 7
+  bool chaosRoll = true;                    // false: no chaos roll, no chaos features
+};
+
+KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tables);
+
+// The name of skill `skillNumber` once rounded (halves to even): 1 to 35
+// name skills; any other number names none.
+const std::string& skillNameOf(const BuiltInTables& tables, float skillNumber);
+
+}  // namespace bestiaron

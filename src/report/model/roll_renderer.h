@@ -1,0 +1,43 @@
+// The renderers of a roll: each turns the reports of a roll into its own
+// output, appended to a buffer that the roll writes out in blocks, so that
+// memory stays flat for any number of individuals. The roll calls, in order:
+//
+//   beginRoll                once, before anything else
+//   beginKind                once for each kind of creature, before its individuals
+//   individual               once for each individual, numbered 1, 2, ... across the roll
+//   endRoll                  once, after the last individual
+//
+// A renderer that has nothing to say at a step leaves it out.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "report/model/individual_report.h"
+#include "report/model/kind_report.h"
+
+namespace bestiaron {
+
+struct RollInfo {
+  std::uint32_t seed = 0;
+  std::uint64_t skip = 0;             // values thrown away before the first individual
+  std::span<const KindReport> kinds;  // in the order they are rolled, with their counts
+  std::int64_t individuals = 0;       // of all kinds
+  // The most rows of any kind: the columns a table of all the individuals needs.
+  int maxLocations = 0;
+  int maxSkills = 0;
+  int maxWeapons = 0;
+};
+
+class RollRenderer {
+ public:
+  virtual ~RollRenderer() = default;
+  virtual void beginRoll(const RollInfo& /*roll*/, std::string& /*out*/) {}
+  virtual void beginKind(const KindReport& /*kind*/, std::string& /*out*/) {}
+  virtual void individual(const KindReport& kind, const IndividualReport& individual,
+                          std::string& out) = 0;
+  virtual void endRoll(std::string& /*out*/) {}
+};
+
+}  // namespace bestiaron

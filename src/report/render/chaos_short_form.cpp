@@ -1,0 +1,146 @@
+// Short forms of the chaos features, row by row of the chaos table.
+#include "report/render/chaos_short_form.h"
+
+#include <array>
+
+#include "chaos/chaos_lines.h"
+#include "report/render/json_writer.h"
+#include "text/codec.h"
+
+namespace bestiaron {
+
+namespace {
+
+// The short form of the rows that start at `low`: pieces[0] + value of
+// slot[0] + pieces[1] + value of slot[1] + pieces[2], the values in ASCII
+// digits. The slots are those of the table's own row; a row missing here is
+// a raise (its short form is its amount).
+struct ShortRow {
+  int low;
+  std::array<const char*, 3> piece;
+};
+
+constexpr ShortRow kShortRows[] = {
+    {19, {"酸(", "POT)1日", "回"}},
+    {21, {"火(3D6)1日", "回", ""}},
+    {23, {"高発火性", "", ""}},
+    {25, {"忌まわしい外見-20%", "", ""}},
+    {28, {"忌まわしい外見-30%", "", ""}},
+    {30, {"忌まわしい外見-40%", "", ""}},
+    {31, {"体表に毒(", "POT)", ""}},
+    {40, {"呪文吸収2MP", "", ""}},
+    {43, {"呪文吸収4MP", "", ""}},
+    {45, {"呪文吸収", "MP", ""}},
+    {46, {"呪文反射2MP", "", ""}},
+    {49, {"呪文反射4MP", "", ""}},
+    {51, {"呪文反射", "MP", ""}},
+    {52, {"精霊の復讐", "", ""}},
+    {55, {"移動+", "m/SR", ""}},
+    {57, {"死ぬと爆発", "D6", ""}},
+    {59, {"再生2D6-5HP/R", "", ""}},
+    {66, {"移動時に叫び声", "", ""}},
+    {68, {"玉石", "ペニー", ""}},
+    {70, {"玉石", "ペニー", ""}},
+    {71, {"悪臭(CON5倍)", "", ""}},
+    {73, {"恐ろしい姿(POW5倍)", "", ""}},
+    {75, {"敵を惑わす", "", ""}},
+    {77, {"付属器官", "", ""}},
+    {87, {"諸相2倍", "", ""}},
+    {89, {"無傷の部位1か所", "", ""}},
+    {90, {"魅集", "", ""}},
+    {91, {"DEXmの跳躍", "", ""}},
+    {93, {"催眠(INT5倍)", "", ""}},
+    {95, {"無害な外見", "", ""}},
+};
+
+const ShortRow* shortRowOf(int low) {
+  for (const ShortRow& r : kShortRows)
+    if (r.low == low) return &r;
+  return nullptr;
+}
+
+std::string shortText(const ChaosRow& row, const ShortRow& form, const std::array<int, 2>& value) {
+  std::string out = form.piece[0];
+  for (int k = 0; k < 2; ++k) {
+    const ChaosSlot& slot = row.slot[static_cast<std::size_t>(k)];
+    if (slot.roll >= 0) out += std::to_string(value[static_cast<std::size_t>(slot.roll)]);
+    out += form.piece[static_cast<std::size_t>(k + 1)];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view chaosBonusName(int index) {
+  static constexpr std::string_view kNames[] = {"AP",  "STR", "CON", "SIZ",
+                                                "INT", "POW", "DEX", "APP"};
+  return index >= 0 && index < 8 ? kNames[index] : std::string_view();
+}
+
+ChaosShortForms::ChaosShortForms() {
+  const ChaosLines& lines = chaosLines();
+  const auto& table = chaosTable();
+  for (int i = 0; i < kChaosRows; ++i) {
+    const ChaosRow& row = table[static_cast<std::size_t>(i)];
+    if (row.effect == ChaosEffect::RollTwice) continue;  // it leaves no line of its own
+    const PreparedChaosRow& prepared = lines.row(i);
+    const ShortRow* form = shortRowOf(row.low);
+    // Every sum its dice can show, as the table's lines are made.
+    std::array<int, 2> low{}, high{};
+    for (std::size_t k = 0; k < 2; ++k) {
+      low[k] = prepared.count[k];
+      high[k] = prepared.count[k] * static_cast<int>(prepared.sides[k]);
+    }
+    for (int s0 = low[0]; s0 <= high[0]; ++s0) {
+      for (int s1 = low[1]; s1 <= high[1]; ++s1) {
+        Form f;
+        if (row.effect == ChaosEffect::Bonus || form == nullptr)
+          f.bonusIndex = row.bonusIndex;
+        else
+          f.text = shortText(row, *form, {prepared.scale[0] * s0, prepared.scale[1] * s1});
+        forms_.emplace(lines.line(prepared, s0, s1), std::move(f));
+      }
+    }
+  }
+}
+
+void ChaosShortForms::append(const IndividualReport& individual, std::string& out) const {
+  if (individual.chaosLineCount == 0) {
+    out += kNoChaosFeatures;
+    return;
+  }
+  std::array<bool, 8> shown{};
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out += ", ";
+    first = false;
+  };
+  auto raise = [&](int index) {
+    const float amount = individual.chaosBonus[static_cast<std::size_t>(index)];
+    if (shown[static_cast<std::size_t>(index)] || amount == 0) return;
+    shown[static_cast<std::size_t>(index)] = true;
+    separate();
+    out += chaosBonusName(index);
+    if (amount > 0) out += '+';
+    json::appendNumber(out, amount);
+  };
+  for (int k = 0; k < individual.chaosLineCount; ++k) {
+    const ReportText& line = individual.chaosLines[static_cast<std::size_t>(k)];
+    const auto form = forms_.find(line.sjis());
+    if (form == forms_.end()) {
+      // A line the table cannot give: shown whole rather than lost.
+      separate();
+      sjis::appendUtf8(out, line.sjis(), sjis::Invalid::Screen);
+    } else if (form->second.bonusIndex >= 0) {
+      raise(form->second.bonusIndex);
+    } else {
+      separate();
+      out += form->second.text;
+    }
+  }
+  // Raises of rolls whose lines a later roll replaced: their effect stays.
+  for (int index = 0; index < 8; ++index) raise(index);
+  if (first) out += kNoChaosFeatures;
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,208 @@
+// The roster's columns of one kind and the cells of each individual.
+#include "report/render/roster_columns.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "report/render/json_writer.h"
+#include "report/render/roster_bounds.h"
+#include "text/codec.h"
+#include "text/display_width.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
+
+namespace bestiaron {
+
+namespace {
+
+// The most bytes a number takes as JSON writes it: the 39 digits of the
+// largest float and its sign, or a fraction's shortest form.
+constexpr std::size_t kNumberBytes = 48;
+
+char* putOtherValue(char* p, float v);
+
+// A number as JSON writes it; "-" for one JSON cannot hold.
+inline char* putValue(char* p, float v) {
+  if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
+    const auto whole = static_cast<unsigned>(v);
+    if (static_cast<float>(whole) == v) {
+      if (whole >= 10) *p++ = static_cast<char>('0' + whole / 10);
+      *p++ = static_cast<char>('0' + whole % 10);
+      return p;
+    }
+  }
+  return putOtherValue(p, v);
+}
+
+// The rest: negative, larger, fractional and not finite values.
+char* putOtherValue(char* p, float v) {
+  if (std::fabs(v) < 0x1p31f) {
+    const auto whole = static_cast<std::int32_t>(v);
+    if (static_cast<float>(whole) == v) return std::to_chars(p, p + kNumberBytes, whole).ptr;
+  }
+  if (!std::isfinite(v)) {
+    *p = '-';
+    return p + 1;
+  }
+  std::string digits;
+  json::appendNumber(digits, v);
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
+}
+
+// A location's name without the blanks that space it out on the sheet
+// ("右  脚" is "右脚", "腕　１" is "腕１").
+std::string shortLocationName(std::string_view sjisName) {
+  std::string out;
+  for (const sjis::Char& c : sjis::Chars(sjisName))
+    if (c.codePoint != U' ' && c.codePoint != U'\u3000') out.append(c.bytes);
+  return out;
+}
+
+RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
+                    bool endsLine = false) {
+  const int labelWidth = static_cast<int>(displayWidth(label));
+  return {std::string(label), labelWidth, std::max(labelWidth, valueWidth), rightAligned, endsLine};
+}
+
+RosterColumn numberColumn(std::string_view label, const ValueRange& range) {
+  return column(label, numberWidth(range), true);
+}
+
+}  // namespace
+
+RosterCell rosterText(std::string_view sjisText, bool* ambiguous) {
+  RosterCell cell;
+  sjis::appendUtf8(cell.text, sjisText, sjis::Invalid::Screen);
+  // On the screen every byte is a column: a full-width character 2, "?" for
+  // a stray byte 1, 〓 for an unmapped pair 2.
+  cell.width = static_cast<int>(sjisText.size());
+  if (ambiguous != nullptr) {
+    *ambiguous = false;
+    for (const sjis::Char& c : sjis::Chars(sjisText))
+      if (c.kind == sjis::CharKind::Pair &&
+          sjis::isAmbiguousWidth(static_cast<unsigned char>(c.bytes[0]),
+                                 static_cast<unsigned char>(c.bytes[1])))
+        *ambiguous = true;
+  }
+  return cell;
+}
+
+RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
+                             const ChaosShortForms& chaos)
+    : chaos_(chaos) {
+  const KindValueRanges r = kindValueRanges(kind);
+  columns_.push_back(column("#", numberColumns, true));
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    columns_.push_back(numberColumn(kCharacteristicNames[i], r.characteristics[i]));
+  columns_.push_back(numberColumn("HP", r.hitPoints));
+  columns_.push_back(numberColumn("MP", r.magicPoints));
+  columns_.push_back(numberColumn("FP", r.fatiguePoints));
+  columns_.push_back(column("DB", 4, true));
+  columns_.push_back(numberColumn("DEX.SR", r.dexStrikeRank));
+  locationCount_ = kind.locations.size();
+  for (std::size_t k = 0; k < kind.locations.size(); ++k) {
+    const int armour = numberWidth(r.locationArmour[k]);
+    const int hp = numberWidth(r.locationHitPoints[k]);
+    const RosterCell name = rosterText(shortLocationName(kind.locations[k].name.sjis()));
+    columns_.push_back(column(name.text, armour == 0 || hp == 0 ? 0 : armour + 1 + hp, true));
+  }
+  for (std::size_t k = 0; k < kind.weapons.size(); ++k) {
+    bool nameAmbiguous = false, damageAmbiguous = false;
+    weaponTexts_.push_back(rosterText(kind.weapons[k].name.sjis(), &nameAmbiguous));
+    weaponTexts_.push_back(rosterText(kind.weapons[k].damage.sjis(), &damageAmbiguous));
+    const std::size_t first = columns_.size();
+    columns_.push_back(column("武器", weaponTexts_[2 * k].width, false, nameAmbiguous));
+    columns_.push_back(numberColumn("SR", r.weaponStrikeRank[k]));
+    columns_.push_back(numberColumn("a%", r.weaponAttack[k]));
+    columns_.push_back(numberColumn("p%", r.weaponParry[k]));
+    columns_.push_back(column("damage", weaponTexts_[2 * k + 1].width, false, damageAmbiguous));
+    for (std::size_t i = first; i < columns_.size(); ++i)
+      columns_[i].group = static_cast<int>(k) + 1;
+  }
+  columns_.push_back(column("混沌の諸相", 0, false));
+  // Two numbers and a slash for a location, a number for the rest.
+  cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
+  for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
+
+  title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
+           std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
+           rosterText(kind.move[0].sjis()).text + " / " + rosterText(kind.move[1].sjis()).text;
+  // A creature without a second move text ends its title at the slash.
+  title_.erase(title_.find_last_not_of(' ') + 1);
+}
+
+void RosterColumns::labels(RosterCells& cells) const {
+  cells.bytes_.clear();
+  for (const RosterColumn& c : columns_) cells.bytes_ += c.label;
+  cells.bytes_.append(RosterCells::kSlack, ' ');
+  cells.cells_.resize(columns_.size());
+  const char* text = cells.bytes_.data();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    cells.cells_[i] = {text, columns_[i].label.size(), columns_[i].labelWidth};
+    text += columns_[i].label.size();
+  }
+}
+
+void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
+  cells.chaos_.clear();
+  chaos_.append(ind, cells.chaos_);
+  const std::string_view bonus = ind.damageBonusText();
+  const std::size_t room = cellBytes_ + bonus.size() + cells.chaos_.size() + RosterCells::kSlack;
+  if (cells.bytes_.size() < room) cells.bytes_.resize(room);
+  cells.cells_.resize(columns_.size());
+
+  // Written through local pointers, which stay in registers where a
+  // string's or a vector's would be loaded again after every byte.
+  char* p = cells.bytes_.data();
+  RosterCells::Cell* cell = cells.cells_.data();
+  const char* begin = p;
+  auto endCell = [&](int width) {
+    *cell++ = {begin, static_cast<std::size_t>(p - begin), width};
+    begin = p;
+  };
+  // A number takes a column a byte.
+  auto endNumber = [&] { endCell(static_cast<int>(p - begin)); };
+  auto number = [&](float v) {
+    p = putValue(p, v);
+    endNumber();
+  };
+  auto text = [&](std::string_view t, int width) {
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());  // an empty view may hold no pointer
+    p += t.size();
+    endCell(width);
+  };
+
+  p = std::to_chars(p, p + kNumberBytes, ind.number).ptr;
+  endNumber();
+  for (const float v : ind.characteristics) number(v);
+  number(ind.hitPoints);
+  number(ind.magicPoints);
+  number(ind.fatiguePoints);
+  if (bonus.empty())
+    text("-", 1);
+  else
+    text(bonus, static_cast<int>(bonus.size()));
+  number(ind.dexStrikeRank);
+  for (std::size_t k = 0; k < locationCount_; ++k) {
+    const LocationValues& l = ind.locations[k];
+    if (l.armour != 0) {
+      p = putValue(p, l.armour);
+      *p++ = '/';
+    }
+    number(l.hitPoints);
+  }
+  for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
+    const WeaponLineValues& w = ind.weapons[k];
+    text(weaponTexts_[2 * k].text, weaponTexts_[2 * k].width);
+    number(w.strikeRank);
+    number(w.attack);
+    number(w.parry);
+    text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
+  }
+  text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,123 @@
+// The columns of a roster, one line per individual, for one kind of
+// creature: the number in the roll, the seven characteristics, HP, MP, FP,
+// damage bonus, DEX SR, each location's "ap/hp" (the armour left out where
+// it is 0), each weapon's name, SR, attack, parry and damage, and the chaos
+// features in short form. The text table and the Markdown table both show
+// these cells; every text is UTF-8 without control characters, and its
+// width is its display width (a full-width character is 2).
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/model/individual_report.h"
+#include "report/model/kind_report.h"
+#include "report/render/chaos_short_form.h"
+
+namespace bestiaron {
+
+struct RosterColumn {
+  std::string label;  // UTF-8
+  int labelWidth = 0;
+  // The most any value (or the label) takes, as far as it can be told
+  // before the roll; a value wider than this stretches its line.
+  int width = 0;
+  bool rightAligned = false;  // numbers
+  // Holds a character of ambiguous width (drawn one column wide by some
+  // terminals, two by others): nothing may follow it on its line.
+  bool endsLine = false;
+  // The columns of one weapon share a number above 0 and stay on one line.
+  int group = 0;
+};
+
+struct RosterCell {
+  std::string text;  // UTF-8
+  int width = 0;
+};
+
+// The cells of one line, one per column: their texts side by side in one
+// buffer, which keeps its room from one individual to the next.
+class RosterCells {
+ public:
+  // The room a writer of cells leaves past the end of what it writes, so
+  // that a short cell or a run of blanks is moved by a copy of this fixed
+  // size, which the compiler makes a few moves, where a copy of the exact
+  // length is a call.
+  static constexpr std::size_t kSlack = 16;
+
+  RosterCells() = default;
+  // The cells point into their own buffer.
+  RosterCells(const RosterCells&) = delete;
+  RosterCells& operator=(const RosterCells&) = delete;
+
+  std::size_t size() const { return cells_.size(); }
+  std::string_view text(std::size_t i) const { return {cells_[i].text, cells_[i].size}; }
+  int width(std::size_t i) const { return cells_[i].width; }
+  // The most bytes the cells take together.
+  std::size_t bytes() const { return bytes_.size() - kSlack; }
+
+  // Writes cell i at p, which has kSlack bytes of room past the cell's
+  // bytes, and returns their end.
+  char* put(std::size_t i, char* p) const {
+    const Cell& c = cells_[i];
+    if (c.size <= kSlack)
+      std::memcpy(p, c.text, kSlack);
+    else
+      std::memcpy(p, c.text, c.size);
+    return p + c.size;
+  }
+
+ private:
+  friend class RosterColumns;
+  struct Cell {
+    const char* text = nullptr;  // in bytes_
+    std::size_t size = 0;
+    int width = 0;
+  };
+  // Every cell's text, then room of kSlack bytes at least.
+  std::string bytes_ = std::string(kSlack, ' ');
+  std::vector<Cell> cells_;
+  std::string chaos_;  // the chaos features, made before they are copied
+};
+
+// `n` blanks at p, which has RosterCells::kSlack bytes of room past them.
+inline char* putBlanks(char* p, std::size_t n) {
+  static constexpr char kBlanks[RosterCells::kSlack + 1] = "                ";
+  if (n <= RosterCells::kSlack)
+    std::memcpy(p, kBlanks, RosterCells::kSlack);
+  else
+    std::memset(p, ' ', n);
+  return p + n;
+}
+
+class RosterColumns {
+ public:
+  // `numberColumns`: the width of the largest number in the roll.
+  RosterColumns(const KindReport& kind, int numberColumns, const ChaosShortForms& chaos);
+
+  const std::vector<RosterColumn>& columns() const { return columns_; }
+  // The columns' labels as a line of cells.
+  void labels(RosterCells& cells) const;
+  // The cells of `individual`, one per column.
+  void cells(const IndividualReport& individual, RosterCells& cells) const;
+  // The line that introduces the kind: its name, reference, count and
+  // movement (UTF-8).
+  const std::string& title() const { return title_; }
+
+ private:
+  const ChaosShortForms& chaos_;
+  std::vector<RosterColumn> columns_;
+  std::size_t locationCount_ = 0;
+  std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
+  std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
+  std::string title_;
+};
+
+// A creature file's text for a roster: control and stray bytes as "?", an
+// unmapped pair as 〓, as the screen shows them; its width and whether it
+// holds a character of ambiguous width.
+RosterCell rosterText(std::string_view sjisText, bool* ambiguous = nullptr);
+
+}  // namespace bestiaron

@@ -1,0 +1,244 @@
+// The roll as CSV.
+#include "report/render/roster_csv_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "report/render/chaos_short_form.h"
+#include "report/render/json_writer.h"
+#include "text/codec.h"
+
+namespace bestiaron {
+
+namespace {
+
+constexpr const char* kRowEnd = "\r\n";
+
+// A creature file's text with control bytes as "?".
+void appendText(std::string& out, const ReportText& text) {
+  std::string printable;
+  sjis::appendUtf8(printable, text.sjis(), sjis::Invalid::Printable);
+  appendCsvField(out, printable);
+}
+
+void appendRange(std::string& out, const D20Range& range) {
+  if (range.from <= 0) {
+    out += ',';
+    return;
+  }
+  json::appendInteger(out, range.from);
+  out += ',';
+  json::appendInteger(out, range.to);
+}
+
+void appendHeader(std::string& out, const RollInfo& roll, int descriptionLines) {
+  out += "seed,index,kind,kindIndex,category,id,name";
+  for (const char* name : kCharacteristicNames) out += std::string(",") + name;
+  out +=
+      ",magicPoints,fatiguePoints,hitPoints,dexStrikeRank,baseStrikeRank,damageBonus,move1,move2";
+  for (int k = 1; k <= roll.maxLocations; ++k) {
+    const std::string l = ",location" + std::to_string(k);
+    for (const char* part : {"Name", "Melee", "Missile", "MeleeFrom", "MeleeTo", "MissileFrom",
+                             "MissileTo", "Armour", "HitPoints"})
+      out += l + part;
+  }
+  for (int k = 1; k <= 7; ++k) {
+    const std::string m = ",categoryModifier" + std::to_string(k);
+    out += m + "Name" + m;
+  }
+  for (int k = 1; k <= roll.maxSkills; ++k) {
+    const std::string s = ",skill" + std::to_string(k);
+    out += s + "Number" + s + "Name" + s + "Value";
+  }
+  for (int k = 1; k <= roll.maxWeapons; ++k) {
+    const std::string w = ",weapon" + std::to_string(k);
+    for (const char* part : {"Name", "Damage", "StrikeRank", "Attack", "Parry", "Armour"})
+      out += w + part;
+  }
+  out += ",chaosLine1,chaosLine2";
+  out += ",chaosBonusArmour";
+  for (int k = 1; k < 8; ++k) out += ",chaosBonus" + std::string(chaosBonusName(k));
+  out += ",chaosRoll";
+  for (int k = 1; k <= descriptionLines; ++k) out += ",description" + std::to_string(k);
+  out += kRowEnd;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a field must be quoted: one pass over its bytes, where a search
+// for each of the four would make four.
+bool needsQuotes(std::string_view utf8Text) {
+  if (!utf8Text.empty() && (utf8Text.front() == ' ' || utf8Text.back() == ' ')) return true;
+  for (const char c : utf8Text)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+}  // namespace
+
+void appendCsvField(std::string& out, std::string_view utf8Text) {
+  if (!needsQuotes(utf8Text)) {
+    out += utf8Text;
+    return;
+  }
+  out += '"';
+  for (const char c : utf8Text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
+  seed_.clear();
+  json::appendInteger(seed_, roll.seed);
+  maxLocations_ = roll.maxLocations;
+  maxSkills_ = roll.maxSkills;
+  maxWeapons_ = roll.maxWeapons;
+  maxDescription_ = 0;
+  for (const KindReport& kind : roll.kinds)
+    maxDescription_ = std::max(maxDescription_, static_cast<int>(kind.description.size()));
+  kindNumber_ = 0;
+  appendHeader(out, roll, maxDescription_);
+}
+
+void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
+  ++kindNumber_;
+  indexInKind_ = 0;
+  head_.clear();
+  json::appendInteger(head_, kind.category);
+  head_ += ',';
+  json::appendInteger(head_, kind.id);
+  head_ += ',';
+  appendText(head_, kind.name);
+  move_ = ",";
+  appendText(move_, kind.move[0]);
+  move_ += ',';
+  appendText(move_, kind.move[1]);
+
+  locations_.clear();
+  for (const KindLocation& l : kind.locations) {
+    std::string& s = locations_.emplace_back(",");
+    appendText(s, l.name);
+    s += ',';
+    appendText(s, l.melee);
+    s += ',';
+    appendText(s, l.missile);
+    s += ',';
+    appendRange(s, l.meleeRange);
+    s += ',';
+    appendRange(s, l.missileRange);
+    s += ',';
+  }
+  for (std::size_t k = 0; k < 7; ++k) {
+    categories_[k] = ",";
+    appendText(categories_[k], kind.categoryNames[k]);
+    categories_[k] += ',';
+  }
+  skills_.clear();
+  for (const KindSkill& skill : kind.skills) {
+    std::string& s = skills_.emplace_back(",");
+    json::appendNumber(s, skill.number);
+    s += ',';
+    appendText(s, skill.name);
+    s += ',';
+  }
+  weapons_.clear();
+  for (const KindWeapon& w : kind.weapons) {
+    std::string& s = weapons_.emplace_back(",");
+    appendText(s, w.name);
+    s += ',';
+    appendText(s, w.damage);
+    s += ',';
+  }
+  chaosRoll_ = kind.chaosRoll ? ",true" : ",false";
+  description_.clear();
+  for (int k = 0; k < maxDescription_; ++k) {
+    description_ += ',';
+    if (k < static_cast<int>(kind.description.size()))
+      appendText(description_, kind.description[static_cast<std::size_t>(k)]);
+  }
+  description_ += kRowEnd;
+}
+
+void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
+                                   std::string& out) {
+  // Through a cursor, as the JSON line: the row's pieces and numbers are
+  // copied into one buffer kept from row to row. A value JSON would write as
+  // null leaves its field empty.
+  json::Cursor row(out, rowBuffer_);
+  auto value = [&row](float v) {
+    if (std::isfinite(v)) row.number(v);
+  };
+  auto number = [&row, &value](float v) {
+    row.raw(',');
+    value(v);
+  };
+  row.raw(seed_);
+  row.raw(',');
+  row.integer(ind.number);
+  row.raw(',');
+  row.integer(kindNumber_);
+  row.raw(',');
+  row.integer(++indexInKind_);
+  row.raw(',');
+  row.raw(head_);
+  for (const float v : ind.characteristics) number(v);
+  number(ind.magicPoints);
+  number(ind.fatiguePoints);
+  number(ind.hitPoints);
+  number(ind.dexStrikeRank);
+  number(ind.baseStrikeRank);
+  row.raw(',');
+  row.raw(ind.damageBonusText());
+  row.raw(move_);
+  for (int k = 0; k < maxLocations_; ++k) {
+    if (k < static_cast<int>(locations_.size())) {
+      row.raw(locations_[static_cast<std::size_t>(k)]);
+      value(ind.locations[static_cast<std::size_t>(k)].armour);
+      number(ind.locations[static_cast<std::size_t>(k)].hitPoints);
+    } else {
+      row.literal(",,,,,,,,,");
+    }
+  }
+  for (std::size_t k = 0; k < 7; ++k) {
+    row.raw(categories_[k]);
+    value(ind.categoryModifiers[k]);
+  }
+  for (int k = 0; k < maxSkills_; ++k) {
+    if (k < static_cast<int>(skills_.size())) {
+      row.raw(skills_[static_cast<std::size_t>(k)]);
+      value(ind.skillValues[static_cast<std::size_t>(k)]);
+    } else {
+      row.literal(",,,");
+    }
+  }
+  for (int k = 0; k < maxWeapons_; ++k) {
+    if (k < static_cast<int>(weapons_.size())) {
+      const WeaponLineValues& w = ind.weapons[static_cast<std::size_t>(k)];
+      row.raw(weapons_[static_cast<std::size_t>(k)]);
+      value(w.strikeRank);
+      number(w.attack);
+      number(w.parry);
+      number(w.armour);
+    } else {
+      row.literal(",,,,,,");
+    }
+  }
+  for (std::size_t k = 0; k < 2; ++k) {
+    row.raw(',');
+    if (static_cast<int>(k) >= ind.chaosLineCount) continue;
+    const std::string_view line = ind.chaosLines[k].utf8();
+    if (needsQuotes(line))
+      appendCsvField(row.string(), line);
+    else
+      row.raw(line);
+  }
+  for (const float v : ind.chaosBonus) number(v);
+  row.raw(chaosRoll_);
+  row.raw(description_);
+}
+
+}  // namespace bestiaron

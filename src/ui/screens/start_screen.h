@@ -1,0 +1,17 @@
+// The start screen: the title row that stays for the whole session.
+#pragma once
+
+#include <string_view>
+
+#include "ui/screen/screen.h"
+
+namespace bestiaron {
+
+// The version the title row and saved sheets name.
+inline constexpr std::string_view kVersionText = "ver.2,3";
+
+// Everything cleared, palette 8 and 9 set, the title row, scroll window
+// 2-25, colour 7.
+void drawStartScreen(Screen& s);
+
+}  // namespace bestiaron
