@@ -30,7 +30,7 @@ int runInteractive(const InteractiveOptions& opts) {
   sessionOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
   sessionOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
   sessionOptions.seed = opts.seed;
-  sessionOptions.chaosRoll = opts.chaos;
+  sessionOptions.chaosRoll = opts.chaos == ChaosRoll::On;
   sessionOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;

@@ -92,11 +92,20 @@ bool namesAFile(const std::filesystem::path& file) {
 // The renderer of a --format value.
 struct Renderers {
   explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
-  RollRenderer& of(const std::string& format) {
-    if (format == "json") return json;
-    if (format == "table") return table;
-    if (format == "markdown") return markdown;
-    if (format == "csv") return csv;
+  RollRenderer& of(RollFormat format) {
+    switch (format) {
+      case RollFormat::Json:
+        return json;
+      case RollFormat::Table:
+        return table;
+      case RollFormat::Markdown:
+        return markdown;
+      case RollFormat::Csv:
+        return csv;
+      case RollFormat::Sheet:
+      case RollFormat::Html:
+        break;
+    }
     return sheets;
   }
   JsonLinesRenderer json;
@@ -135,7 +144,8 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
     loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
                          catalogue.index(c.category), c.id, tables, templates[k]);
     const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
-    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+    groups.push_back(
+        {c.category, c.id, c.name, &templates[k], count, options.chaos == ChaosRoll::On});
   }
   return std::nullopt;
 }
@@ -161,10 +171,11 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 
   // Only the sheets and the JSON lines have a place for an explanation; for
   // the rosters and the printable page it is not worked out.
-  encounter.explain = options.explain && (options.format == "sheet" || options.format == "json");
+  encounter.explain = options.explain &&
+                      (options.format == RollFormat::Sheet || options.format == RollFormat::Json);
   Renderers renderers(tables);
   std::optional<HtmlPageRenderer> page;
-  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
+  if (options.format == RollFormat::Html) page.emplace(tables, pageContext(encounter, options));
   RollRenderer& output = page ? *page : renderers.of(options.format);
   PictureKeeper picture(output, tables);
   std::optional<RollPageFile> pageFile;

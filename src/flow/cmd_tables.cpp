@@ -375,7 +375,7 @@ int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err
   const BuiltInTables tables = loadBuiltInTables();
   const RuleTables rules = ruleTables();
   std::string report;
-  if (options.format == "json") {
+  if (options.format == ReportFormat::Json) {
     nlohmann::json j = nlohmann::json::object();
     if (wants(options, "bodies")) bodiesJson(tables, rules, j);
     if (wants(options, "skills")) skillsJson(tables, rules, j);

@@ -17,13 +17,20 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadFile = 1;
 inline constexpr int kExitUsage = 2;
 
+// --chaos: whether individuals get their chaos roll.
+enum class ChaosRoll { On, Off };
+// --format of list, find, tables and stats.
+enum class ReportFormat { Text, Json };
+// --format of roll.
+enum class RollFormat { Sheet, Json, Table, Markdown, Csv, Html };
+
 // No command: the interactive generator.
 struct InteractiveOptions {
   std::filesystem::path dataDir;
   std::optional<std::uint32_t> seed;
   std::string colour = "auto";
   std::filesystem::path saveDir;
-  bool chaos = true;  // false: no chaos roll (--chaos off)
+  ChaosRoll chaos = ChaosRoll::On;
 };
 int runInteractive(const InteractiveOptions& options);
 
@@ -31,14 +38,14 @@ int runInteractive(const InteractiveOptions& options);
 struct FindOptions {
   std::string text;  // UTF-8
   std::filesystem::path dataDir;
-  std::string format = "text";
+  ReportFormat format = ReportFormat::Text;
 };
 int runFind(const FindOptions& options, std::ostream& out, std::ostream& err);
 
 struct ListOptions {
   int category = 0;
   std::filesystem::path dataDir;
-  std::string format = "text";
+  ReportFormat format = ReportFormat::Text;
 };
 int runList(const ListOptions& options, std::ostream& out);
 
@@ -52,7 +59,7 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
 // categories (with the damage-bonus and strike-rank steps), chaos features.
 struct TablesOptions {
   std::string section = "all";  // bodies, skills, chaos or all
-  std::string format = "text";  // text or json
+  ReportFormat format = ReportFormat::Text;
 };
 int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err);
 
@@ -77,9 +84,9 @@ struct RollOptions {
   std::int64_t count = 1;
   bool countGiven = false;
   std::int64_t skip = 0;
-  std::string format = "sheet";  // sheet, json, table, markdown, csv or html
+  RollFormat format = RollFormat::Sheet;
   std::optional<std::filesystem::path> png;
-  bool chaos = true;                          // false: no chaos roll (--chaos off)
+  ChaosRoll chaos = ChaosRoll::On;
   std::optional<std::filesystem::path> html;  // the printable page, beside standard output
   bool explain = false;  // how each value came about, after each sheet or in each JSON line
 };

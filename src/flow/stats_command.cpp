@@ -35,9 +35,9 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
   const CreatureIndex& list = catalogue.index(creature.category);
   CreatureTemplate tmpl;
   loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
-  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos);
+  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos == ChaosRoll::On);
   const stats::StatsSubject subject{creature.category, creature.id, creature.name};
-  if (options.format == "json")
+  if (options.format == ReportFormat::Json)
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
   else
     out << stats::statsText(s, tmpl, tables, subject);
