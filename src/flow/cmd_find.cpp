@@ -28,7 +28,7 @@ int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
       report += std::to_string(c.category) + ":" + std::to_string(c.id) + '\t' +
                 sjis::printableUtf8(c.name) + '\n';
   }
-  return writeReport(out, report, err, "find") ? kExitOk : kExitBadFile;
+  return writeReport(out, report) ? kExitOk : kExitBadFile;
 }
 
 }  // namespace bestiaron

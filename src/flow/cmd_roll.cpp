@@ -115,50 +115,55 @@ struct Renderers {
   RosterCsvRenderer csv;
 };
 
-// The groups of the encounter: each creature with its count, its template
-// loaded into `templates` (one per creature, kept for the roll). Returns
-// the exit status of a usage error, or nothing.
-std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
-                                   const BuiltInTables& tables,
-                                   std::vector<CreatureTemplate>& templates,
-                                   std::vector<EncounterGroup>& groups, std::ostream& err) {
-  std::vector<ResolvedCreature> creatures;
-  try {
-    creatures = resolveCreatureReferences(catalogue, options.creatures);
-  } catch (const ReferenceError& e) {
-    reportUnsearchedFiles(catalogue, "roll", err);
-    err << "roll: " << e.what() << '\n';
-    return kExitUsage;
-  }
-  reportUnsearchedFiles(catalogue, "roll", err);
-  const auto counted = std::find_if(creatures.begin(), creatures.end(),
+// The creatures of the encounter, each with the count its reference gave.
+CommandResult<std::vector<ResolvedCreature>> encounterCreatures(const RollOptions& options,
+                                                                CreatureCatalogue& catalogue) {
+  CommandResult<std::vector<ResolvedCreature>> creatures =
+      resolveCreatureReferences(catalogue, options.creatures);
+  if (!creatures) return creatures;
+  const auto counted = std::find_if(creatures->begin(), creatures->end(),
                                     [](const ResolvedCreature& c) { return c.count > 0; });
-  if (options.countGiven && counted != creatures.end()) {
-    err << "roll: --count gives every creature the same count and cannot be used with a count "
-           "in a reference; give each count as xCOUNT (1:3x4 3:5x2)\n";
-    return kExitUsage;
+  if (options.countGiven && counted != creatures->end()) {
+    return CommandError::usage(
+        "--count gives every creature the same count and cannot be used with a count "
+        "in a reference; give each count as xCOUNT (1:3x4 3:5x2)");
   }
-  templates.resize(creatures.size());
+  return creatures;
+}
+
+// The groups of the encounter, each creature with its count, and their
+// templates, one per creature, which the groups point at: kept for the roll.
+struct EncounterGroups {
+  std::vector<CreatureTemplate> templates;
+  std::vector<EncounterGroup> groups;
+};
+
+EncounterGroups encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
+                                const BuiltInTables& tables,
+                                const std::vector<ResolvedCreature>& creatures) {
+  EncounterGroups out;
+  out.templates.resize(creatures.size());
   for (std::size_t k = 0; k < creatures.size(); ++k) {
     const CreatureMatch& c = creatures[k].creature;
     loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
-                         catalogue.index(c.category), c.id, tables, templates[k]);
+                         catalogue.index(c.category), c.id, tables, out.templates[k]);
     const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
-    groups.push_back(
-        {c.category, c.id, c.name, &templates[k], count, options.chaos == ChaosRoll::On});
+    out.groups.push_back(
+        {c.category, c.id, c.name, &out.templates[k], count, options.chaos == ChaosRoll::On});
   }
-  return std::nullopt;
+  return out;
 }
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
                     std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
-  std::vector<CreatureTemplate> templates;
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
-  if (const auto status =
-          encounterGroups(options, catalogue, tables, templates, encounter.groups, err))
-    return *status;
+  const CommandResult<std::vector<ResolvedCreature>> creatures =
+      encounterCreatures(options, catalogue);
+  if (!creatures) return reportUnresolved(catalogue, creatures.error(), "roll", err);
+  reportUnsearchedFiles(catalogue, "roll", err);
+  const EncounterGroups groups = encounterGroups(options, catalogue, tables, *creatures);
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups.groups};
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
   if (options.png && individuals != 1) {
@@ -187,7 +192,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
                     });
-  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
+  if (outputLost(out) || !written) return kExitBadFile;
   if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;

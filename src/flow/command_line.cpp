@@ -419,9 +419,16 @@ int refuseOptionsBeforeCommand(const CLI::App& app, std::ostream& err) {
   return kExitOk;
 }
 
-// The command line parsed and its command run: the exit status. `command`
-// is set to the name of the command, for the messages about its output.
-int parseAndRun(int argc, char** argv, std::string& commandName) {
+// What a command line came to: the exit status of its command, and the
+// command's name for the messages about its output.
+struct CommandOutcome {
+  int status = kExitOk;
+  std::string command = "bestiaron";
+};
+
+// The command line parsed and its command run.
+CommandOutcome parseAndRun(const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
   app.formatter(std::make_shared<HelpFormatter>());
@@ -444,43 +451,52 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App* tablesCommand = addTablesCommand(app, tables);
   CLI::App* encodeCommand = addEncodeCommand(app, encode);
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
-  try {
-    app.parse(argc, argv);
-    if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
-    if (const int refused = refuseOptionsBeforeCommand(app, std::cerr)) return refused;
-    if (listCommand->parsed()) return runList(list, std::cout);
-    if (findCommand->parsed()) return runFind(find, std::cout, std::cerr);
-    if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
-    if (statsCommand->parsed()) return runStats(stats, std::cout, std::cerr);
-    if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
-    if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
-    if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
+  CommandOutcome outcome;
+  auto run = [&]() -> int {
+    // CLI11 takes the words last first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    app.parse(words);
+    if (!app.get_subcommands().empty()) outcome.command = app.get_subcommands().front()->get_name();
+    if (const int refused = refuseOptionsBeforeCommand(app, err)) return refused;
+    if (listCommand->parsed()) return runList(list, out);
+    if (findCommand->parsed()) return runFind(find, out, err);
+    if (checkCommand->parsed()) return runCheck(check, out);
+    if (statsCommand->parsed()) return runStats(stats, out, err);
+    if (tablesCommand->parsed()) return runTables(tables, out);
+    if (encodeCommand->parsed()) return runEncode(encode, out, err);
+    if (decodeCommand->parsed()) return runDecode(decode, out, err);
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
       if (roll.htmlOption->count() > 0) roll.options.html = roll.html;
       roll.options.countGiven = roll.countOption->count() > 0;
-      return runRoll(roll.options, std::cout, std::cerr);
+      return runRoll(roll.options, out, err);
     }
-    return runInteractive(interactive);
+    return runInteractive(interactive, err);
+  };
+  try {
+    outcome.status = run();
   } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? kExitOk : kExitUsage;
+    const int rc = app.exit(e, out, err);
+    outcome.status = rc == 0 ? kExitOk : kExitUsage;
   } catch (const CreatureFileError& e) {
-    reportCreatureFileError(std::cerr, e);
-    return kExitBadFile;
+    reportCreatureFileError(err, e);
+    outcome.status = kExitBadFile;
   }
+  return outcome;
 }
 
 }  // namespace
 
-// Every command's standard output takes one path (flow/command_output.h):
-// what it could not write is reported once, and ends it with status 1.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandOutcome outcome = parseAndRun(args, out, err);
+  return finishCommandOutput(outcome.status, out, err, outcome.command);
+}
+
+// Every command's standard output takes one path (flow/command_output.h).
 int runCommandLine(int argc, char** argv) {
   StandardOutput output;
-  std::string command = "bestiaron";
-  const int status = parseAndRun(argc, argv, command);
-  return output.finish(status, command, std::cerr);
+  return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
 
 }  // namespace bestiaron

@@ -32,7 +32,8 @@ struct InteractiveOptions {
   std::filesystem::path saveDir;
   ChaosRoll chaos = ChaosRoll::On;
 };
-int runInteractive(const InteractiveOptions& options);
+// Its messages (a terminal that cannot show the screen) go to `err`.
+int runInteractive(const InteractiveOptions& options, std::ostream& err);
 
 // Every creature of the three files whose name holds a text.
 struct FindOptions {
@@ -53,7 +54,7 @@ struct CheckOptions {
   std::vector<std::string> files;
   std::filesystem::path dataDir;
 };
-int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+int runCheck(const CheckOptions& options, std::ostream& out);
 
 // The built-in tables a creature file's author needs: body types, skills and
 // categories (with the damage-bonus and strike-rank steps), chaos features.
@@ -61,7 +62,7 @@ struct TablesOptions {
   std::string section = "all";  // bodies, skills, chaos or all
   ReportFormat format = ReportFormat::Text;
 };
-int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err);
+int runTables(const TablesOptions& options, std::ostream& out);
 
 // A UTF-8 source into a creature file (encode), a creature file into its
 // source (decode); never over an existing file unless `force`.
@@ -101,7 +102,15 @@ inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 // seconds since midnight with hundredths.
 std::uint32_t timeOfDaySeed();
 
-// Reads the command line and runs the command it names: the exit status.
+// Runs the command line `args` (the words after the program's name) with
+// its standard output on `out` and its messages on `err`, the help texts
+// and usage errors included: the exit status. Output that `out` lost is
+// told on `err` (finishCommandOutput). Nothing of one run stays for the
+// next, so that a process can run many, one after another.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The program's command line, on standard output (StandardOutput) and
+// standard error.
 int runCommandLine(int argc, char** argv);
 
 }  // namespace bestiaron
