@@ -242,14 +242,13 @@ CreatureIndex scanCreatureHeaders(const ByteSource& source) {
   return scan(in, nullptr);
 }
 
-CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher,
-                                    std::uint32_t& extraNameLine) {
-  extraNameLine = 0;
+WholeFileScan scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher) {
+  WholeFileScan whole;
   CreatureReader in(source);
   in.watch(watcher);
-  CreatureIndex index = scan(in, &extraNameLine);
+  whole.index = scan(in, &whole.extraNameLine);
   in.readToEnd();
-  return index;
+  return whole;
 }
 
 namespace {
