@@ -44,7 +44,7 @@ int runInteractive(const InteractiveOptions& opts, std::ostream& err) {
     }
     // The farewell line, or the message of a creature-file failure, stays on
     // the normal screen once the alternate screen is gone.
-    keys.finish(session.screen);
+    keys.finish(session.screen());
     return status;
   } catch (const NotATerminal& e) {
     err << "bestiaron: " << e.what() << '\n';
