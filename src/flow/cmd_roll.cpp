@@ -138,18 +138,20 @@ struct EncounterGroups {
   std::vector<EncounterGroup> groups;
 };
 
-EncounterGroups encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
-                                const BuiltInTables& tables,
-                                const std::vector<ResolvedCreature>& creatures) {
+CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
+                                               CreatureCatalogue& catalogue,
+                                               const BuiltInTables& tables,
+                                               const std::vector<ResolvedCreature>& creatures) {
   EncounterGroups out;
-  out.templates.resize(creatures.size());
-  for (std::size_t k = 0; k < creatures.size(); ++k) {
-    const CreatureMatch& c = creatures[k].creature;
-    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
-                         catalogue.index(c.category), c.id, tables, out.templates[k]);
-    const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
+  out.templates.reserve(creatures.size());  // the groups point at them
+  for (const ResolvedCreature& creature : creatures) {
+    const CreatureMatch& c = creature.creature;
+    CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, c, tables);
+    if (!loaded) return loaded.error();
+    out.templates.push_back(std::move(*loaded));
+    const std::int64_t count = creature.count > 0 ? creature.count : options.count;
     out.groups.push_back(
-        {c.category, c.id, c.name, &out.templates[k], count, options.chaos == ChaosRoll::On});
+        {c.category, c.id, c.name, &out.templates.back(), count, options.chaos == ChaosRoll::On});
   }
   return out;
 }
@@ -160,10 +162,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   CreatureCatalogue catalogue(options.dataDir);
   const CommandResult<std::vector<ResolvedCreature>> creatures =
       encounterCreatures(options, catalogue);
-  if (!creatures) return reportUnresolved(catalogue, creatures.error(), "roll", err);
+  if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
   reportUnsearchedFiles(catalogue, "roll", err);
-  const EncounterGroups groups = encounterGroups(options, catalogue, tables, *creatures);
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups.groups};
+  const CommandResult<EncounterGroups> groups =
+      encounterGroups(options, catalogue, tables, *creatures);
+  if (!groups) return reportCommandError(catalogue, groups.error(), "roll", err);
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups->groups};
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
   if (options.png && individuals != 1) {

@@ -309,8 +309,22 @@ void reportUnsearchedFiles(const CreatureCatalogue& catalogue, std::string_view 
   }
 }
 
-int reportUnresolved(const CreatureCatalogue& catalogue, const CommandError& error,
-                     std::string_view command, std::ostream& err) {
+CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
+                                             const CreatureMatch& creature,
+                                             const BuiltInTables& tables) {
+  CreatureTemplate loaded;
+  try {
+    loadCreatureTemplate(
+        CreatureFileBytes(creatureFilePath(catalogue.dataDir(), creature.category)),
+        catalogue.index(creature.category), creature.id, tables, loaded);
+  } catch (const CreatureFileError& e) {
+    return CommandError::badFile(e);
+  }
+  return loaded;
+}
+
+int reportCommandError(const CreatureCatalogue& catalogue, const CommandError& error,
+                       std::string_view command, std::ostream& err) {
   if (!error.file()) reportUnsearchedFiles(catalogue, command, err);
   error.report(command, err);
   return error.status();

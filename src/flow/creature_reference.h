@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "flow/command_error.h"
+#include "library/builtin_tables.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
+#include "library/creature_template.h"
 
 namespace bestiaron {
 
@@ -83,11 +85,17 @@ CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
 void reportUnsearchedFiles(const CreatureCatalogue& catalogue, std::string_view command,
                            std::ostream& err);
 
-// A reference that did not resolve, told as `command` tells it: a usage
+// The template of `creature`, loaded from its file in the catalogue's data
+// folder; a record that does not load is a creature-file error.
+CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
+                                             const CreatureMatch& creature,
+                                             const BuiltInTables& tables);
+
+// What a step of `command` failed at, told as the command tells it: a usage
 // error after the files that could not be searched (reportUnsearchedFiles),
 // a creature file's failure alone. Returns the exit status.
-int reportUnresolved(const CreatureCatalogue& catalogue, const CommandError& error,
-                     std::string_view command, std::ostream& err);
+int reportCommandError(const CreatureCatalogue& catalogue, const CommandError& error,
+                       std::string_view command, std::ostream& err);
 
 // The largest count an xCOUNT or --count takes.
 inline constexpr std::int64_t kMaxCount = 2147483647;

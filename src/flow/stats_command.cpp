@@ -34,14 +34,13 @@ CommandResult<CreatureMatch> oneCreature(CreatureCatalogue& catalogue,
 int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
   CreatureCatalogue catalogue(options.dataDir);
   const CommandResult<CreatureMatch> resolved = oneCreature(catalogue, options.creature);
-  if (!resolved) return reportUnresolved(catalogue, resolved.error(), "stats", err);
+  if (!resolved) return reportCommandError(catalogue, resolved.error(), "stats", err);
   reportUnsearchedFiles(catalogue, "stats", err);
   const CreatureMatch& creature = *resolved;
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureFileBytes listFile(creatureFilePath(options.dataDir, creature.category));
-  const CreatureIndex& list = catalogue.index(creature.category);
-  CreatureTemplate tmpl;
-  loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
+  const CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, creature, tables);
+  if (!loaded) return reportCommandError(catalogue, loaded.error(), "stats", err);
+  const CreatureTemplate& tmpl = *loaded;
   const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos == ChaosRoll::On);
   const stats::StatsSubject subject{creature.category, creature.id, creature.name};
   if (options.format == ReportFormat::Json)
