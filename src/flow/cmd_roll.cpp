@@ -133,7 +133,14 @@ CommandResult<std::vector<ResolvedCreature>> encounterCreatures(const RollOption
 
 // The groups of the encounter, each creature with its count, and their
 // templates, one per creature, which the groups point at: kept for the roll.
+// Moved, never copied: a move keeps the templates where the groups point.
 struct EncounterGroups {
+  EncounterGroups() = default;
+  EncounterGroups(EncounterGroups&&) = default;
+  EncounterGroups& operator=(EncounterGroups&&) = default;
+  EncounterGroups(const EncounterGroups&) = delete;
+  EncounterGroups& operator=(const EncounterGroups&) = delete;
+
   std::vector<CreatureTemplate> templates;
   std::vector<EncounterGroup> groups;
 };
