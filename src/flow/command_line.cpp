@@ -426,70 +426,87 @@ struct CommandOutcome {
   std::string command = "bestiaron";
 };
 
-// The command line parsed and its command run.
-CommandOutcome parseAndRun(const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err) {
-  CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
-               "bestiaron"};
-  app.formatter(std::make_shared<HelpFormatter>());
-  app.require_subcommand(0, 1);
-  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
-  InteractiveOptions interactive;
-  ListOptions list;
-  FindOptions find;
-  CheckOptions check;
-  RollArguments roll;
-  StatsOptions stats;
-  TablesOptions tables;
-  ConvertOptions encode, decode;
-  addInteractiveOptions(app, interactive);
-  CLI::App* listCommand = addListCommand(app, list);
-  CLI::App* findCommand = addFindCommand(app, find);
-  CLI::App* checkCommand = addCheckCommand(app, check);
-  CLI::App* rollCommand = addRollCommand(app, roll);
-  CLI::App* statsCommand = addStatsCommand(app, stats);
-  CLI::App* tablesCommand = addTablesCommand(app, tables);
-  CLI::App* encodeCommand = addEncodeCommand(app, encode);
-  CLI::App* decodeCommand = addDecodeCommand(app, decode);
-  CommandOutcome outcome;
-  auto run = [&]() -> int {
-    // CLI11 takes the words last first.
-    std::vector<std::string> words(args.rbegin(), args.rend());
-    app.parse(words);
-    if (!app.get_subcommands().empty()) outcome.command = app.get_subcommands().front()->get_name();
-    if (const int refused = refuseOptionsBeforeCommand(app, err)) return refused;
-    if (listCommand->parsed()) return runList(list, out);
-    if (findCommand->parsed()) return runFind(find, out, err);
-    if (checkCommand->parsed()) return runCheck(check, out);
-    if (statsCommand->parsed()) return runStats(stats, out, err);
-    if (tablesCommand->parsed()) return runTables(tables, out);
-    if (encodeCommand->parsed()) return runEncode(encode, out, err);
-    if (decodeCommand->parsed()) return runDecode(decode, out, err);
-    if (rollCommand->parsed()) {
+// The program's options and commands on one CLI::App, with what each reads.
+class CommandLine {
+ public:
+  CommandLine() {
+    app_.formatter(std::make_shared<HelpFormatter>());
+    app_.require_subcommand(0, 1);
+    app_.set_version_flag("--version", "bestiaron " BESTIARON_VERSION,
+                          "Print the version and exit");
+    addInteractiveOptions(app_, interactive_);
+    list_.command = addListCommand(app_, list_.options);
+    find_.command = addFindCommand(app_, find_.options);
+    check_.command = addCheckCommand(app_, check_.options);
+    roll_.command = addRollCommand(app_, roll_.options);
+    stats_.command = addStatsCommand(app_, stats_.options);
+    tables_.command = addTablesCommand(app_, tables_.options);
+    encode_.command = addEncodeCommand(app_, encode_.options);
+    decode_.command = addDecodeCommand(app_, decode_.options);
+  }
+
+  // The words parsed and their command run: its exit status, and its name
+  // for the messages about its output.
+  CommandOutcome run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandOutcome outcome;
+    try {
+      std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 takes them last first
+      app_.parse(words);
+      if (!app_.get_subcommands().empty())
+        outcome.command = app_.get_subcommands().front()->get_name();
+      outcome.status = runParsed(out, err);
+    } catch (const CLI::ParseError& e) {
+      outcome.status = app_.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
+    } catch (const CreatureFileError& e) {
+      reportCreatureFileError(err, e);
+      outcome.status = kExitBadFile;
+    }
+    return outcome;
+  }
+
+ private:
+  template <typename Options>
+  struct Command {
+    Options options;
+    CLI::App* command = nullptr;
+  };
+
+  int runParsed(std::ostream& out, std::ostream& err) {
+    if (const int refused = refuseOptionsBeforeCommand(app_, err)) return refused;
+    if (list_.command->parsed()) return runList(list_.options, out);
+    if (find_.command->parsed()) return runFind(find_.options, out, err);
+    if (check_.command->parsed()) return runCheck(check_.options, out);
+    if (stats_.command->parsed()) return runStats(stats_.options, out, err);
+    if (tables_.command->parsed()) return runTables(tables_.options, out);
+    if (encode_.command->parsed()) return runEncode(encode_.options, out, err);
+    if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
+    if (roll_.command->parsed()) {
+      RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
       if (roll.htmlOption->count() > 0) roll.options.html = roll.html;
       roll.options.countGiven = roll.countOption->count() > 0;
       return runRoll(roll.options, out, err);
     }
-    return runInteractive(interactive, err);
-  };
-  try {
-    outcome.status = run();
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e, out, err);
-    outcome.status = rc == 0 ? kExitOk : kExitUsage;
-  } catch (const CreatureFileError& e) {
-    reportCreatureFileError(err, e);
-    outcome.status = kExitBadFile;
+    return runInteractive(interactive_, err);
   }
-  return outcome;
-}
+
+  CLI::App app_{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
+                "bestiaron"};
+  InteractiveOptions interactive_;
+  Command<ListOptions> list_;
+  Command<FindOptions> find_;
+  Command<CheckOptions> check_;
+  Command<RollArguments> roll_;
+  Command<StatsOptions> stats_;
+  Command<TablesOptions> tables_;
+  Command<ConvertOptions> encode_, decode_;
+};
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const CommandOutcome outcome = parseAndRun(args, out, err);
+  const CommandOutcome outcome = CommandLine().run(args, out, err);
   return finishCommandOutput(outcome.status, out, err, outcome.command);
 }
 

@@ -3,8 +3,8 @@
 // the same for every individual of the kind is written into the plan's
 // pieces at once; what is the individual's own is a step, a float or an
 // integer at its place in the IndividualReport or one of a few values that
-// need more (the damage bonus, the chaos lines, the kind's count, the
-// explanation). A line is then the pieces with the individual's values
+// need more (the damage bonus, the chaos lines, the number in the kind,
+// the explanation). A line is then the pieces with the individual's values
 // between them, written in one loop through a json::Cursor.
 #pragma once
 
@@ -57,8 +57,8 @@ class JsonLinePlan {
   // the first member of its object.
   void special(std::string_view name, Special s);
 
-  // The line of `individual`, `specials(cursor, special)` writing the
-  // values of the specials.
+  // The line of `individual`; `specials(cursor, special, key)` writes a
+  // special's member, its key (with the comma before it) given as bytes.
   template <typename Specials>
   void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials) const;
 
