@@ -122,16 +122,17 @@ FileCheck checkCreatureFile(const ByteSource& source, const BuiltInTables& table
   auto& findings = result.findings;
   const std::string& name = source.name();
 
-  CreatureIndex index;
+  WholeFileScan scanned;
   ByteFacts facts;
-  std::uint32_t extraNameLine = 0;
   try {
-    index = scanWholeCreatureFile(source, facts, extraNameLine);
+    scanned = scanWholeCreatureFile(source, facts);
   } catch (const CreatureFileError& e) {
     findings.push_back(fromError(e));
     return result;
   }
   facts.finish();
+  const CreatureIndex& index = scanned.index;
+  const std::uint32_t extraNameLine = scanned.extraNameLine;
   result.creatures = index.count();
 
   findFormatFaults(name, facts, findings);

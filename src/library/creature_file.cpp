@@ -212,6 +212,11 @@ bool readNotes(CreatureReader& in, CreatureTemplate& out) {
 
 namespace {
 
+// A scan ends at its file's first failure.
+void throwIfFailed(CreatureReader& in) {
+  if (auto failure = in.takeFailure()) throw std::move(*failure);
+}
+
 CreatureIndex scan(CreatureReader& in, std::uint32_t* extraNameLine) {
   CreatureIndex index;
   index.creatureFileName = in.file();
@@ -226,12 +231,14 @@ CreatureIndex scan(CreatureReader& in, std::uint32_t* extraNameLine) {
     CreatureEntry entry;
     entry.creatureName = in.readWholeLine(
         kMaxKeptText, nullptr, {"the creature's name line after \"nam:\" (line", line, 0, ")"});
+    if (in.failed()) break;
     entry.creatureOffset = in.offset();
     entry.line = in.line();
     index.entries.push_back(std::move(entry));
     // The list holds 99 creatures; the scan stops after the 99th.
     if (index.count() == kMaxCreatures && extraNameLine == nullptr) break;
   }
+  throwIfFailed(in);
   return index;
 }
 
@@ -242,14 +249,14 @@ CreatureIndex scanCreatureHeaders(const ByteSource& source) {
   return scan(in, nullptr);
 }
 
-CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher,
-                                    std::uint32_t& extraNameLine) {
-  extraNameLine = 0;
+WholeFileScan scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher) {
+  WholeFileScan whole;
   CreatureReader in(source);
   in.watch(watcher);
-  CreatureIndex index = scan(in, &extraNameLine);
+  whole.index = scan(in, &whole.extraNameLine);
   in.readToEnd();
-  return index;
+  throwIfFailed(in);
+  return whole;
 }
 
 namespace {
@@ -263,7 +270,6 @@ std::optional<CreatureFileError> loadRecord(const ByteSource& source, const Crea
   const CreatureEntry& entry = index.entry(chosenCreature);
   CreatureReader in(source, entry.creatureOffset, entry.line);
   in.setCreature(entry.creatureName);
-  in.holdFailures();
   if (watcher != nullptr) in.watchValues(*watcher);
 
   const bool loaded = readAbilities(in, out) && readMovement(in, out) &&

@@ -19,11 +19,13 @@ namespace bestiaron {
 CreatureIndex scanCreatureHeaders(const ByteSource& source);
 
 // The same scan for `check`: it reads on past the 99th creature to the end
-// of the bytes, shows every block to `watcher`, and sets `extraNameLine` to
-// the line of the first name line after the 99th creature (0 when there is
-// none).
-CreatureIndex scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher,
-                                    std::uint32_t& extraNameLine);
+// of the bytes, shows every block to `watcher`, and finds the line of the
+// first name line after the 99th creature (0 when there is none).
+struct WholeFileScan {
+  CreatureIndex index;
+  std::uint32_t extraNameLine = 0;
+};
+WholeFileScan scanWholeCreatureFile(const ByteSource& source, ByteWatcher& watcher);
 
 // Reads creature `chosenCreature` (1-based) of `index`, the scan of
 // `source`, into `out`. The tables are needed to check the body type

@@ -226,7 +226,7 @@ CreatureReader::CreatureReader(const ByteSource& source, std::uint64_t offset, s
   try {
     stream_ = source.open(offset);
   } catch (const ByteReadError& e) {
-    fail(CreatureFileError::Kind::Unreadable, line, e.what());
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, file_, line, creature_, e.what());
   }
 }
 
@@ -240,7 +240,7 @@ bool CreatureReader::fill() {
   } catch (const ByteReadError& e) {
     block_ = {};
     end_ = 0;
-    ended_ = true;  // when the failure is held: nothing more is read
+    ended_ = true;  // the failure is held: nothing more is read
     fail(CreatureFileError::Kind::Unreadable, line_, e.what());
     return false;
   }
@@ -487,7 +487,6 @@ std::uint32_t CreatureReader::takeSwallowedKeyLine() {
 }
 
 void CreatureReader::fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail) {
-  if (!holdFailures_) throw CreatureFileError(kind, file_, line, creature_, std::move(detail));
   if (!failure_)
     failure_ = std::make_unique<CreatureFileError>(kind, file_, line, creature_, std::move(detail));
 }

@@ -108,7 +108,7 @@ class CreatureReader {
 
   // Every byte up to the line end (CR, CR LF) or the end of the file, of
   // which at most `keep` bytes are kept; `cut` tells whether more came.
-  // Throws EndOfFile when no byte is left; `what` names what was expected.
+  // Fails with EndOfFile when no byte is left; `what` names what was expected.
   std::string readWholeLine(std::size_t keep, bool* cut, const ValueName& what);
 
   // Reads a whole line, as readWholeLine does, and tells whether it is
@@ -117,7 +117,7 @@ class CreatureReader {
   bool readLineIs(std::string_view text);
 
   // One numeric value of the value stream (see the file-format notes in
-  // creature_reader.cpp). Throws EndOfFile when the stream ends before it,
+  // creature_reader.cpp). Fails with EndOfFile when the stream ends before it,
   // Damaged when its digits overflow a float.
   float readNumber(const ValueName& what);
 
@@ -132,13 +132,12 @@ class CreatureReader {
   // else 0. Lets a message say where the stream went out of step.
   std::uint32_t takeSwallowedKeyLine();
 
-  // From now on a failure is held instead of thrown, and every read after
-  // it reads nothing and shows nothing to the watchers: the caller asks
-  // failed() where it matters and takes the failure at the end. For the
-  // loader, since `check` meets many damaged records and unwinding an
-  // exception costs more than reading a record. A failure to open the
-  // source is still thrown by the constructor.
-  void holdFailures() { holdFailures_ = true; }
+  // A failure is held, not thrown, and every read after it reads nothing
+  // and shows nothing to the watchers: the caller asks failed() where it
+  // matters and takes the failure at the end (the loader returns it, since
+  // `check` meets many damaged records and unwinding an exception costs
+  // more than reading a record; the scan throws it). A failure to open the
+  // source is thrown by the constructor.
   bool failed() const { return failure_ != nullptr; }
   // The failure held, if any.
   std::optional<CreatureFileError> takeFailure() {
@@ -148,7 +147,7 @@ class CreatureReader {
     return taken;
   }
 
-  // Throws the failure, or holds it when failures are held and none is yet.
+  // Holds the failure, unless one is held already.
   void fail(CreatureFileError::Kind kind, std::uint32_t line, std::string detail);
 
  private:
@@ -197,7 +196,6 @@ class CreatureReader {
   std::uint32_t valueLine_ = 0;
   std::uint32_t swallowedKeyLine_ = 0;
   TokenBytes* token_ = nullptr;  // the token being read, if any
-  bool holdFailures_ = false;
   // Held on the heap: g++ 12 takes an optional of it for a value that may
   // be used uninitialized once the loader is inlined.
   std::unique_ptr<CreatureFileError> failure_;

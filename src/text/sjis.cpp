@@ -5,26 +5,29 @@ namespace bestiaron::sjis {
 
 namespace {
 
-// The end of the longest start of `text` of whole characters within
-// `width` bytes, and whether its last character is a lead byte standing
+// The end of the longest start of a text of whole characters within a
+// width in bytes, and whether its last character is a lead byte standing
 // alone.
-std::size_t cutEnd(std::string_view text, std::size_t width, bool& loneLead) {
+struct CutEnd {
   std::size_t end = 0;
-  loneLead = false;
-  while (end < text.size()) {
-    const std::size_t length = charLength(text, end);
-    if (end + length > width) break;
-    loneLead = length == 1 && isLeadByte(static_cast<unsigned char>(text[end]));
-    end += length;
+  bool loneLead = false;
+};
+
+CutEnd cutEnd(std::string_view text, std::size_t width) {
+  CutEnd cut;
+  while (cut.end < text.size()) {
+    const std::size_t length = charLength(text, cut.end);
+    if (cut.end + length > width) break;
+    cut.loneLead = length == 1 && isLeadByte(static_cast<unsigned char>(text[cut.end]));
+    cut.end += length;
   }
-  return end;
+  return cut;
 }
 
 }  // namespace
 
 std::string_view cut(std::string_view text, std::size_t width) {
-  bool loneLead;
-  return text.substr(0, cutEnd(text, width, loneLead));
+  return text.substr(0, cutEnd(text, width).end);
 }
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width,
@@ -36,10 +39,11 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width,
     out.append(width - text.size(), fill[0]);
     return;
   }
-  bool loneLead;  // the last byte kept is a lead byte standing alone
-  std::size_t used = cutEnd(text, width, loneLead);
+  const CutEnd kept = cutEnd(text, width);
+  std::size_t used = kept.end;
   out.append(text.substr(0, used));
-  if (loneLead && fill.size() > 1 && used < width) {
+  // The last byte kept is a lead byte standing alone.
+  if (kept.loneLead && fill.size() > 1 && used < width) {
     out += ' ';
     ++used;
   }

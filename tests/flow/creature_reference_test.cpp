@@ -53,17 +53,20 @@ class CreatureReferences : public ::testing::Test {
 
   ResolvedCreature resolve(std::string_view word) {
     CreatureCatalogue catalogue(dir_.path());
-    return resolveCreatureReference(catalogue, word);
+    const CommandResult<ResolvedCreature> r = resolveCreatureReference(catalogue, word);
+    if (!r) ADD_FAILURE() << word << ": " << r.error().message();
+    return r ? *r : ResolvedCreature{};
   }
-  // The message of a reference that does not resolve.
+  // The message of a reference that does not resolve, a usage error.
   std::string refused(std::string_view word) {
-    try {
-      resolve(word);
-    } catch (const ReferenceError& e) {
-      return e.what();
+    CreatureCatalogue catalogue(dir_.path());
+    const CommandResult<ResolvedCreature> r = resolveCreatureReference(catalogue, word);
+    if (r) {
+      ADD_FAILURE() << word << " resolved";
+      return "";
     }
-    ADD_FAILURE() << word << " resolved";
-    return "";
+    EXPECT_EQ(r.error().status(), kExitUsage) << word;
+    return r.error().message();
   }
 
   TempDir dir_;
@@ -106,11 +109,11 @@ TEST_F(CreatureReferences, ResolveToTheirCreatureAndCount) {
 
 TEST_F(CreatureReferences, TheOldFormAndOneReferencePerWord) {
   CreatureCatalogue catalogue(dir_.path());
-  const auto old = resolveCreatureReferences(catalogue, {"2", "3"});
+  const auto old = *resolveCreatureReferences(catalogue, {"2", "3"});
   ASSERT_EQ(old.size(), 1u);
   EXPECT_EQ(old[0].creature.category, 2);
   EXPECT_EQ(old[0].creature.id, 3);
-  const auto two = resolveCreatureReferences(catalogue, {"2:3", "人間"});
+  const auto two = *resolveCreatureReferences(catalogue, {"2:3", "人間"});
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[1].creature.id, 1);
 }
@@ -176,7 +179,7 @@ TEST_F(CreatureReferences, AMissingFileIsReportedAndTheOthersSearched) {
   std::filesystem::remove(dir_.file("ZX_2.ZXM"));
   CreatureCatalogue catalogue(dir_.path());
   // Without 2:4, "ゴブリン" is the whole name of 1:3 only.
-  const ResolvedCreature r = resolveCreatureReference(catalogue, "ゴブリン");
+  const ResolvedCreature r = *resolveCreatureReference(catalogue, "ゴブリン");
   EXPECT_EQ(r.creature.category, 1);
   EXPECT_EQ(r.creature.id, 3);
   ASSERT_EQ(catalogue.failures().size(), 1u);
@@ -185,12 +188,19 @@ TEST_F(CreatureReferences, AMissingFileIsReportedAndTheOthersSearched) {
   EXPECT_THAT(err.str(), HasSubstr("roll: not searched: "));
   EXPECT_THAT(err.str(), HasSubstr("ZX_2.ZXM: ファイルが見つかりません(ERR=53)"));
   // A number in the missing file is that file's failure, as it always was.
-  EXPECT_THROW(resolveCreatureReference(catalogue, "2:1"), CreatureFileError);
+  const auto inMissing = resolveCreatureReference(catalogue, "2:1");
+  ASSERT_FALSE(inMissing);
+  EXPECT_EQ(inMissing.error().status(), kExitBadFile);
+  ASSERT_TRUE(inMissing.error().file());
+  EXPECT_EQ(inMissing.error().file()->kind(), CreatureFileError::Kind::NotFound);
 
   std::filesystem::remove(dir_.file("ZX_1.ZXM"));
   std::filesystem::remove(dir_.file("ZX_3.ZXM"));
   CreatureCatalogue none(dir_.path());
-  EXPECT_THROW(resolveCreatureReference(none, "ゴブリン"), CreatureFileError);
+  const auto nowhere = resolveCreatureReference(none, "ゴブリン");
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error().status(), kExitBadFile);
+  ASSERT_TRUE(nowhere.error().file());
 }
 
 }  // namespace

@@ -60,28 +60,30 @@ const std::string kRollDown = keys::kRollDown;
 
 TEST(StartUp, TitleRowPaletteAndBanner) {
   ScriptedKeys keys({});
-  Session p(keys, SessionOptions{});
-  p.options.seed = 1;
+  SessionOptions options;
+  options.seed = 1;
+  Session p(keys, options);
   startUp(p);
-  EXPECT_EQ(p.screen.palette(8), 0x050);
-  EXPECT_EQ(p.screen.palette(9), 0x333);
-  EXPECT_EQ(p.screen.windowTop(), 2);
-  EXPECT_EQ(p.screen.windowBottom(), 25);
+  EXPECT_EQ(p.screen().palette(8), 0x050);
+  EXPECT_EQ(p.screen().palette(9), 0x333);
+  EXPECT_EQ(p.screen().windowTop(), 2);
+  EXPECT_EQ(p.screen().windowBottom(), 25);
   // The start screen lies over a black plane; the menu paints it later.
-  EXPECT_EQ(p.screen.dot(0, 0), 0);
-  showMachineBanner(p.screen, {0, 0, 0});
-  expectGolden("flow/title", dumpScreen(p.screen));
-  EXPECT_EQ(rows(dumpText(p.screen))[0].rfind("Ｂｅｓｔｉａｒｏｎ ver.2,3", 0), 0u);
+  EXPECT_EQ(p.screen().dot(0, 0), 0);
+  showMachineBanner(p.screen(), {0, 0, 0});
+  expectGolden("flow/title", dumpScreen(p.screen()));
+  EXPECT_EQ(rows(dumpText(p.screen()))[0].rfind("Ｂｅｓｔｉａｒｏｎ ver.2,3", 0), 0u);
 }
 
 TEST(StartUp, FixedSeedRollsTheSameSequence) {
   ScriptedKeys keys({});
-  Session a(keys, SessionOptions{});
-  Session b(keys, SessionOptions{});
-  a.options.seed = b.options.seed = 99;
+  SessionOptions options;
+  options.seed = 99;
+  Session a(keys, options);
+  Session b(keys, options);
   startUp(a);
   startUp(b);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.random.randomUnit(), b.random.randomUnit());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.random().randomUnit(), b.random().randomUnit());
 }
 
 TEST(Session, EscapeInTheFirstMenuLeavesOnlyTheFarewell) {
@@ -89,9 +91,9 @@ TEST(Session, EscapeInTheFirstMenuLeavesOnlyTheFarewell) {
   ScriptedKeys keys({kEsc});
   Session p(keys, optionsFor(dir));
   EXPECT_EQ(runSession(p), 0);
-  expectGolden("flow/farewell", dumpScreen(p.screen));
-  EXPECT_EQ(nonBlankRows(p.screen), std::vector<std::string>{"御苦労様でした(^_^)v"});
-  EXPECT_EQ(p.screen.dot(0, 0), 0);  // the graphics plane is cleared too
+  expectGolden("flow/farewell", dumpScreen(p.screen()));
+  EXPECT_EQ(nonBlankRows(p.screen()), std::vector<std::string>{"御苦労様でした(^_^)v"});
+  EXPECT_EQ(p.screen().dot(0, 0), 0);  // the graphics plane is cleared too
 }
 
 // The whole way through: category, three list pages, a creature with a
@@ -148,8 +150,8 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
       std::filesystem::remove(file_);
       // A mark in a cell the sheet never writes: only a redrawn frame
       // (which clears the window) would take it away.
-      p.screen.locate(2, 80);
-      p.screen.print("*", false);
+      p.screen().locate(2, 80);
+      p.screen().print("*", false);
     }
   };
   ASSERT_EQ(runSession(p), 0);
@@ -157,7 +159,7 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
   ASSERT_EQ(keys.seen().size(), script.size());
   for (std::size_t i = 0; i < script.size(); ++i)
     if (!script[i].golden.empty()) expectGolden(script[i].golden, dumpScreen(keys.seen()[i]));
-  expectGolden("flow/session_farewell", dumpScreen(p.screen));
+  expectGolden("flow/session_farewell", dumpScreen(p.screen()));
 
   const std::vector<std::string> shown = keys.seenTexts();
   EXPECT_EQ(shown[3], shown[4]);  // page 3 redrawn unchanged
@@ -170,8 +172,8 @@ TEST_F(FullSession, EveryScreenOfTheLoop) {
   // The re-roll writes over the same frame: the mark stays.
   EXPECT_EQ(rows(shown[15])[1].substr(rows(shown[15])[1].size() - 1), "*");
   EXPECT_NE(shown[11], shown[15]);  // a fresh individual
-  EXPECT_EQ(p.chosenCreature, 1);
-  EXPECT_EQ(p.loadedCategory, 1);
+  EXPECT_EQ(p.chosenCreature(), 1);
+  EXPECT_EQ(p.loadedCategory(), 1);
 }
 
 // The text sheet is drawn by the same code: for the same seed it shows what
@@ -212,7 +214,7 @@ TEST_F(FullSession, TheSingleEntryOfTheLastPageIsCreatureFifteen) {
   ScriptedKeys keys({kEnter, kRollUp, kRollUp, kDown, kEnter});
   Session p(keys, optionsFor(dir_));
   EXPECT_THROW(runSession(p), TerminalClosed);
-  EXPECT_EQ(p.chosenCreature, 15);
+  EXPECT_EQ(p.chosenCreature(), 15);
   EXPECT_EQ(rows(dumpText(keys.seen().back()))[18].rfind("  解説：最後の十五番目", 0), 0u);
 }
 
@@ -220,7 +222,7 @@ TEST_F(FullSession, CategoryMenuPaintsBackgroundAndPanel) {
   ScriptedKeys keys({});
   Session p(keys, optionsFor(dir_));
   EXPECT_THROW(runSession(p), TerminalClosed);
-  const Screen& s = p.screen;
+  const Screen& s = p.screen();
   EXPECT_EQ(s.dot(0, 0), 8);
   EXPECT_EQ(s.dot(639, 399), 8);
   EXPECT_EQ(s.dot(7, 300), 8);
@@ -243,7 +245,7 @@ TEST(Session, AnotherCategoryIsScannedAndReplacesTheNames) {
   EXPECT_NE(dumpText(keys.seen()[1]).find("一番目の獣"), std::string::npos);
   EXPECT_NE(dumpText(keys.seen()[4]).find("二番目の獣"), std::string::npos);
   EXPECT_NE(dumpText(keys.seen()[6]).find("一番目の獣"), std::string::npos);
-  EXPECT_EQ(p.loadedCategory, 1);
+  EXPECT_EQ(p.loadedCategory(), 1);
 }
 
 TEST(Session, DamagedRecordEndsWithItsMessageAndStatusZero) {
@@ -253,11 +255,11 @@ TEST(Session, DamagedRecordEndsWithItsMessageAndStatusZero) {
   Session p(keys, optionsFor(dir));
   EXPECT_EQ(runSession(p), 0);
   EXPECT_TRUE(keys.exhausted());
-  expectGolden("flow/damaged_file", dumpScreen(p.screen));
-  EXPECT_EQ(nonBlankRows(p.screen),
+  expectGolden("flow/damaged_file", dumpScreen(p.screen()));
+  EXPECT_EQ(nonBlankRows(p.screen()),
             std::vector<std::string>{"このクリーチャーファイルは異常です。"});
-  EXPECT_EQ(p.screen.beeps(), keys.seen().back().beeps() + 1);
-  EXPECT_EQ(p.screen.dot(0, 0), 0);
+  EXPECT_EQ(p.screen().beeps(), keys.seen().back().beeps() + 1);
+  EXPECT_EQ(p.screen().dot(0, 0), 0);
 }
 
 TEST(Session, MissingFileEndsWithTheFatalFileError) {
@@ -265,7 +267,7 @@ TEST(Session, MissingFileEndsWithTheFatalFileError) {
   ScriptedKeys keys({kDown, kDown, kEnter});
   Session p(keys, optionsFor(dir));
   EXPECT_EQ(runSession(p), 1);
-  const auto lines = nonBlankRows(p.screen);
+  const auto lines = nonBlankRows(p.screen());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "ファイルが見つかりません(ERR=53)");
   EXPECT_NE(lines[1].find("ZX_3.ZXM"), std::string::npos);
@@ -280,7 +282,7 @@ TEST(Session, FileEndingInsideARecordEndsWithTheFatalFileError) {
   ScriptedKeys keys({kEnter, kEnter});
   Session p(keys, optionsFor(dir));
   EXPECT_EQ(runSession(p), 1);
-  const auto lines = nonBlankRows(p.screen);
+  const auto lines = nonBlankRows(p.screen());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "ファイルの終わりに達しました(ERR=62)");
 }
@@ -294,11 +296,11 @@ TEST(Session, EmptyCreatureFileOffersOnlyEscape) {
   Session p(keys, optionsFor(dir));
   EXPECT_EQ(runSession(p), 0);
   ASSERT_EQ(keys.seen().size(), 8u);
-  EXPECT_EQ(p.creatureIndex.count(), 0);
+  EXPECT_EQ(p.creatureIndex().count(), 0);
   for (int i = 4; i <= 6; ++i)
     EXPECT_EQ(rows(dumpText(keys.seen()[i])), rows(dumpText(keys.seen()[3])));
   EXPECT_EQ(rows(dumpText(keys.seen()[3]))[4].find("ID."), std::string::npos);
-  EXPECT_EQ(p.chosenCreature, 0);
+  EXPECT_EQ(p.chosenCreature(), 0);
 }
 
 // Nothing of a session is global: a whole other session run in the middle
@@ -321,7 +323,7 @@ TEST_F(FullSession, TwoSessionsInOneProcessDoNotDisturbEachOther) {
     o.seed = 1;
     Session c(otherKeys, o);
     EXPECT_THROW(runSession(c), TerminalClosed);
-    EXPECT_NE(dumpText(c.screen).find("別の獣"), std::string::npos);
+    EXPECT_NE(dumpText(c.screen()).find("別の獣"), std::string::npos);
   };
   EXPECT_THROW(runSession(b), TerminalClosed);
   EXPECT_EQ(interrupted.seenTexts(), alone.seenTexts());

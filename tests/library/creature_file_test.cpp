@@ -144,9 +144,8 @@ TEST_F(CreatureFileTest, ScanStopsAfterThe99thCreature) {
   struct : ByteWatcher {
     void seen(std::string_view) override {}
   } nothing;
-  std::uint32_t extra = 0;
-  list = scanWholeCreatureFile(file1_, nothing, extra);
-  EXPECT_EQ(extra, 99 * sampleRecord("x").size() + 1);
+  const WholeFileScan whole = scanWholeCreatureFile(file1_, nothing);
+  EXPECT_EQ(whole.extraNameLine, 99 * sampleRecord("x").size() + 1);
 }
 
 // The 28 ability values may be split into lines and separated as one likes.

@@ -49,7 +49,7 @@ TEST(ManyRecords, TheListEndsAtCreature99) {
     EXPECT_EQ(shown[i].find("ID. 98 :"), std::string::npos);
     EXPECT_EQ(shown[i].find("獣100"), std::string::npos);
   }
-  EXPECT_EQ(program.chosenCreature, 99);
+  EXPECT_EQ(program.chosenCreature(), 99);
   EXPECT_NE(shown[23].find("第99の解説。"), std::string::npos) << shown[23];
 }
 

@@ -456,5 +456,15 @@ TEST(JsonLines, SameSeedSameLines) {
   EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 300);
 }
 
+// A line reads each value at its place in the report: a value found
+// anywhere else is refused when the plan is made, not read as garbage.
+TEST(JsonLinePlan, AValueOutsideTheReportIsRefused) {
+  static const float elsewhere = 0;
+  JsonLinePlan plan;
+  plan.open("", '{');
+  EXPECT_THROW(plan.value("x", [](const IndividualReport&) -> const float& { return elsewhere; }),
+               std::logic_error);
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -84,7 +84,7 @@ void reportFinding(std::ostream& out, const CheckFinding& f) {
 }  // namespace
 
 // kExitBadFile when some file has a fault; warnings alone leave it kExitOk.
-int runCheck(const CheckOptions& opts, std::ostream& out, std::ostream& err) {
+int runCheck(const CheckOptions& opts, std::ostream& out) {
   std::vector<std::filesystem::path> files(opts.files.begin(), opts.files.end());
   if (files.empty())
     for (int category = 1; category <= 3; ++category)
@@ -105,7 +105,7 @@ int runCheck(const CheckOptions& opts, std::ostream& out, std::ostream& err) {
          << counted(creatures, "creature", "creatures") << ": "
          << counted(faults, "fault", "faults") << ", " << counted(warnings, "warning", "warnings")
          << '\n';
-  if (!writeReport(out, report.str(), err, "check")) return kExitBadFile;
+  if (!writeReport(out, report.str())) return kExitBadFile;
   return faults > 0 ? kExitBadFile : kExitOk;
 }
 

@@ -31,7 +31,7 @@ int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& er
     report << "; " << counted(source.escapes, "escape", "escapes")
            << " ⟦…⟧ for bytes without a character of their own";
   report << '\n';
-  if (!writeReport(out, report.str(), err, "decode")) return kExitBadFile;
+  if (!writeReport(out, report.str())) return kExitBadFile;
   return kExitOk;
 }
 

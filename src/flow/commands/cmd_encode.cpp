@@ -31,7 +31,7 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
          << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
                            : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
          << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)\n";
-  if (!writeReport(out, report.str(), err, "encode")) return kExitBadFile;
+  if (!writeReport(out, report.str())) return kExitBadFile;
   return kExitOk;
 }
 

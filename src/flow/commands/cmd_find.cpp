@@ -18,7 +18,7 @@ int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
   // Three files that could not be read: nothing was searched.
   if (catalogue.failures().size() == 3) return kExitBadFile;
   std::string report;
-  if (options.format == "json") {
+  if (options.format == ReportFormat::Json) {
     auto entries = nlohmann::json::array();
     for (const CreatureMatch& c : found)
       entries.push_back({{"category", c.category}, {"id", c.id}, {"name", sjis::toUtf8(c.name)}});
@@ -28,7 +28,7 @@ int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
       report += std::to_string(c.category) + ":" + std::to_string(c.id) + '\t' +
                 sjis::printableUtf8(c.name) + '\n';
   }
-  return writeReport(out, report, err, "find") ? kExitOk : kExitBadFile;
+  return writeReport(out, report) ? kExitOk : kExitBadFile;
 }
 
 }  // namespace bestiaron

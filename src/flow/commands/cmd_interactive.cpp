@@ -1,8 +1,8 @@
 // No command: the interactive generator in the terminal.
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "flow/commands/commands.h"
@@ -22,15 +22,15 @@ constexpr int kExitTerminalGone = 1;
 
 }  // namespace
 
-int runInteractive(const InteractiveOptions& opts) {
+int runInteractive(const InteractiveOptions& opts, std::ostream& err) {
   const auto settings = terminalSettings(parseColourMode(opts.colour).value_or(ColourMode::Auto),
-                                         TerminalEnvironment::fromProcess(), std::cerr);
+                                         TerminalEnvironment::fromProcess(), err);
   if (!settings) return kExitUsage;  // a terminal that cannot show the screen
   SessionOptions sessionOptions;
   sessionOptions.dataDir = opts.dataDir.empty() ? std::filesystem::path(".") : opts.dataDir;
   sessionOptions.saveDir = opts.saveDir.empty() ? std::filesystem::path(".") : opts.saveDir;
   sessionOptions.seed = opts.seed;
-  sessionOptions.chaosRoll = opts.chaos;
+  sessionOptions.chaosRoll = opts.chaos == ChaosRoll::On;
   sessionOptions.romBytes = readMachineRomBytes();
   try {
     Terminal terminal;
@@ -44,10 +44,10 @@ int runInteractive(const InteractiveOptions& opts) {
     }
     // The farewell line, or the message of a creature-file failure, stays on
     // the normal screen once the alternate screen is gone.
-    keys.finish(session.screen);
+    keys.finish(session.screen());
     return status;
   } catch (const NotATerminal& e) {
-    std::cerr << "bestiaron: " << e.what() << '\n';
+    err << "bestiaron: " << e.what() << '\n';
     return kExitUsage;
   } catch (const Interrupted& e) {
     return e.status;  // the terminal was restored on the way out

@@ -14,7 +14,7 @@ namespace bestiaron {
 int runList(const ListOptions& opts, std::ostream& out) {
   const CreatureIndex list =
       scanCreatureHeaders(CreatureFileBytes(creatureFilePath(opts.dataDir, opts.category)));
-  if (opts.format == "json") {
+  if (opts.format == ReportFormat::Json) {
     auto entries = nlohmann::json::array();
     for (int i = 1; i <= list.count(); ++i)
       entries.push_back({{"id", i}, {"name", sjis::toUtf8(list.creatureName(i))}});

@@ -92,11 +92,20 @@ bool namesAFile(const std::filesystem::path& file) {
 // The renderer of a --format value.
 struct Renderers {
   explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
-  RollRenderer& of(const std::string& format) {
-    if (format == "json") return json;
-    if (format == "table") return table;
-    if (format == "markdown") return markdown;
-    if (format == "csv") return csv;
+  RollRenderer& of(RollFormat format) {
+    switch (format) {
+      case RollFormat::Json:
+        return json;
+      case RollFormat::Table:
+        return table;
+      case RollFormat::Markdown:
+        return markdown;
+      case RollFormat::Csv:
+        return csv;
+      case RollFormat::Sheet:
+      case RollFormat::Html:
+        break;
+    }
     return sheets;
   }
   JsonLinesRenderer json;
@@ -106,49 +115,66 @@ struct Renderers {
   RosterCsvRenderer csv;
 };
 
-// The groups of the encounter: each creature with its count, its template
-// loaded into `templates` (one per creature, kept for the roll). Returns
-// the exit status of a usage error, or nothing.
-std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
-                                   const BuiltInTables& tables,
-                                   std::vector<CreatureTemplate>& templates,
-                                   std::vector<EncounterGroup>& groups, std::ostream& err) {
-  std::vector<ResolvedCreature> creatures;
-  try {
-    creatures = resolveCreatureReferences(catalogue, options.creatures);
-  } catch (const ReferenceError& e) {
-    reportUnsearchedFiles(catalogue, "roll", err);
-    err << "roll: " << e.what() << '\n';
-    return kExitUsage;
-  }
-  reportUnsearchedFiles(catalogue, "roll", err);
-  const auto counted = std::find_if(creatures.begin(), creatures.end(),
+// The creatures of the encounter, each with the count its reference gave.
+CommandResult<std::vector<ResolvedCreature>> encounterCreatures(const RollOptions& options,
+                                                                CreatureCatalogue& catalogue) {
+  CommandResult<std::vector<ResolvedCreature>> creatures =
+      resolveCreatureReferences(catalogue, options.creatures);
+  if (!creatures) return creatures;
+  const auto counted = std::find_if(creatures->begin(), creatures->end(),
                                     [](const ResolvedCreature& c) { return c.count > 0; });
-  if (options.countGiven && counted != creatures.end()) {
-    err << "roll: --count gives every creature the same count and cannot be used with a count "
-           "in a reference; give each count as xCOUNT (1:3x4 3:5x2)\n";
-    return kExitUsage;
+  if (options.countGiven && counted != creatures->end()) {
+    return CommandError::usage(
+        "--count gives every creature the same count and cannot be used with a count "
+        "in a reference; give each count as xCOUNT (1:3x4 3:5x2)");
   }
-  templates.resize(creatures.size());
-  for (std::size_t k = 0; k < creatures.size(); ++k) {
-    const CreatureMatch& c = creatures[k].creature;
-    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
-                         catalogue.index(c.category), c.id, tables, templates[k]);
-    const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
-    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+  return creatures;
+}
+
+// The groups of the encounter, each creature with its count, and their
+// templates, one per creature, which the groups point at: kept for the roll.
+// Moved, never copied: a move keeps the templates where the groups point.
+struct EncounterGroups {
+  EncounterGroups() = default;
+  EncounterGroups(EncounterGroups&&) = default;
+  EncounterGroups& operator=(EncounterGroups&&) = default;
+  EncounterGroups(const EncounterGroups&) = delete;
+  EncounterGroups& operator=(const EncounterGroups&) = delete;
+
+  std::vector<CreatureTemplate> templates;
+  std::vector<EncounterGroup> groups;
+};
+
+CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
+                                               CreatureCatalogue& catalogue,
+                                               const BuiltInTables& tables,
+                                               const std::vector<ResolvedCreature>& creatures) {
+  EncounterGroups out;
+  out.templates.reserve(creatures.size());  // the groups point at them
+  for (const ResolvedCreature& creature : creatures) {
+    const CreatureMatch& c = creature.creature;
+    CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, c, tables);
+    if (!loaded) return loaded.error();
+    out.templates.push_back(std::move(*loaded));
+    const std::int64_t count = creature.count > 0 ? creature.count : options.count;
+    out.groups.push_back(
+        {c.category, c.id, c.name, &out.templates.back(), count, options.chaos == ChaosRoll::On});
   }
-  return std::nullopt;
+  return out;
 }
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
                     std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
-  std::vector<CreatureTemplate> templates;
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
-  if (const auto status =
-          encounterGroups(options, catalogue, tables, templates, encounter.groups, err))
-    return *status;
+  const CommandResult<std::vector<ResolvedCreature>> creatures =
+      encounterCreatures(options, catalogue);
+  if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
+  reportUnsearchedFiles(catalogue, "roll", err);
+  const CommandResult<EncounterGroups> groups =
+      encounterGroups(options, catalogue, tables, *creatures);
+  if (!groups) return reportCommandError(catalogue, groups.error(), "roll", err);
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups->groups};
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
   if (options.png && individuals != 1) {
@@ -161,10 +187,11 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 
   // Only the sheets and the JSON lines have a place for an explanation; for
   // the rosters and the printable page it is not worked out.
-  encounter.explain = options.explain && (options.format == "sheet" || options.format == "json");
+  encounter.explain = options.explain &&
+                      (options.format == RollFormat::Sheet || options.format == RollFormat::Json);
   Renderers renderers(tables);
   std::optional<HtmlPageRenderer> page;
-  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
+  if (options.format == RollFormat::Html) page.emplace(tables, pageContext(encounter, options));
   RollRenderer& output = page ? *page : renderers.of(options.format);
   PictureKeeper picture(output, tables);
   std::optional<RollPageFile> pageFile;
@@ -176,7 +203,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
                       out.write(block.data(), static_cast<std::streamsize>(block.size()));
                       return static_cast<bool>(out);
                     });
-  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
+  if (outputLost(out) || !written) return kExitBadFile;
   if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;

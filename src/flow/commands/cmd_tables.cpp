@@ -371,11 +371,11 @@ bool wants(const TablesOptions& options, const char* section) {
 
 }  // namespace
 
-int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err) {
+int runTables(const TablesOptions& options, std::ostream& out) {
   const BuiltInTables tables = loadBuiltInTables();
   const RuleTables rules = ruleTables();
   std::string report;
-  if (options.format == "json") {
+  if (options.format == ReportFormat::Json) {
     nlohmann::json j = nlohmann::json::object();
     if (wants(options, "bodies")) bodiesJson(tables, rules, j);
     if (wants(options, "skills")) skillsJson(tables, rules, j);
@@ -393,7 +393,7 @@ int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err
     section("chaos", [&] { chaosTextSection(tables, text); });
     report = sjis::toUtf8(text);
   }
-  if (!writeReport(out, report, err, "tables")) return kExitBadFile;
+  if (!writeReport(out, report)) return kExitBadFile;
   return kExitOk;
 }
 

@@ -118,12 +118,32 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
       ->type_name("DIR");
 }
 
-// --chaos on|off, on `app`.
-void addChaosOption(CLI::App& app, std::string& chaos, const std::string& help) {
-  app.add_option("--chaos", chaos, help)->type_name("on|off")->check(CLI::IsMember({"on", "off"}));
+// A word of `choices` read into its enum value: a word outside them is
+// refused as CLI::IsMember refuses it, so that the message names the words.
+template <typename Enum>
+CLI::Validator choiceOf(const std::vector<std::pair<std::string, Enum>>& choices) {
+  std::vector<std::string> words;
+  for (const auto& choice : choices) words.push_back(choice.first);
+  const CLI::Validator member = CLI::IsMember(words);
+  return CLI::Validator(
+      [member, choices](std::string& value) -> std::string {
+        std::string refused = member(value);
+        if (!refused.empty()) return refused;
+        for (const auto& [word, e] : choices)
+          if (word == value) value = std::to_string(static_cast<int>(e));
+        return std::string();
+      },
+      "", "choice");
 }
 
-void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string& chaos) {
+// --chaos on|off, on `app`.
+void addChaosOption(CLI::App& app, ChaosRoll& chaos, const std::string& help) {
+  app.add_option("--chaos", chaos, help)
+      ->type_name("on|off")
+      ->transform(choiceOf<ChaosRoll>({{"on", ChaosRoll::On}, {"off", ChaosRoll::Off}}));
+}
+
+void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
   addDataDirOption(app, opts.dataDir);
   app.add_option("--seed", opts.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
   app.add_option("--color", opts.colour,
@@ -134,7 +154,7 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string&
   app.add_option("--save-dir", opts.saveDir,
                  "Folder where print/save writes its files (default: current folder)")
       ->type_name("DIR");
-  addChaosOption(app, chaos,
+  addChaosOption(app, opts.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
   app.footer(
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
@@ -145,9 +165,16 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string&
 }
 
 // --format FORMAT, one of `choices`.
-void addFormatOption(CLI::App& cmd, std::string& format, const std::string& help,
-                     const std::vector<std::string>& choices = {"text", "json"}) {
-  cmd.add_option("--format", format, help)->type_name("FORMAT")->check(CLI::IsMember(choices));
+template <typename Format>
+void addFormatOption(CLI::App& cmd, Format& format, const std::string& help,
+                     const std::vector<std::pair<std::string, Format>>& choices) {
+  cmd.add_option("--format", format, help)->type_name("FORMAT")->transform(choiceOf(choices));
+}
+
+// --format text|json.
+void addFormatOption(CLI::App& cmd, ReportFormat& format, const std::string& help) {
+  addFormatOption<ReportFormat>(cmd, format, help,
+                                {{"text", ReportFormat::Text}, {"json", ReportFormat::Json}});
 }
 
 CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
@@ -218,7 +245,6 @@ struct RollArguments {
   RollOptions options;
   std::int64_t seed = 0;
   std::filesystem::path png;
-  std::string chaos = "on";
   CLI::Option* seedOption = nullptr;
   CLI::Option* pngOption = nullptr;
   CLI::Option* countOption = nullptr;
@@ -270,8 +296,13 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                   "description; json: one JSON object per line; table: a roster, one line per "
                   "individual; markdown: the roster as Markdown tables; csv: every value, a row "
                   "per individual; html: a printable page",
-                  {"sheet", "json", "table", "markdown", "csv", "html"});
-  addChaosOption(*cmd, args.chaos,
+                  {{"sheet", RollFormat::Sheet},
+                   {"json", RollFormat::Json},
+                   {"table", RollFormat::Table},
+                   {"markdown", RollFormat::Markdown},
+                   {"csv", RollFormat::Csv},
+                   {"html", RollFormat::Html}});
+  addChaosOption(*cmd, options.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
   addRollPageOption(*cmd, args);
   addExplainOption(*cmd, options.explain);
@@ -285,25 +316,19 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
   return cmd;
 }
 
-// What the stats command reads before it becomes StatsOptions.
-struct StatsArguments {
-  StatsOptions options;
-  std::string chaos = "on";
-};
-
-CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
+CLI::App* addStatsCommand(CLI::App& app, StatsOptions& options) {
   CLI::App* cmd = app.add_subcommand(
       "stats", "Exact statistics of one creature: the distribution of every number of its sheet");
-  cmd->add_option("CREATURE", args.options.creature,
+  cmd->add_option("CREATURE", options.creature,
                   "CATEGORY ID, CATEGORY:ID (category 1 to 3, ID from 1 as `list` shows it) or a "
                   "name, or a part of one that only one name holds")
       ->required()
       ->expected(1, 2);
-  addDataDirOption(*cmd, args.options.dataDir);
-  addChaosOption(*cmd, args.chaos,
+  addDataDirOption(*cmd, options.dataDir);
+  addChaosOption(*cmd, options.chaos,
                  "on (default): the chaos roll and its bonuses are part of the distributions; "
                  "off: no chaos roll");
-  addFormatOption(*cmd, args.options.format,
+  addFormatOption(*cmd, options.format,
                   "text (default): tables and histograms for an 80-column terminal; json: one "
                   "JSON object");
   cmd->footer(
@@ -311,11 +336,6 @@ CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
       "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
       "error.");
   return cmd;
-}
-
-int runStatsArguments(StatsArguments& args) {
-  args.options.chaos = args.chaos == "on";
-  return runStats(args.options, std::cout, std::cerr);
 }
 
 CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
@@ -399,71 +419,101 @@ int refuseOptionsBeforeCommand(const CLI::App& app, std::ostream& err) {
   return kExitOk;
 }
 
-// The command line parsed and its command run: the exit status. `command`
-// is set to the name of the command, for the messages about its output.
-int parseAndRun(int argc, char** argv, std::string& commandName) {
-  CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
-               "bestiaron"};
-  app.formatter(std::make_shared<HelpFormatter>());
-  app.require_subcommand(0, 1);
-  app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
-  InteractiveOptions interactive;
-  std::string interactiveChaos = "on";
-  ListOptions list;
-  FindOptions find;
-  CheckOptions check;
-  RollArguments roll;
-  StatsArguments stats;
-  TablesOptions tables;
-  ConvertOptions encode, decode;
-  addInteractiveOptions(app, interactive, interactiveChaos);
-  CLI::App* listCommand = addListCommand(app, list);
-  CLI::App* findCommand = addFindCommand(app, find);
-  CLI::App* checkCommand = addCheckCommand(app, check);
-  CLI::App* rollCommand = addRollCommand(app, roll);
-  CLI::App* statsCommand = addStatsCommand(app, stats);
-  CLI::App* tablesCommand = addTablesCommand(app, tables);
-  CLI::App* encodeCommand = addEncodeCommand(app, encode);
-  CLI::App* decodeCommand = addDecodeCommand(app, decode);
-  try {
-    app.parse(argc, argv);
-    if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
-    if (const int refused = refuseOptionsBeforeCommand(app, std::cerr)) return refused;
-    if (listCommand->parsed()) return runList(list, std::cout);
-    if (findCommand->parsed()) return runFind(find, std::cout, std::cerr);
-    if (checkCommand->parsed()) return runCheck(check, std::cout, std::cerr);
-    if (statsCommand->parsed()) return runStatsArguments(stats);
-    if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
-    if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
-    if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
-    if (rollCommand->parsed()) {
+// What a command line came to: the exit status of its command, and the
+// command's name for the messages about its output.
+struct CommandOutcome {
+  int status = kExitOk;
+  std::string command = "bestiaron";
+};
+
+// The program's options and commands on one CLI::App, with what each reads.
+class CommandLine {
+ public:
+  CommandLine() {
+    app_.formatter(std::make_shared<HelpFormatter>());
+    app_.require_subcommand(0, 1);
+    app_.set_version_flag("--version", "bestiaron " BESTIARON_VERSION,
+                          "Print the version and exit");
+    addInteractiveOptions(app_, interactive_);
+    list_.command = addListCommand(app_, list_.options);
+    find_.command = addFindCommand(app_, find_.options);
+    check_.command = addCheckCommand(app_, check_.options);
+    roll_.command = addRollCommand(app_, roll_.options);
+    stats_.command = addStatsCommand(app_, stats_.options);
+    tables_.command = addTablesCommand(app_, tables_.options);
+    encode_.command = addEncodeCommand(app_, encode_.options);
+    decode_.command = addDecodeCommand(app_, decode_.options);
+  }
+
+  // The words parsed and their command run: its exit status, and its name
+  // for the messages about its output.
+  CommandOutcome run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandOutcome outcome;
+    try {
+      std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 takes them last first
+      app_.parse(words);
+      if (!app_.get_subcommands().empty())
+        outcome.command = app_.get_subcommands().front()->get_name();
+      outcome.status = runParsed(out, err);
+    } catch (const CLI::ParseError& e) {
+      outcome.status = app_.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
+    } catch (const CreatureFileError& e) {
+      reportCreatureFileError(err, e);
+      outcome.status = kExitBadFile;
+    }
+    return outcome;
+  }
+
+ private:
+  template <typename Options>
+  struct Command {
+    Options options;
+    CLI::App* command = nullptr;
+  };
+
+  int runParsed(std::ostream& out, std::ostream& err) {
+    if (const int refused = refuseOptionsBeforeCommand(app_, err)) return refused;
+    if (list_.command->parsed()) return runList(list_.options, out);
+    if (find_.command->parsed()) return runFind(find_.options, out, err);
+    if (check_.command->parsed()) return runCheck(check_.options, out);
+    if (stats_.command->parsed()) return runStats(stats_.options, out, err);
+    if (tables_.command->parsed()) return runTables(tables_.options, out);
+    if (encode_.command->parsed()) return runEncode(encode_.options, out, err);
+    if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
+    if (roll_.command->parsed()) {
+      RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
       if (roll.htmlOption->count() > 0) roll.options.html = roll.html;
       roll.options.countGiven = roll.countOption->count() > 0;
-      roll.options.chaos = roll.chaos == "on";
-      return runRoll(roll.options, std::cout, std::cerr);
+      return runRoll(roll.options, out, err);
     }
-    interactive.chaos = interactiveChaos == "on";
-    return runInteractive(interactive);
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? kExitOk : kExitUsage;
-  } catch (const CreatureFileError& e) {
-    reportCreatureFileError(std::cerr, e);
-    return kExitBadFile;
+    return runInteractive(interactive_, err);
   }
-}
+
+  CLI::App app_{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
+                "bestiaron"};
+  InteractiveOptions interactive_;
+  Command<ListOptions> list_;
+  Command<FindOptions> find_;
+  Command<CheckOptions> check_;
+  Command<RollArguments> roll_;
+  Command<StatsOptions> stats_;
+  Command<TablesOptions> tables_;
+  Command<ConvertOptions> encode_, decode_;
+};
 
 }  // namespace
 
-// Every command's standard output takes one path (flow/command_output.h):
-// what it could not write is reported once, and ends it with status 1.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandOutcome outcome = CommandLine().run(args, out, err);
+  return finishCommandOutput(outcome.status, out, err, outcome.command);
+}
+
+// Every command's standard output takes one path (flow/command_output.h).
 int runCommandLine(int argc, char** argv) {
   StandardOutput output;
-  std::string command = "bestiaron";
-  const int status = parseAndRun(argc, argv, command);
-  return output.finish(status, command, std::cerr);
+  return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
 
 }  // namespace bestiaron

@@ -44,12 +44,6 @@ OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {
   setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
-bool OutputBuffer::takeFailureToReport() {
-  if (failure_ == 0 || reported_) return false;
-  reported_ = true;
-  return true;
-}
-
 bool OutputBuffer::writeAll(const char* p, std::size_t n) {
   if (failure_ != 0) return false;
   while (n > 0) {
@@ -107,28 +101,25 @@ StandardOutput::~StandardOutput() {
   std::cout.rdbuf(previous_);
 }
 
-int StandardOutput::finish(int status, std::string_view command, std::ostream& err) {
-  if (finishOutput(std::cout, err, command)) return status;
-  return status == kExitOk ? kExitBadFile : status;
-}
-
-bool finishOutput(std::ostream& out, std::ostream& err, std::string_view command) {
+bool outputLost(std::ostream& out) {
   out.flush();
-  auto* buffer = dynamic_cast<OutputBuffer*>(out.rdbuf());
-  const bool lost = !out || (buffer != nullptr && buffer->failure() != 0);
-  if (!lost) return true;
-  if (buffer == nullptr || buffer->takeFailureToReport()) {
-    err << command << ": could not write the output";
-    if (buffer != nullptr) err << ": " << std::strerror(buffer->failure());
-    err << '\n';
-  }
-  return false;
+  const auto* buffer = dynamic_cast<const OutputBuffer*>(out.rdbuf());
+  return !out || (buffer != nullptr && buffer->failure() != 0);
 }
 
-bool writeReport(std::ostream& out, std::string_view report, std::ostream& err,
-                 std::string_view command) {
+bool writeReport(std::ostream& out, std::string_view report) {
   out.write(report.data(), static_cast<std::streamsize>(report.size()));
-  return finishOutput(out, err, command);
+  return !outputLost(out);
+}
+
+int finishCommandOutput(int status, std::ostream& out, std::ostream& err,
+                        std::string_view command) {
+  if (!outputLost(out)) return status;
+  const auto* buffer = dynamic_cast<const OutputBuffer*>(out.rdbuf());
+  err << command << ": could not write the output";
+  if (buffer != nullptr) err << ": " << std::strerror(buffer->failure());
+  err << '\n';
+  return status == kExitOk ? kExitBadFile : status;
 }
 
 }  // namespace bestiaron

@@ -27,8 +27,6 @@ class OutputBuffer final : public std::streambuf {
 
   // The errno of the write that failed; 0 while none has.
   int failure() const { return failure_; }
-  // True the first time it is asked after a failure: whoever asks reports it.
-  bool takeFailureToReport();
 
  protected:
   int_type overflow(int_type c) override;
@@ -41,7 +39,6 @@ class OutputBuffer final : public std::streambuf {
 
   int fd_;
   int failure_ = 0;
-  bool reported_ = false;
   std::unique_ptr<char[]> buffer_;
 };
 
@@ -58,23 +55,23 @@ class StandardOutput {
   StandardOutput(const StandardOutput&) = delete;
   StandardOutput& operator=(const StandardOutput&) = delete;
 
-  // The exit status of a command that returned `status`, once its output is
-  // flushed: when some of it was lost and no one said so yet, says so on
-  // `err` as finishOutput does, and a status of 0 becomes kExitBadFile.
-  int finish(int status, std::string_view command, std::ostream& err);
-
  private:
   OutputBuffer buffer_;
   std::streambuf* previous_;
 };
 
-// Flushes `out`; when some of it was lost (this write or an earlier one: a
-// full disk, a closed output, a reader gone), says "COMMAND: could not write
-// the output: CAUSE" on `err` (once for the OutputBuffer) and returns false.
-bool finishOutput(std::ostream& out, std::ostream& err, std::string_view command);
+// Flushes `out`: true when some of it was lost, by this write or an earlier
+// one (a full disk, a closed output, a reader gone). A command that finds
+// its output lost stops with kExitBadFile; runCommandLine says why.
+bool outputLost(std::ostream& out);
 
-// Writes a command's whole report to `out`, then finishOutput.
-bool writeReport(std::ostream& out, std::string_view report, std::ostream& err,
-                 std::string_view command);
+// Writes a command's whole report to `out`: false when some of it was lost.
+bool writeReport(std::ostream& out, std::string_view report);
+
+// The one place that tells of lost output: the exit status of `command`,
+// which returned `status`, once `out` is flushed. When some of the output
+// was lost, says "COMMAND: could not write the output: CAUSE" on `err`, and
+// a status of 0 becomes kExitBadFile.
+int finishCommandOutput(int status, std::ostream& out, std::ostream& err, std::string_view command);
 
 }  // namespace bestiaron

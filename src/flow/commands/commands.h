@@ -14,28 +14,36 @@
 
 namespace bestiaron {
 
+// --chaos: whether individuals get their chaos roll.
+enum class ChaosRoll { On, Off };
+// --format of list, find, tables and stats.
+enum class ReportFormat { Text, Json };
+// --format of roll.
+enum class RollFormat { Sheet, Json, Table, Markdown, Csv, Html };
+
 // No command: the interactive generator.
 struct InteractiveOptions {
   std::filesystem::path dataDir;
   std::optional<std::uint32_t> seed;
   std::string colour = "auto";
   std::filesystem::path saveDir;
-  bool chaos = true;  // false: no chaos roll (--chaos off)
+  ChaosRoll chaos = ChaosRoll::On;
 };
-int runInteractive(const InteractiveOptions& options);
+// Its messages (a terminal that cannot show the screen) go to `err`.
+int runInteractive(const InteractiveOptions& options, std::ostream& err);
 
 // Every creature of the three files whose name holds a text.
 struct FindOptions {
   std::string text;  // UTF-8
   std::filesystem::path dataDir;
-  std::string format = "text";
+  ReportFormat format = ReportFormat::Text;
 };
 int runFind(const FindOptions& options, std::ostream& out, std::ostream& err);
 
 struct ListOptions {
   int category = 0;
   std::filesystem::path dataDir;
-  std::string format = "text";
+  ReportFormat format = ReportFormat::Text;
 };
 int runList(const ListOptions& options, std::ostream& out);
 
@@ -43,15 +51,15 @@ struct CheckOptions {
   std::vector<std::string> files;
   std::filesystem::path dataDir;
 };
-int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+int runCheck(const CheckOptions& options, std::ostream& out);
 
 // The built-in tables a creature file's author needs: body types, skills and
 // categories (with the damage-bonus and strike-rank steps), chaos features.
 struct TablesOptions {
   std::string section = "all";  // bodies, skills, chaos or all
-  std::string format = "text";  // text or json
+  ReportFormat format = ReportFormat::Text;
 };
-int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err);
+int runTables(const TablesOptions& options, std::ostream& out);
 
 // A UTF-8 source into a creature file (encode), a creature file into its
 // source (decode); never over an existing file unless `force`.
@@ -74,9 +82,9 @@ struct RollOptions {
   std::int64_t count = 1;
   bool countGiven = false;
   std::int64_t skip = 0;
-  std::string format = "sheet";  // sheet, json, table, markdown, csv or html
+  RollFormat format = RollFormat::Sheet;
   std::optional<std::filesystem::path> png;
-  bool chaos = true;                          // false: no chaos roll (--chaos off)
+  ChaosRoll chaos = ChaosRoll::On;
   std::optional<std::filesystem::path> html;  // the printable page, beside standard output
   bool explain = false;  // how each value came about, after each sheet or in each JSON line
 };
@@ -87,7 +95,15 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 // the command busy for hours.
 inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 
-// Reads the command line and runs the command it names: the exit status.
+// Runs the command line `args` (the words after the program's name) with
+// its standard output on `out` and its messages on `err`, the help texts
+// and usage errors included: the exit status. Output that `out` lost is
+// told on `err` (finishCommandOutput). Nothing of one run stays for the
+// next, so that a process can run many, one after another.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The program's command line, on standard output (StandardOutput) and
+// standard error.
 int runCommandLine(int argc, char** argv);
 
 }  // namespace bestiaron

@@ -117,8 +117,8 @@ std::vector<CreatureMatch> creaturesNamed(const std::vector<FoldedName>& names,
   return whole.empty() ? part : whole;
 }
 
-ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
-                          std::string_view folded) {
+CommandResult<ResolvedCreature> byNumber(CreatureCatalogue& catalogue, std::string_view word,
+                                         std::string_view folded) {
   // CATEGORY:ID or CATEGORY:IDxCOUNT.
   const std::size_t colon = folded.find(':');
   const std::string_view categoryText = folded.substr(0, colon);
@@ -131,41 +131,48 @@ ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
     idText = idText.substr(0, x);
   }
   if (!allDigits(idText) || (hasCount && !allDigits(countText)))
-    throw ReferenceError(quotedWord(word) +
-                         " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), with xCOUNT "
-                         "for a count (1:3x4)");
+    return CommandError::usage(
+        quotedWord(word) +
+        " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), with xCOUNT "
+        "for a count (1:3x4)");
   const auto category = decimal(categoryText, 3);
   if (!category || *category < 1)
-    throw ReferenceError("in " + quotedWord(word) + ", CATEGORY must be 1, 2 or 3");
+    return CommandError::usage("in " + quotedWord(word) + ", CATEGORY must be 1, 2 or 3");
   const auto id = decimal(idText, kMaxCount);
   if (id && *id < 1)
-    throw ReferenceError("in " + quotedWord(word) + ", the ID is 0: IDs count from 1");
+    return CommandError::usage("in " + quotedWord(word) + ", the ID is 0: IDs count from 1");
   ResolvedCreature out;
   if (hasCount) {
     const auto count = decimal(countText, kMaxCount);
     if (!count || *count < 1)
-      throw ReferenceError("in " + quotedWord(word) + ", the count must be 1 to " +
-                           std::to_string(kMaxCount));
+      return CommandError::usage("in " + quotedWord(word) + ", the count must be 1 to " +
+                                 std::to_string(kMaxCount));
     out.count = *count;
   }
   const int c = static_cast<int>(*category);
-  const CreatureIndex& index = catalogue.index(c);
+  const CreatureIndex* scanned = nullptr;
+  try {
+    scanned = &catalogue.index(c);
+  } catch (const CreatureFileError& e) {
+    return CommandError::badFile(e);
+  }
+  const CreatureIndex& index = *scanned;
   if (!id || *id > index.count())
-    throw ReferenceError("no creature " + (id ? std::to_string(*id) : std::string(idText)) +
-                         " in " + creatureFilePath(catalogue.dataDir(), c).string() +
-                         ", which holds " + std::to_string(index.count()) +
-                         (index.count() == 1 ? " creature" : " creatures"));
+    return CommandError::usage("no creature " + (id ? std::to_string(*id) : std::string(idText)) +
+                               " in " + creatureFilePath(catalogue.dataDir(), c).string() +
+                               ", which holds " + std::to_string(index.count()) +
+                               (index.count() == 1 ? " creature" : " creatures"));
   const int n = static_cast<int>(*id);
   out.creature = {c, n, index.creatureName(n)};
   return out;
 }
 
-ResolvedCreature byName(CreatureCatalogue& catalogue, std::string_view word,
-                        const std::string& folded) {
+CommandResult<ResolvedCreature> byName(CreatureCatalogue& catalogue, std::string_view word,
+                                       const std::string& folded) {
   const std::vector<FoldedName> names = foldedNames(catalogue);
   if (names.empty() && !catalogue.failures().empty()) {
     // Nothing could be searched: the failure of the first file is the error.
-    throw catalogue.failures().front();
+    return CommandError::badFile(catalogue.failures().front());
   }
   // The whole word, then, when it ends in x and a number, what stands
   // before it with that number as the count.
@@ -179,11 +186,11 @@ ResolvedCreature byName(CreatureCatalogue& catalogue, std::string_view word,
     name = folded.substr(0, x);
     found = creaturesNamed(names, name);
     if (!found.empty() && (!n || *n < 1))
-      throw ReferenceError("in " + quotedWord(word) + ", the count must be 1 to " +
-                           std::to_string(kMaxCount));
+      return CommandError::usage("in " + quotedWord(word) + ", the count must be 1 to " +
+                                 std::to_string(kMaxCount));
     count = n.value_or(0);
   }
-  if (found.size() == 1) return {found.front(), count};
+  if (found.size() == 1) return ResolvedCreature{found.front(), count};
   if (found.empty()) {
     std::string message = "no creature's name holds " + quotedWord(word);
     const std::vector<CreatureMatch> similar = similarNames(names, folded);
@@ -191,12 +198,12 @@ ResolvedCreature byName(CreatureCatalogue& catalogue, std::string_view word,
       message += "; similar names:" + candidateLines(similar, word);
     else
       message += " (bestiaron list CATEGORY shows every name)";
-    throw ReferenceError(message);
+    return CommandError::usage(message);
   }
   // A name read with a count is quoted without it.
   const std::string shown =
       count > 0 ? quotedWord(name) + " (of " + quotedWord(word) + ")" : quotedWord(word);
-  throw ReferenceError(
+  return CommandError::usage(
       shown + " matches " + std::to_string(found.size()) +
       " creatures; give one as CATEGORY:ID, or more of its name:" + candidateLines(found, name));
 }
@@ -237,10 +244,11 @@ std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::stri
   return found;
 }
 
-ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::string_view word) {
+CommandResult<ResolvedCreature> resolveCreatureReference(CreatureCatalogue& catalogue,
+                                                         std::string_view word) {
   const std::string folded = foldForSearch(word);
   if (folded.find_first_not_of(' ') == std::string::npos)
-    throw ReferenceError("an empty creature reference: give CATEGORY:ID or a name");
+    return CommandError::usage("an empty creature reference: give CATEGORY:ID or a name");
   const std::size_t colon = folded.find(':');
   if (colon != std::string::npos && allDigits(std::string_view(folded).substr(0, colon)))
     return byNumber(catalogue, word, folded);
@@ -249,8 +257,8 @@ ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::str
   const std::size_t x = folded.find('x');
   if (allDigits(std::string_view(folded).substr(0, x)) &&
       (x == std::string::npos || allDigits(std::string_view(folded).substr(x + 1))))
-    throw ReferenceError(quotedWord(word) +
-                         " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), or a name");
+    return CommandError::usage(
+        quotedWord(word) + " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), or a name");
   return byName(catalogue, word, folded);
 }
 
@@ -258,30 +266,38 @@ namespace {
 
 // The old form CATEGORY ID, its numbers checked as every number of the
 // command line is.
-ResolvedCreature byCategoryAndId(CreatureCatalogue& catalogue, const std::string& categoryWord,
-                                 const std::string& idWord) {
+CommandResult<ResolvedCreature> byCategoryAndId(CreatureCatalogue& catalogue,
+                                                const std::string& categoryWord,
+                                                const std::string& idWord) {
   const std::string category = foldForSearch(categoryWord), id = foldForSearch(idWord);
   const auto c = decimal(category, 3);
   if (!c || *c < 1)
-    throw ReferenceError("CATEGORY: " + shownWord(categoryWord) + " is not in 1 to 3");
+    return CommandError::usage("CATEGORY: " + shownWord(categoryWord) + " is not in 1 to 3");
   const std::string ids = "1 to " + std::to_string(kMaxCreatures);
   if (!allDigits(id))
-    throw ReferenceError("ID: expected a whole number from " + ids + " in decimal digits, not " +
-                         quotedWord(idWord));
+    return CommandError::usage("ID: expected a whole number from " + ids +
+                               " in decimal digits, not " + quotedWord(idWord));
   const auto n = decimal(id, kMaxCreatures);
-  if (!n || *n < 1) throw ReferenceError("ID: " + shownWord(idWord) + " is not in " + ids);
+  if (!n || *n < 1) return CommandError::usage("ID: " + shownWord(idWord) + " is not in " + ids);
   return byNumber(catalogue, categoryWord + " " + idWord, category + ":" + id);
 }
 
 }  // namespace
 
-std::vector<ResolvedCreature> resolveCreatureReferences(CreatureCatalogue& catalogue,
-                                                        const std::vector<std::string>& words) {
+CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
+    CreatureCatalogue& catalogue, const std::vector<std::string>& words) {
   // Two words of which the first is a number alone: CATEGORY ID.
-  if (words.size() == 2 && allDigits(foldForSearch(words[0])))
-    return {byCategoryAndId(catalogue, words[0], words[1])};
+  if (words.size() == 2 && allDigits(foldForSearch(words[0]))) {
+    CommandResult<ResolvedCreature> one = byCategoryAndId(catalogue, words[0], words[1]);
+    if (!one) return one.error();
+    return std::vector<ResolvedCreature>{std::move(*one)};
+  }
   std::vector<ResolvedCreature> out;
-  for (const std::string& word : words) out.push_back(resolveCreatureReference(catalogue, word));
+  for (const std::string& word : words) {
+    CommandResult<ResolvedCreature> one = resolveCreatureReference(catalogue, word);
+    if (!one) return one.error();
+    out.push_back(std::move(*one));
+  }
   return out;
 }
 
@@ -291,6 +307,27 @@ void reportUnsearchedFiles(const CreatureCatalogue& catalogue, std::string_view 
     err << command << ": not searched: ";
     reportCreatureFileError(err, e);
   }
+}
+
+CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
+                                             const CreatureMatch& creature,
+                                             const BuiltInTables& tables) {
+  CreatureTemplate loaded;
+  try {
+    loadCreatureTemplate(
+        CreatureFileBytes(creatureFilePath(catalogue.dataDir(), creature.category)),
+        catalogue.index(creature.category), creature.id, tables, loaded);
+  } catch (const CreatureFileError& e) {
+    return CommandError::badFile(e);
+  }
+  return loaded;
+}
+
+int reportCommandError(const CreatureCatalogue& catalogue, const CommandError& error,
+                       std::string_view command, std::ostream& err) {
+  if (!error.file()) reportUnsearchedFiles(catalogue, command, err);
+  error.report(command, err);
+  return error.status();
 }
 
 }  // namespace bestiaron

@@ -10,23 +10,17 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "flow/commands/command_error.h"
+#include "library/builtin_tables.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
+#include "library/creature_template.h"
 
 namespace bestiaron {
-
-// A reference that names no creature, or not one only, or is not written as
-// one: a usage error. The message (UTF-8, without the command's name) says
-// why and lists the candidates.
-class ReferenceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One creature of one category's file.
 struct CreatureMatch {
@@ -74,19 +68,34 @@ std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::stri
 // creature by number; any other is a name. A name is the whole name of a
 // creature, else a part that one creature's name holds. A name that ends in
 // x and a number is looked up whole first: only when no creature's name
-// holds it is the end read as a count. Throws ReferenceError, and
-// CreatureFileError for a file that a CATEGORY:ID needs.
-ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::string_view word);
+// holds it is the end read as a count. A reference that names no creature,
+// or not one only, or is not written as one, is a usage error whose message
+// says why and lists the candidates; a file that a CATEGORY:ID needs, or
+// that no name could be searched in, is a creature-file error.
+CommandResult<ResolvedCreature> resolveCreatureReference(CreatureCatalogue& catalogue,
+                                                         std::string_view word);
 
 // The words of roll or stats: the old form CATEGORY ID (two decimal
-// numbers), or one reference per word. Throws as resolveCreatureReference.
-std::vector<ResolvedCreature> resolveCreatureReferences(CreatureCatalogue& catalogue,
-                                                        const std::vector<std::string>& words);
+// numbers), or one reference per word, as resolveCreatureReference.
+CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
+    CreatureCatalogue& catalogue, const std::vector<std::string>& words);
 
 // "COMMAND: not searched: FILE: message" for every scan that failed, on
 // `err`.
 void reportUnsearchedFiles(const CreatureCatalogue& catalogue, std::string_view command,
                            std::ostream& err);
+
+// The template of `creature`, loaded from its file in the catalogue's data
+// folder; a record that does not load is a creature-file error.
+CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
+                                             const CreatureMatch& creature,
+                                             const BuiltInTables& tables);
+
+// What a step of `command` failed at, told as the command tells it: a usage
+// error after the files that could not be searched (reportUnsearchedFiles),
+// a creature file's failure alone. Returns the exit status.
+int reportCommandError(const CreatureCatalogue& catalogue, const CommandError& error,
+                       std::string_view command, std::ostream& err);
 
 // The largest count an xCOUNT or --count takes.
 inline constexpr std::int64_t kMaxCount = 2147483647;

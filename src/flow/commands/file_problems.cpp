@@ -1,6 +1,7 @@
 // Creature-file problems as lines of UTF-8.
 #include "flow/commands/file_problems.h"
 
+#include "flow/commands/command_error.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -18,6 +19,13 @@ void reportProblem(std::ostream& out, std::string_view file, std::uint32_t line,
 
 void reportCreatureFileError(std::ostream& out, const CreatureFileError& e) {
   reportProblem(out, e.file(), e.line(), e.systemMessage(), e.creature(), e.detail());
+}
+
+void CommandError::report(std::string_view command, std::ostream& err) const {
+  if (file_)
+    reportCreatureFileError(err, *file_);
+  else
+    err << command << ": " << message_ << '\n';
 }
 
 }  // namespace bestiaron

@@ -14,34 +14,40 @@
 
 namespace bestiaron {
 
+namespace {
+
+// The one creature the words name, without a count.
+CommandResult<CreatureMatch> oneCreature(CreatureCatalogue& catalogue,
+                                         const std::vector<std::string>& words) {
+  CommandResult<std::vector<ResolvedCreature>> creatures =
+      resolveCreatureReferences(catalogue, words);
+  if (!creatures) return creatures.error();
+  if (creatures->size() != 1)
+    return CommandError::usage("give one creature: CATEGORY ID, CATEGORY:ID or a name");
+  if (creatures->front().count > 0)
+    return CommandError::usage("the statistics are of one creature: give it without xCOUNT");
+  return std::move(creatures->front().creature);
+}
+
+}  // namespace
+
 int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
   CreatureCatalogue catalogue(options.dataDir);
-  std::vector<ResolvedCreature> creatures;
-  try {
-    creatures = resolveCreatureReferences(catalogue, options.creature);
-    if (creatures.size() != 1)
-      throw ReferenceError("give one creature: CATEGORY ID, CATEGORY:ID or a name");
-    if (creatures.front().count > 0)
-      throw ReferenceError("the statistics are of one creature: give it without xCOUNT");
-  } catch (const ReferenceError& e) {
-    reportUnsearchedFiles(catalogue, "stats", err);
-    err << "stats: " << e.what() << '\n';
-    return kExitUsage;
-  }
+  const CommandResult<CreatureMatch> resolved = oneCreature(catalogue, options.creature);
+  if (!resolved) return reportCommandError(catalogue, resolved.error(), "stats", err);
   reportUnsearchedFiles(catalogue, "stats", err);
-  const CreatureMatch& creature = creatures.front().creature;
+  const CreatureMatch& creature = *resolved;
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureFileBytes listFile(creatureFilePath(options.dataDir, creature.category));
-  const CreatureIndex& list = catalogue.index(creature.category);
-  CreatureTemplate tmpl;
-  loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
-  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos);
+  const CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, creature, tables);
+  if (!loaded) return reportCommandError(catalogue, loaded.error(), "stats", err);
+  const CreatureTemplate& tmpl = *loaded;
+  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos == ChaosRoll::On);
   const stats::StatsSubject subject{creature.category, creature.id, creature.name};
-  if (options.format == "json")
+  if (options.format == ReportFormat::Json)
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
   else
     out << stats::statsText(s, tmpl, tables, subject);
-  return finishOutput(out, err, "stats") ? kExitOk : kExitBadFile;
+  return outputLost(out) ? kExitBadFile : kExitOk;
 }
 
 }  // namespace bestiaron

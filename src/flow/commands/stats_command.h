@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/commands/commands.h"
+
 namespace bestiaron {
 
 struct StatsOptions {
@@ -14,8 +16,8 @@ struct StatsOptions {
   // name, without a count).
   std::vector<std::string> creature;
   std::filesystem::path dataDir;
-  bool chaos = true;
-  std::string format = "text";  // "text" or "json"
+  ChaosRoll chaos = ChaosRoll::On;
+  ReportFormat format = ReportFormat::Text;
 };
 
 // Statistics of the creature options.creature names; returns the exit

@@ -73,72 +73,72 @@ class ReadingProgress final : public ReadProgress {
 // The names of `category` in memory: the session's index. The message is
 // on the terminal before the scan begins.
 void readCreatureNames(Session& s, int category) {
-  showReadingNames(s.screen);
-  s.keys.present(s.screen);
-  ReadingProgress progress(s.screen, s.keys, true);
-  s.creatureIndex = scanCreatureHeaders(
-      CreatureFileBytes(creatureFilePath(s.options.dataDir, category), &progress));
-  s.loadedCategory = category;
+  showReadingNames(s.screen());
+  s.keys().present(s.screen());
+  ReadingProgress progress(s.screen(), s.keys(), true);
+  s.keepCreatureNames(category, scanCreatureHeaders(CreatureFileBytes(
+                                    creatureFilePath(s.options().dataDir, category), &progress)));
 }
 
 void loadCreature(Session& s, int creature) {
-  s.chosenCreature = creature;
-  ReadingProgress progress(s.screen, s.keys, false);
-  loadCreatureTemplate(CreatureFileBytes(s.creatureIndex.creatureFileName, &progress),
-                       s.creatureIndex, creature, s.tables, s.creatureTemplate);
+  CreatureTemplate& loaded = s.templateToLoad(creature);
+  ReadingProgress progress(s.screen(), s.keys(), false);
+  loadCreatureTemplate(CreatureFileBytes(s.creatureIndex().creatureFileName, &progress),
+                       s.creatureIndex(), creature, s.tables(), loaded);
 }
 
 }  // namespace
 
 void startUp(Session& s) {
-  drawStartScreen(s.screen);
-  s.seed = s.options.seed ? *s.options.seed : timeOfDaySeed();
-  s.random = RandomSource(s.seed);
+  drawStartScreen(s.screen());
+  s.seedRandom(s.options().seed ? *s.options().seed : timeOfDaySeed());
 }
 
 int mainLoop(Session& s) {
   startUp(s);
-  s.tables = loadBuiltInTables();
-  showMachineBanner(s.screen, s.options.romBytes);
+  s.useTables(loadBuiltInTables());
+  showMachineBanner(s.screen(), s.options().romBytes);
   ShownIndividual shown;
   for (Step step = Step::CategoryMenu;;) {
     switch (step) {
       case Step::CategoryMenu: {
-        const std::optional<int> category = chooseCategory(s.screen, s.keys);
+        const std::optional<int> category = chooseCategory(s.screen(), s.keys());
         if (!category) {
-          exitProgram(s.screen);
+          exitProgram(s.screen());
           return kExitOk;
         }
-        if (*category != s.loadedCategory) readCreatureNames(s, *category);
+        if (*category != s.loadedCategory()) readCreatureNames(s, *category);
         step = Step::CreatureList;
         break;
       }
       case Step::CreatureList: {
         const std::optional<int> creature =
-            chooseCreature(s.screen, s.keys, s.tables, s.creatureIndex);
+            chooseCreature(s.screen(), s.keys(), s.tables(), s.creatureIndex());
         if (!creature) {
           step = Step::CategoryMenu;
           break;
         }
         loadCreature(s, *creature);
-        shown.kind = makeKindReport(EncounterGroup{s.loadedCategory, s.chosenCreature,
-                                                   s.creatureIndex.creatureName(s.chosenCreature),
-                                                   &s.creatureTemplate, 1, s.options.chaosRoll},
-                                    s.tables);
+        shown.kind =
+            makeKindReport(EncounterGroup{s.loadedCategory(), s.chosenCreature(),
+                                          s.creatureIndex().creatureName(s.chosenCreature()),
+                                          &s.creatureTemplate(), 1, s.options().chaosRoll},
+                           s.tables());
         // Once per template: a re-roll writes over the same frame.
-        drawSheetFrame(s.screen, s.tables);
+        drawSheetFrame(s.screen(), s.tables());
         step = Step::Sheet;
         break;
       }
       case Step::Sheet:
-        rollIndividual(shown.kind, s.tables, s.random, shown.roll.report.number + 1, shown.roll);
-        showCreatureSheet(s.screen, s.keys, sheetOf(s, shown));
-        shown.snapshot = s.screen;
-        waitForReturnKey(s.screen, s.keys);
+        rollIndividual(shown.kind, s.tables(), s.random(), shown.roll.report.number + 1,
+                       shown.roll);
+        showCreatureSheet(s.screen(), s.keys(), sheetOf(s, shown));
+        shown.snapshot = s.screen();
+        waitForReturnKey(s.screen(), s.keys());
         step = Step::ResultMenu;
         break;
       case Step::ResultMenu:
-        switch (showResultMenu(s.screen, s.keys)) {
+        switch (showResultMenu(s.screen(), s.keys())) {
           case ResultChoice::RollAgain:
             step = Step::Sheet;
             break;
@@ -185,7 +185,7 @@ int runSession(Session& s) {
   try {
     return mainLoop(s);
   } catch (const CreatureFileError& e) {
-    return showCreatureFileFailure(s.screen, e);
+    return showCreatureFileFailure(s.screen(), e);
   }
 }
 

@@ -76,23 +76,24 @@ void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
   // The screen with the summary, as it stood before the menu's key prompt.
   const Screen& picture = shown.snapshot;
   const SheetData sheet = sheetOf(p, shown);
-  const SheetOrigin origin{shown.kind.category,           shown.kind.id,     p.seed,
-                           shown.roll.report.drawnBefore, p.options.dataDir, shown.kind.chaosRoll};
+  const SheetOrigin origin{
+      shown.kind.category,           shown.kind.id,       p.seed(),
+      shown.roll.report.drawnBefore, p.options().dataDir, shown.kind.chaosRoll};
   const std::string stem = saveStem(shown.kind.name.utf8(), std::chrono::system_clock::now());
   const SheetSaveResult result =
-      saveSheetFiles(p.options.saveDir, stem, savedSheetText(sheet, origin),
-                     individualPage(sheet, origin), picture, p.options.fontFile);
+      saveSheetFiles(p.options().saveDir, stem, savedSheetText(sheet, origin),
+                     individualPage(sheet, origin), picture, p.options().fontFile);
 
-  Screen& s = p.screen;
+  Screen& s = p.screen();
   s.setColour(7);
   clearMessageArea(s);
-  const bool showDirectories = !p.options.saveDir.empty() && p.options.saveDir != ".";
+  const bool showDirectories = !p.options().saveDir.empty() && p.options().saveDir != ".";
   int row = kFirstMessageRow;
   for (const auto& line : saveMessageLines(result, showDirectories)) {
     s.locate(row++, 1);
     s.print(line, false);
   }
-  waitForReturnKey(s, p.keys);
+  waitForReturnKey(s, p.keys());
   s.setColour(7);
   s.setScrollWindow(2, kScreenRows);
 }

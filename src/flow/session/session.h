@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "dice/random_source.h"
 #include "library/builtin_tables.h"
@@ -33,21 +34,45 @@ struct SessionOptions {
   bool chaosRoll = true;  // false: individuals get no chaos roll (--chaos off)
 };
 
-struct Session {
+class Session {
+ public:
   Session(KeySource& keySource, SessionOptions sessionOptions);
 
-  SessionOptions options;
-  KeySource& keys;
-  Screen screen;
-  RandomSource random{0};  // seeded by startUp
-  std::uint32_t seed = 0;  // the seed startUp took
+  const SessionOptions& options() const { return options_; }
+  KeySource& keys() { return keys_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
 
-  BuiltInTables tables;
-  CreatureIndex creatureIndex;  // the names of loadedCategory
-  int loadedCategory = 0;       // 0 before the first scan
-  // The loaded template and which creature of the index it is.
-  CreatureTemplate creatureTemplate;
-  int chosenCreature = 0;
+  // The random sequence from `seed`, the one start-up takes.
+  void seedRandom(std::uint32_t seed);
+  std::uint32_t seed() const { return seed_; }
+  RandomSource& random() { return random_; }
+
+  void useTables(BuiltInTables tables) { tables_ = std::move(tables); }
+  const BuiltInTables& tables() const { return tables_; }
+
+  // The names of the category read last; 0 and no names before the first.
+  void keepCreatureNames(int category, CreatureIndex index);
+  int loadedCategory() const { return loadedCategory_; }
+  const CreatureIndex& creatureIndex() const { return creatureIndex_; }
+
+  // The template of creature `creature` of the names kept, to be loaded
+  // into what this returns; 0 before the first.
+  CreatureTemplate& templateToLoad(int creature);
+  int chosenCreature() const { return chosenCreature_; }
+  const CreatureTemplate& creatureTemplate() const { return creatureTemplate_; }
+
+ private:
+  SessionOptions options_;
+  KeySource& keys_;
+  Screen screen_;
+  RandomSource random_{0};  // seeded by startUp
+  std::uint32_t seed_ = 0;
+  BuiltInTables tables_;
+  CreatureIndex creatureIndex_;
+  int loadedCategory_ = 0;
+  CreatureTemplate creatureTemplate_;
+  int chosenCreature_ = 0;
 };
 
 // The creature on the sheet, from its roll to the next one: what the result

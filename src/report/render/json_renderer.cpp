@@ -8,168 +8,161 @@ namespace bestiaron {
 
 namespace {
 
-void appendRange(std::string& out, const D20Range& range) {
-  if (range.from <= 0) {
-    out.append("null");
-    return;
-  }
-  out += '[';
-  json::appendInteger(out, range.from);
-  out += ',';
-  json::appendInteger(out, range.to);
-  out += ']';
-}
+using Report = IndividualReport;
+using Special = JsonLinePlan::Special;
 
-// `before` (the member's name with its punctuation), then a text.
-void appendText(std::string& out, std::string_view before, const ReportText& text) {
-  out += before;
-  json::appendString(out, text.utf8());
-}
-
-// The piece of the next object of an array: "{" for its first, ",{" after.
-std::string& nextObject(std::vector<std::string>& pieces) {
-  return pieces.emplace_back(pieces.empty() ? "{" : ",{");
+std::string range(const D20Range& r) {
+  if (r.from <= 0) return "null";
+  return "[" + std::to_string(r.from) + "," + std::to_string(r.to) + "]";
 }
 
 }  // namespace
 
 void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
   kindNumber_ = 0;
-  seed_.clear();
-  json::appendInteger(seed_, roll.seed);
-  // The characteristics' members, each with what stands before it: in their
-  // own object and after the armour among the chaos bonuses.
-  for (std::size_t i = 0; i < kCharacteristicNames.size(); ++i) {
-    const std::string name = std::string("\"") + kCharacteristicNames[i] + "\":";
-    characteristicKeys_[i] = (i == 0 ? "{" : ",") + name;
-    bonusKeys_[i] = "," + name;
-  }
+  seed_ = roll.seed;
 }
 
+// The members of a line, in order: what the kind gives is written into the
+// plan here, what the individual gives is read from its report by each line.
 void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
-  head_ = "{\"seed\":" + seed_ + ",\"index\":";
-
-  afterIndex_ = ",\"category\":";
-  json::appendInteger(afterIndex_, kind.category);
-  afterIndex_ += ",\"id\":";
-  json::appendInteger(afterIndex_, kind.id);
-  appendText(afterIndex_, ",\"name\":", kind.name);
-  afterIndex_ += ",\"characteristics\":";
-
-  move_.clear();
-  appendText(move_, ",\"move\":[", kind.move[0]);
-  appendText(move_, ",", kind.move[1]);
-  move_ += "],\"hitLocations\":[";
-
-  locations_.clear();
-  for (const KindLocation& l : kind.locations) {
-    std::string& s = nextObject(locations_);
-    appendText(s, "\"name\":", l.name);
-    appendText(s, ",\"melee\":", l.melee);
-    appendText(s, ",\"missile\":", l.missile);
-    s += ",\"meleeRange\":";
-    appendRange(s, l.meleeRange);
-    s += ",\"missileRange\":";
-    appendRange(s, l.missileRange);
-    s += ",\"armour\":";
-  }
-
-  for (std::size_t k = 0; k < categories_.size(); ++k) {
-    categories_[k].clear();
-    appendText(categories_[k], k == 0 ? "],\"categoryModifiers\":[{\"name\":" : "},{\"name\":",
-               kind.categoryNames[k]);
-    categories_[k] += ",\"value\":";
-  }
-
-  skills_.clear();
-  for (const KindSkill& skill : kind.skills) {
-    std::string& s = nextObject(skills_);
-    s += "\"number\":";
-    json::appendNumber(s, skill.number);
-    appendText(s, ",\"name\":", skill.name);
-    s += ",\"value\":";
-  }
-
-  weapons_.clear();
-  for (const KindWeapon& w : kind.weapons) {
-    std::string& s = nextObject(weapons_);
-    appendText(s, "\"name\":", w.name);
-    appendText(s, ",\"damage\":", w.damage);
-    s += ",\"strikeRank\":";
-  }
-
   ++kindNumber_;
   indexInKind_ = 0;
-  tail_ = "}},\"description\":[";
-  for (std::size_t i = 0; i < kind.description.size(); ++i)
-    appendText(tail_, i == 0 ? "" : ",", kind.description[i]);
-  tail_ += "],\"kind\":";
-  json::appendInteger(tail_, kindNumber_);
-  tail_ += ",\"kindIndex\":";
-  end_ = kind.chaosRoll ? ",\"chaosRoll\":true}\n" : ",\"chaosRoll\":false}\n";
+  JsonLinePlan& p = plan_;
+  p.clear();
+  p.open("", '{');
+  p.integer("seed", seed_);
+  p.value(
+      "index", [](const Report& r) -> auto& { return r.number; });
+  p.integer("category", kind.category);
+  p.integer("id", kind.id);
+  p.text("name", kind.name.utf8());
+  p.open("characteristics", '{');
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    p.value(
+        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.characteristics[i]; });
+  p.close('}');
+  p.value(
+      "magicPoints", [](const Report& r) -> auto& { return r.magicPoints; });
+  p.value(
+      "fatiguePoints", [](const Report& r) -> auto& { return r.fatiguePoints; });
+  p.value(
+      "hitPoints", [](const Report& r) -> auto& { return r.hitPoints; });
+  p.value(
+      "dexStrikeRank", [](const Report& r) -> auto& { return r.dexStrikeRank; });
+  p.value(
+      "baseStrikeRank", [](const Report& r) -> auto& { return r.baseStrikeRank; });
+  p.special("damageBonus", Special::DamageBonus);
+  p.open("move", '[');
+  for (const ReportText& move : kind.move) p.text("", move.utf8());
+  p.close(']');
+  p.open("hitLocations", '[');
+  for (std::size_t k = 0; k < kind.locations.size(); ++k) {
+    const KindLocation& l = kind.locations[k];
+    p.open("", '{');
+    p.text("name", l.name.utf8());
+    p.text("melee", l.melee.utf8());
+    p.text("missile", l.missile.utf8());
+    p.literal("meleeRange", range(l.meleeRange));
+    p.literal("missileRange", range(l.missileRange));
+    p.value(
+        "armour", [k](const Report& r) -> auto& { return r.locations[k].armour; });
+    p.value(
+        "hitPoints", [k](const Report& r) -> auto& { return r.locations[k].hitPoints; });
+    p.close('}');
+  }
+  p.close(']');
+  p.open("categoryModifiers", '[');
+  for (std::size_t k = 0; k < kind.categoryNames.size(); ++k) {
+    p.open("", '{');
+    p.text("name", kind.categoryNames[k].utf8());
+    p.value(
+        "value", [k](const Report& r) -> auto& { return r.categoryModifiers[k]; });
+    p.close('}');
+  }
+  p.close(']');
+  p.open("skills", '[');
+  for (std::size_t k = 0; k < kind.skills.size(); ++k) {
+    p.open("", '{');
+    p.number("number", kind.skills[k].number);
+    p.text("name", kind.skills[k].name.utf8());
+    p.value(
+        "value", [k](const Report& r) -> auto& { return r.skillValues[k]; });
+    p.close('}');
+  }
+  p.close(']');
+  p.open("weapons", '[');
+  for (std::size_t k = 0; k < kind.weapons.size(); ++k) {
+    p.open("", '{');
+    p.text("name", kind.weapons[k].name.utf8());
+    p.text("damage", kind.weapons[k].damage.utf8());
+    p.value(
+        "strikeRank", [k](const Report& r) -> auto& { return r.weapons[k].strikeRank; });
+    p.value(
+        "attack", [k](const Report& r) -> auto& { return r.weapons[k].attack; });
+    p.value(
+        "parry", [k](const Report& r) -> auto& { return r.weapons[k].parry; });
+    p.value(
+        "armour", [k](const Report& r) -> auto& { return r.weapons[k].armour; });
+    p.close('}');
+  }
+  p.close(']');
+  p.open("chaos", '{');
+  p.special("lines", Special::ChaosLines);
+  p.open("bonus", '{');
+  p.value(
+      "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    p.value(
+        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.chaosBonus[i + 1]; });
+  p.close('}');
+  p.close('}');
+  p.open("description", '[');
+  for (const ReportText& line : kind.description) p.text("", line.utf8());
+  p.close(']');
+  p.integer("kind", kindNumber_);
+  p.special("kindIndex", Special::KindIndex);
+  p.literal("chaosRoll", kind.chaosRoll ? "true" : "false");
+  p.special("explain", Special::Explanation);
+  p.close('}');
+  p.raw("\n");
+  p.done();
 }
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
-  // `before` (what stands before the value in the line), then the value.
-  auto number = [&line](std::string_view before, float v) { line.number(before, v); };
-  line.raw(head_);
-  line.integer(ind.number);
-  line.raw(afterIndex_);
-  for (std::size_t i = 0; i < kCharacteristics; ++i)
-    number(characteristicKeys_[i], ind.characteristics[i]);
-  number("},\"magicPoints\":", ind.magicPoints);
-  number(",\"fatiguePoints\":", ind.fatiguePoints);
-  number(",\"hitPoints\":", ind.hitPoints);
-  number(",\"dexStrikeRank\":", ind.dexStrikeRank);
-  number(",\"baseStrikeRank\":", ind.baseStrikeRank);
-  line.literal(",\"damageBonus\":");
-  const std::string_view bonus = ind.damageBonusText();
-  if (bonus.empty())
-    line.literal("null");
-  else
-    line.string(bonus);
-  line.raw(move_);
-  for (std::size_t r = 0; r < locations_.size(); ++r) {
-    number(locations_[r], ind.locations[r].armour);
-    number(",\"hitPoints\":", ind.locations[r].hitPoints);
-    line.raw('}');
-  }
-  for (std::size_t k = 0; k < categories_.size(); ++k)
-    number(categories_[k], ind.categoryModifiers[k]);
-  line.literal("}],\"skills\":[");
-  for (std::size_t i = 0; i < skills_.size(); ++i) {
-    number(skills_[i], ind.skillValues[i]);
-    line.raw('}');
-  }
-  line.literal("],\"weapons\":[");
-  for (std::size_t i = 0; i < weapons_.size(); ++i) {
-    const WeaponLineValues& v = ind.weapons[i];
-    number(weapons_[i], v.strikeRank);
-    number(",\"attack\":", v.attack);
-    number(",\"parry\":", v.parry);
-    number(",\"armour\":", v.armour);
-    line.raw('}');
-  }
-  line.literal("],\"chaos\":{\"lines\":[");
-  for (int k = 0; k < ind.chaosLineCount; ++k) {
-    if (k > 0) line.raw(',');
-    line.string(ind.chaosLines[static_cast<std::size_t>(k)].utf8());
-  }
-  number("],\"bonus\":{\"armour\":", ind.chaosBonus[0]);
-  for (std::size_t i = 0; i < kCharacteristics; ++i) number(bonusKeys_[i], ind.chaosBonus[i + 1]);
-  line.raw(tail_);
-  line.integer(++indexInKind_);
-  if (ind.explanation == nullptr) {
-    line.raw(end_);
-    return;
-  }
-  // The explanation is the line's last member: before the object's "}\n".
-  line.raw(std::string_view(end_).substr(0, end_.size() - 2));
-  line.literal(",\"explain\":");
-  appendExplanationJson(line.string(), kind, ind, *ind.explanation);
-  line.literal("}\n");
+  plan_.write(line, ind, [&](json::Cursor& line, Special special, std::string_view key) {
+    switch (special) {
+      case Special::DamageBonus: {
+        line.raw(key);
+        const std::string_view bonus = ind.damageBonusText();
+        if (bonus.empty())
+          line.literal("null");
+        else
+          line.string(bonus);
+        break;
+      }
+      case Special::ChaosLines:
+        line.raw(key);
+        line.raw('[');
+        for (int k = 0; k < ind.chaosLineCount; ++k) {
+          if (k > 0) line.raw(',');
+          line.string(ind.chaosLines[static_cast<std::size_t>(k)].utf8());
+        }
+        line.raw(']');
+        break;
+      case Special::KindIndex:
+        line.raw(key);
+        line.integer(++indexInKind_);
+        break;
+      case Special::Explanation:
+        if (ind.explanation == nullptr) break;
+        line.raw(key);
+        appendExplanationJson(line.string(), kind, ind, *ind.explanation);
+        break;
+    }
+  });
 }
 
 }  // namespace bestiaron

@@ -81,21 +81,22 @@ class Cursor {
     putNumber(v);
   }
 
-  // The string with everything written so far, to append to it directly;
-  // the cursor's next piece goes after what it then holds.
-  std::string& string() {
-    finish();
-    return out_;
+  // Room for `n` bytes at the pointer returned, for a writer that writes
+  // through a pointer of its own and hands the end back to advance().
+  char* reserve(std::size_t n) {
+    need(n);
+    return p_;
   }
-  void finish();
+  void advance(char* end) { p_ = end; }
 
- private:
-  static constexpr std::size_t kIntegerBytes = 20;  // -9223372036854775808
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static char* writeUnsigned(char* p, std::uint64_t v);
+  // `v` as putInteger writes it when it is a whole value below 2^31, as
+  // number() writes those.
+  static bool smallWhole(float v, std::int32_t& whole) {
+    if (!(std::fabs(v) < 0x1p31f)) return false;
+    whole = static_cast<std::int32_t>(v);
+    return static_cast<float>(whole) == v;
+  }
+  // A whole number at p, which has room for 20 bytes; returns the end.
   // Written through a local pointer: a store through a char pointer could
   // change p_ itself, and the compiler would load it again after every byte.
   static char* putInteger(char* p, std::int64_t v) {
@@ -114,17 +115,30 @@ class Cursor {
     }
     return p;
   }
+
+  // The string with everything written so far, to append to it directly;
+  // the cursor's next piece goes after what it then holds.
+  std::string& string() {
+    finish();
+    return out_;
+  }
+  void finish();
+
+ private:
+  static constexpr std::size_t kIntegerBytes = 20;  // -9223372036854775808
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static char* writeUnsigned(char* p, std::uint64_t v);
   // Whole values below 2^31 as integers, as appendNumber writes them; the
   // rest through appendNumber itself.
   void putNumber(float v) {
-    if (std::fabs(v) < 0x1p31f) {
-      const auto whole = static_cast<std::int32_t>(v);
-      if (static_cast<float>(whole) == v) {
-        p_ = putInteger(p_, whole);
-        return;
-      }
-    }
-    otherNumber(v);
+    std::int32_t whole;
+    if (smallWhole(v, whole))
+      p_ = putInteger(p_, whole);
+    else
+      otherNumber(v);
   }
   void otherNumber(float v);
   void need(std::size_t n) {
