@@ -132,7 +132,7 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
   templates.resize(creatures.size());
   for (std::size_t k = 0; k < creatures.size(); ++k) {
     const CreatureMatch& c = creatures[k].creature;
-    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
+    loadCreatureTemplate(CreatureFileBytes(catalogue.index(c.category).creatureFileName),
                          catalogue.index(c.category), c.id, tables, templates[k]);
     const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
     groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});

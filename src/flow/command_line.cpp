@@ -106,7 +106,8 @@ constexpr const char* kSeedHelp =
 const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
-// set and not empty, else the current directory).
+// set and not empty, else the current directory; creatureFileIn falls back
+// on the installed files).
 void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
   // Set before parsing, so that --data-dir replaces it.
   if (const char* fromEnvironment = std::getenv("BESTIARON_DATA_DIR");
@@ -114,7 +115,7 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
     dir = fromEnvironment;
   app.add_option("--data-dir", dir,
                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
-                 "current folder)")
+                 "current folder); a file it lacks is read from the installed creature files")
       ->type_name("DIR");
 }
 

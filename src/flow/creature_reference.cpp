@@ -152,8 +152,8 @@ ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
   const CreatureIndex& index = catalogue.index(c);
   if (!id || *id > index.count())
     throw ReferenceError("no creature " + (id ? std::to_string(*id) : std::string(idText)) +
-                         " in " + creatureFilePath(catalogue.dataDir(), c).string() +
-                         ", which holds " + std::to_string(index.count()) +
+                         " in " + index.creatureFileName + ", which holds " +
+                         std::to_string(index.count()) +
                          (index.count() == 1 ? " creature" : " creatures"));
   const int n = static_cast<int>(*id);
   out.creature = {c, n, index.creatureName(n)};
@@ -207,7 +207,7 @@ const CreatureIndex& CreatureCatalogue::index(int category) {
   const auto k = static_cast<std::size_t>(category - 1);
   if (!indexes_[k]) {
     if (failure_[k] >= 0) throw failures_[static_cast<std::size_t>(failure_[k])];
-    indexes_[k] = scanCreatureHeaders(CreatureFileBytes(creatureFilePath(dataDir_, category)));
+    indexes_[k] = scanCreatureHeaders(creatureFileIn(dataDir_, category));
   }
   return *indexes_[k];
 }

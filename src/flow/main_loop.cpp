@@ -76,8 +76,7 @@ void readCreatureNames(Session& s, int category) {
   showReadingNames(s.screen);
   s.keys.present(s.screen);
   ReadingProgress progress(s.screen, s.keys, true);
-  s.creatureIndex = scanCreatureHeaders(
-      CreatureFileBytes(creatureFilePath(s.options.dataDir, category), &progress));
+  s.creatureIndex = scanCreatureHeaders(creatureFileIn(s.options.dataDir, category, &progress));
   s.loadedCategory = category;
 }
 

@@ -31,7 +31,7 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
   reportUnsearchedFiles(catalogue, "stats", err);
   const CreatureMatch& creature = creatures.front().creature;
   const BuiltInTables tables = loadBuiltInTables();
-  const CreatureFileBytes listFile(creatureFilePath(options.dataDir, creature.category));
+  const CreatureFileBytes listFile = creatureFileIn(options.dataDir, creature.category);
   const CreatureIndex& list = catalogue.index(creature.category);
   CreatureTemplate tmpl;
   loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
