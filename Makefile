@@ -38,12 +38,14 @@ data: build
 # The program, its creature files, man page and bash completion under
 # $(DESTDIR)$(PREFIX). A build folder that is configured already is only
 # brought up to date, so that `sudo make install` after `make` leaves no
-# file in it that the user cannot write.
+# file in it that the user cannot write. The program is installed stripped
+# of its debugging information, as the Debian package is: the optimised
+# build without its 30 MB of it.
 install:
 	@tools/ensure-deps run
 	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure)
 	cmake --build $(BUILD) -j $(JOBS) --target bestiaron
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # A Debian package of the same, in $(BUILD)/packages.
 package: build

@@ -42,6 +42,10 @@ case $mode in
     prefix=$work/prefix
     make -C "$source" install BUILD="$build" PREFIX="$prefix" >"$work/install.log" 2>&1 ||
       { cat "$work/install.log" >&2; exit 1; }
+    # Stripped, as the .deb's: no debugging information in the program.
+    if readelf -S "$prefix/bin/bestiaron" | grep -q '\.debug_'; then
+      fail "make install installed the program with its debugging information"
+    fi
     ;;
   tree)
     prefix=/opt/bestiaron-test
