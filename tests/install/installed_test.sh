@@ -77,6 +77,16 @@ case $mode in
         fail "Depends ($depends) lacks $owner, which holds $lib"
     done
     [[ ", $depends," == *", unifont,"* ]] || fail "Depends ($depends) lacks unifont"
+    # The description says what the package is, in lines Debian's tools show
+    # whole: the summary and each line of the rest within 80 columns.
+    description=$(dpkg-deb -f "$deb" Description)
+    while IFS= read -r line; do
+      [ "${#line}" -le 80 ] || fail "a description line of ${#line} characters: $line"
+    done <<<"$description"
+    [ "$(wc -l <<<"$description")" -ge 4 ] || fail "the description is not wrapped: $description"
+    for says in encounters printable statistics; do
+      [[ $description == *"$says"* ]] || fail "the description does not say \"$says\""
+    done
     ;;
   *)
     echo "installed_test.sh: tree or deb" >&2
@@ -89,10 +99,20 @@ program=$bin/bestiaron
 share=$root$prefix/share/bestiaron
 manPage=$root$prefix/share/man/man1/bestiaron.1.gz
 completion=$root$prefix/share/bash-completion/completions/bestiaron
-for f in "$program" "$share"/ZX_{1,2,3}.ZXM "$manPage" "$completion"; do
+doc=$root$prefix/share/doc/bestiaron
+for f in "$program" "$share"/ZX_{1,2,3}.ZXM "$manPage" "$completion" "$doc"/{README.md,copyright} \
+  "$doc"/docs/{creature-files.md,output-formats.md,images/sheet.png}; do
   [ -e "$f" ] || fail "not installed: ${f#"$root"}"
 done
 [ "$failures" -eq 0 ] || exit 1
+
+# The copyright file as Debian reads it, and the README's links to docs/ hold.
+[ "$(head -n1 "$doc/copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in Debian's machine-readable form"
+for link in $(grep -o '](docs/[^)#]*' "$doc/README.md" | cut -c3- | sort -u); do
+  [ -e "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+done
 
 # --- The program and its creature files ------------------------------------
 expect_eq "--version" "bestiaron $version" "$("$program" --version)"
