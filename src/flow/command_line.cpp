@@ -362,7 +362,9 @@ CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
       "The creature file to write",
       "What a creature file cannot hold (a character Shift-JIS lacks, bytes that are not\n"
       "UTF-8, a control character) is refused with its line, column and character, and\n"
-      "nothing is written.\n");
+      "nothing is written. What would be written is checked as `check` does, the findings\n"
+      "on standard error with the source's lines: a fault (a record that would not load, no\n"
+      "creature, more than 99) writes nothing and ends with 1; warnings alone do not.\n");
 }
 
 CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
