@@ -203,10 +203,15 @@ void warnAboutNumbers(const LoadedRecord& record, std::vector<CheckFinding>& out
 // True when it warned: the description then runs into what follows it.
 bool warnAboutKeyLinesInDescription(const LoadedRecord& record, const Fields& fields,
                                     std::vector<CheckFinding>& out) {
-  for (const Value* note : fields.notes) {
+  const std::size_t said = fields.notes.size();
+  for (std::size_t k = 0; k < said; ++k) {
+    const Value* note = fields.notes[k];
     if (!isKeyLine(note->bytes)) continue;
     out.push_back(warning(record, note->line,
-                          note->what.str() + " reads " + quote(note->bytes) +
+                          "\"dat:\" says " + std::to_string(said) + " description lines; " +
+                              std::to_string(k) + (k == 1 ? " follows" : " follow") +
+                              " before a key line: " + note->what.str() + " reads " +
+                              quote(note->bytes) +
                               ", a key line: the count after \"dat:\" may be larger than the "
                               "description has lines"));
     return true;
@@ -243,7 +248,9 @@ void warnAboutLinesAfter(const LoadedRecord& record, const Fields& fields,
   }
   if (count == 0) return;
   const int notes = static_cast<int>(fields.notes.size());
-  std::string text = "line " + std::to_string(firstLine) + " " + quote(firstText);
+  std::string text = "\"dat:\" says " + std::to_string(notes) + " description line" +
+                     (notes == 1 ? "" : "s") + ", but more follow: line " +
+                     std::to_string(firstLine) + " " + quote(firstText);
   if (count > 1) text += " and the " + std::to_string(count - 1) + " line(s) after it";
   text += " follow the last of the " + std::to_string(notes) +
           " description line(s) and are not read: to show them, make the count after \"dat:\" " +

@@ -97,7 +97,7 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
       {"a full-width comma",
        with(clean("x"), "sk%:", {"3，20", "31,35"}),
        Severity::Fault,
-       30,
+       29,
        {"line 27: the skill number of skill 1 of 2 reads \"3，20\"",
         "a full-width comma does not separate values"}},
       {"fewer hit locations than the body's table",
@@ -111,7 +111,8 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
            {with(clean("x"), "dat:", {"2", "一行目", "二行目", "三行目", "四行目"}), {"", "# 注"}}),
        Severity::Warning,
        33,
-       {"line 33 \"三行目\" and the 1 line(s) after it follow the last of the 2",
+       {"\"dat:\" says 2 description lines, but more follow: line 33 \"三行目\" and the 1 line(s) "
+        "after it follow the last of the 2",
         "make the count after \"dat:\" 4"}},
       {"a damage text longer than its field",
        with(clean("x"), "ar2:", {"爪,1d10+1d6毒,40,25,10,2", "a,b,1,1,1,1"}),
@@ -150,7 +151,8 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
        joined({with(clean("x"), "dat:", {"3", "一行目", "二行目"}), clean("y")}),
        Severity::Warning,
        33,
-       {"description line 3 of 3 reads \"nam:\", a key line"}},
+       {"\"dat:\" says 3 description lines; 2 follow before a key line: description line 3 of 3 "
+        "reads \"nam:\", a key line"}},
       {"a body type with digits past a whole number",
        with(clean("x"), "typ:", {"1.0000001,0"}),
        Severity::Fault,
