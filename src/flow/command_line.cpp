@@ -375,6 +375,23 @@ CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
       "Every byte comes back when the source is encoded again.\n");
 }
 
+CLI::App* addNewCommand(CLI::App& app, NewOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "new",
+      "Print the UTF-8 source of a creature to fill in: notes on every key, the body's "
+      "locations, example weapons and skills; encode makes a file of it as it is");
+  cmd->add_option("--body", opts.body,
+                  "The body type, 1 to 27 (default 1, humanoid): its hit locations, as "
+                  "`tables bodies` shows them")
+      ->type_name("N")
+      ->transform(decimalIn(1, 27));
+  cmd->footer(
+      "For instance: bestiaron new --body 5 > mine.txt, edit it, then bestiaron encode\n"
+      "mine.txt ZX_1.ZXM.\n"
+      "Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
+  return cmd;
+}
+
 // The interactive program's options given before a command are refused,
 // with a usage error that shows where they go. Honouring them instead would
 // not do: most mean nothing to a command (--color, --save-dir), and a command
@@ -419,6 +436,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   StatsArguments stats;
   TablesOptions tables;
   ConvertOptions encode, decode;
+  NewOptions newCreature;
   addInteractiveOptions(app, interactive, interactiveChaos);
   CLI::App* listCommand = addListCommand(app, list);
   CLI::App* findCommand = addFindCommand(app, find);
@@ -428,6 +446,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App* tablesCommand = addTablesCommand(app, tables);
   CLI::App* encodeCommand = addEncodeCommand(app, encode);
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
+  CLI::App* newCommand = addNewCommand(app, newCreature);
   try {
     app.parse(argc, argv);
     if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
@@ -439,6 +458,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
     if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
     if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
+    if (newCommand->parsed()) return runNew(newCreature, std::cout, std::cerr);
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;

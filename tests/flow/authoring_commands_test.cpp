@@ -246,6 +246,36 @@ TEST_F(ConvertCommandsTest, EncodeRefusesAFileThatWouldNotLoad) {
   EXPECT_TRUE(readFile(dir_.file("warned.ZXM")) == encodeCreatureSource(warned));
 }
 
+// The source `new` prints encodes as it is into a file that checks clean
+// and rolls, for every body type, with that body's hit locations.
+TEST_F(ConvertCommandsTest, NewPrintsASourceThatEncodesChecksCleanAndRollsForEveryBody) {
+  const BuiltInTables tables = loadBuiltInTables();
+  for (int body = 1; body <= kBodyTypes; ++body) {
+    const std::string b = std::to_string(body);
+    auto r = runBestiaron(body == 1 ? std::vector<std::string>{"new"}
+                                    : std::vector<std::string>{"new", "--body", b});
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\ntyp:\n" + b + ",0\nap1:\n" +
+                                 std::to_string(tables.rowCount(body)) + "\n"));
+    EXPECT_THAT(r.out, HasSubstr("# ap1: 部位の数。身体 " + b + " は "));
+    writeBytes(dir_.file("new.txt"), r.out);
+    r = runBestiaron({"encode", "--force", "new.txt", "ZX_1.ZXM"}, dir_.path());
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    EXPECT_EQ(r.err, "") << b;
+    r = runBestiaron({"check", "ZX_1.ZXM"}, dir_.path());
+    EXPECT_EQ(r.out, "1 file, 1 creature: no faults, no warnings\n") << b;
+    r = runBestiaron({"roll", "1", "1", "--data-dir", ".", "--seed", "1", "--format", "json"},
+                     dir_.path());
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["hitLocations"].size(), static_cast<std::size_t>(tables.rowCount(body))) << b;
+    EXPECT_EQ(j["weapons"].size(), 2u) << b;
+    EXPECT_EQ(j["skills"].size(), 3u) << b;
+  }
+  for (const char* body : {"0", "28", "x"})
+    EXPECT_EQ(runBestiaron({"new", "--body", body}).status, 2) << body;
+}
+
 TEST_F(ConvertCommandsTest, DecodeThenEncodeGivesBackTheFile) {
   const std::filesystem::path bundled = std::filesystem::path(BESTIARON_SOURCE_DIR) / "data";
   for (const char* name : {"ZX_1.ZXM", "ZX_2.ZXM", "ZX_3.ZXM"}) {
