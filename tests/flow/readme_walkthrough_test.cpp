@@ -171,8 +171,16 @@ TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
     if (b.marker == "runnable" && b.text.find("bestiaron encode") != std::string::npos)
       scripts.push_back(b.text);
   }
-  ASSERT_EQ(name, "霧喰いトカゲ") << "the README's example source, mine.txt, starts nam:";
+  ASSERT_FALSE(name.empty()) << "the README's example source, mine.txt, starts nam:";
   ASSERT_EQ(scripts.size(), 2u);
+  // A name of its own: no bundled creature's name holds it, so that beside
+  // the bundled files the name alone rolls it.
+  const auto bundled =
+      testing::runBestiaron({"find", name, "--data-dir",
+                             (std::filesystem::path(BESTIARON_SOURCE_DIR) / "data").string()});
+  ASSERT_EQ(bundled.status, 0) << bundled.err;
+  EXPECT_EQ(bundled.out, "") << "the README's sample creature " << name
+                             << " is named like a bundled one: give it a name of its own";
 
   // Encode, check, roll.
   const ShellResult first = runScript(scripts[0], dir.path());
@@ -191,6 +199,9 @@ TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
   const auto list = testing::runBestiaron({"list", "1", "--data-dir", dir.path().string()});
   ASSERT_EQ(list.status, 0) << list.err;
   EXPECT_THAT(list.out, ::testing::EndsWith("\t" + name + "\n"));
+  const auto rolled =
+      testing::runBestiaron({"roll", name, "--seed", "1", "--data-dir", dir.path().string()});
+  EXPECT_EQ(rolled.status, 0) << "roll " << name << " beside the bundled creatures: " << rolled.err;
 }
 
 }  // namespace
