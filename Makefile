@@ -14,7 +14,7 @@ DESTDIR ?=
 # configured (and leaves them unbuilt).
 configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(1)
 
-.PHONY: run build test data install package bench sanitize-test fuzz clean
+.PHONY: run build test data catalogue screenshots install package bench sanitize-test fuzz clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
@@ -34,6 +34,14 @@ test:
 # Rewrites the bundled creature files data/ZX_n.ZXM from their sources data/src/ZX_n.txt.
 data: build
 	cmake --build $(BUILD) -j $(JOBS) --target bundled_data
+
+# Rewrites docs/creatures.md, the catalogue of the bundled creatures, from data/ZX_n.ZXM.
+catalogue: build
+	cmake --build $(BUILD) -j $(JOBS) --target creature_catalogue_md
+
+# Draws docs/images/menu.png and list.png, the README's pictures of the first screens.
+screenshots: build
+	cmake --build $(BUILD) -j $(JOBS) --target screen_pictures_png
 
 # The program, its creature files, man page and bash completion under
 # $(DESTDIR)$(PREFIX). A build folder that is configured already is only

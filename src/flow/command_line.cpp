@@ -141,8 +141,9 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts, std::string&
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
       "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
-      "missing or unreadable, or the system refused memory or a file descriptor, 2 a usage "
-      "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
+      "missing or unreadable, the terminal went away, or the system refused memory or a file "
+      "descriptor, 2 a usage error, no terminal or one that cannot show the screen (TERM), 130 "
+      "Ctrl-C.");
 }
 
 // --format FORMAT, one of `choices`.
@@ -163,7 +164,8 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
   addFormatOption(*cmd, opts.format, "text (default) or json: an array of {\"id\", \"name\"}");
   cmd->footer(
       "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
-      "Exit status: 0 success, 1 the creature file is missing or unreadable, 2 a usage error.");
+      "Exit status: 0 success, 1 the creature file is missing or unreadable or the output could\n"
+      "not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -182,8 +184,8 @@ CLI::App* addFindCommand(CLI::App& app, FindOptions& opts) {
   cmd->footer(
       "Only the names are read. A file that cannot be read is reported and the others are\n"
       "still searched; finding nothing is not an error.\n"
-      "Exit status: 0 success, 1 no creature file could be read or the output was lost, 2 a\n"
-      "usage error.");
+      "Exit status: 0 success, also when nothing was found, 1 no creature file could be read or\n"
+      "the output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -208,8 +210,8 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
       "Warnings: texts the sheet cuts, fewer hit locations than the body has, values that are\n"
       "no numbers, lines after a record that look like more description, an empty name.\n"
       "The last line counts files, creatures, faults and warnings.\n"
-      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found or a file\n"
-      "missing or unreadable, 2 a usage error.");
+      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found, a file\n"
+      "missing or unreadable, or the output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -281,8 +283,9 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "are numbered 1, 2, ... across the roll. A name is a creature's whole name or a part that\n"
       "only one name holds; `find TEXT` lists the names that hold TEXT. Sheets are separated by\n"
       "a line holding only a form feed; in JSON each line is one object.\n"
-      "Exit status: 0 success, 1 a creature file is missing, unreadable or damaged, 2 a usage\n"
-      "error (a name that matches no creature or several, with the candidates).");
+      "Exit status: 0 success, 1 a creature file is missing, unreadable or damaged, or the\n"
+      "picture, the page or the output could not be written, 2 a usage error (an ID the file\n"
+      "does not hold, a name that matches no creature or several, with the candidates).");
   return cmd;
 }
 
@@ -309,8 +312,8 @@ CLI::App* addStatsCommand(CLI::App& app, StatsArguments& args) {
                   "JSON object");
   cmd->footer(
       "Computed from the template's dice under the program's own arithmetic, not by sampling.\n"
-      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
-      "error.");
+      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, or the\n"
+      "output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -338,7 +341,8 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
 // encode and decode take the same words: what to read, what to write.
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
                             const char* description, const char* from, const char* fromHelp,
-                            const char* to, const char* toHelp, const char* footer) {
+                            const char* to, const char* toHelp, const char* footer,
+                            const char* exitStatus) {
   CLI::App* cmd = app.add_subcommand(name, description);
   cmd->add_option(from, opts.from, fromHelp)->required()->type_name(from);
   cmd->add_option(to, opts.to, toHelp)->required()->type_name(to);
@@ -348,9 +352,8 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* nam
               "pairs between ⟦ and ⟧, such as ⟦1A⟧ or ⟦82 A0⟧; an escape ending with 0D (CR), or\n"
               "the empty escape ⟦⟧, stands for the line end after it.\n"
               "The file is written through a temporary file in its folder and renamed, never over\n"
-              "an existing file without --force; standard output says what was written.\n"
-              "Exit status: 0 success, 1 the input cannot be read or converted or the output\n"
-              "cannot be written (it exists, for instance), 2 a usage error.");
+              "an existing file without --force; standard output says what was written.\n" +
+              exitStatus);
   return cmd;
 }
 
@@ -364,7 +367,9 @@ CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
       "UTF-8, a control character) is refused with its line, column and character, and\n"
       "nothing is written. What would be written is checked as `check` does, the findings\n"
       "on standard error with the source's lines: a fault (a record that would not load, no\n"
-      "creature, more than 99) writes nothing and ends with 1; warnings alone do not.\n");
+      "creature, more than 99) writes nothing and ends with 1; warnings alone do not.\n",
+      "Exit status: 0 the file was written, 1 the source cannot be read or converted, would\n"
+      "not load, or the file cannot be written (it exists, for instance), 2 a usage error.");
 }
 
 CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
@@ -372,7 +377,9 @@ CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
       app, opts, "decode",
       "Make a readable UTF-8 source of a creature file; encode gives back the same file", "FILE",
       "The creature file to read", "SOURCE", "The source to write: UTF-8 with LF line ends",
-      "Every byte comes back when the source is encoded again.\n");
+      "Every byte comes back when the source is encoded again.\n",
+      "Exit status: 0 the source was written, 1 the creature file cannot be read or the\n"
+      "source cannot be written (it exists, for instance), 2 a usage error.");
 }
 
 CLI::App* addNewCommand(CLI::App& app, NewOptions& opts) {

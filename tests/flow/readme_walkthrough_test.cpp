@@ -159,6 +159,26 @@ TEST(Readme, ThePictureIsWhatItsCaptionDraws) {
       << "docs/images/sheet.png is not what " << command << " draws";
 }
 
+// The README's pictures of the category menu and the creature list are what
+// a session of the program draws of them on the bundled files.
+TEST(Readme, TheScreenPicturesAreWhatTheProgramDraws) {
+  testing::TempDir dir;
+  const auto r = testing::runProgram(
+      {BESTIARON_SCREEN_PICTURES, (std::filesystem::path(BESTIARON_SOURCE_DIR) / "data").string(),
+       dir.path().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = readmeText();
+  for (const char* name : {"menu.png", "list.png"}) {
+    EXPECT_THAT(text, HasSubstr("](docs/images/" + std::string(name) + ")")) << name;
+    const Image drawn = testing::readPng(readFile(dir.file(name)));
+    const Image shown = testing::readPng(
+        readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "docs/images" / name));
+    EXPECT_TRUE(drawn.width == shown.width && drawn.height == shown.height &&
+                drawn.rgb == shown.rgb)
+        << "docs/images/" << name << " is not what the program draws: run `make screenshots`";
+  }
+}
+
 TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
   const std::string readme = readmeText();
   const std::vector<MarkedBlock> blocks = markedBlocks(readme);
