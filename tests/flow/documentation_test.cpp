@@ -105,6 +105,12 @@ TEST(Documentation, TheReadmeGlossaryHasTheSheetsTerms) {
   for (const char* term : {"ap/hp", "SR", "a%", "p%", "DB", "ＭＰ", "ＦＰ", "混沌の諸相", "移動１",
                            "移動２", "](docs/creatures.md)"})
     EXPECT_THAT(glossary, HasSubstr(term)) << term;
+  // The skill categories that surprise are the game's rule, with where to
+  // look them up.
+  EXPECT_THAT(glossary, HasSubstr("the game's rule"));
+  EXPECT_THAT(glossary, HasSubstr("聞き耳 (listen) and\n視力 (sight) take 操作"));
+  EXPECT_THAT(glossary, HasSubstr("no skill takes 隠密"));
+  EXPECT_THAT(glossary, HasSubstr("`bestiaron tables\nskills`"));
 }
 
 }  // namespace
