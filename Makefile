@@ -14,7 +14,7 @@ DESTDIR ?=
 # configured (and leaves them unbuilt).
 configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(1)
 
-.PHONY: run build test data install package bench sanitize-test fuzz clean
+.PHONY: run build test data catalogue screenshots install package bench sanitize-test fuzz clean
 
 run: build
 	$(BUILD)/bestiaron --data-dir data
@@ -35,15 +35,25 @@ test:
 data: build
 	cmake --build $(BUILD) -j $(JOBS) --target bundled_data
 
+# Rewrites docs/creatures.md, the catalogue of the bundled creatures, from data/ZX_n.ZXM.
+catalogue: build
+	cmake --build $(BUILD) -j $(JOBS) --target creature_catalogue_md
+
+# Draws docs/images/menu.png and list.png, the README's pictures of the first screens.
+screenshots: build
+	cmake --build $(BUILD) -j $(JOBS) --target screen_pictures_png
+
 # The program, its creature files, man page and bash completion under
 # $(DESTDIR)$(PREFIX). A build folder that is configured already is only
 # brought up to date, so that `sudo make install` after `make` leaves no
-# file in it that the user cannot write.
+# file in it that the user cannot write. The program is installed stripped
+# of its debugging information, as the Debian package is: the optimised
+# build without its 30 MB of it.
 install:
 	@tools/ensure-deps run
 	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure)
 	cmake --build $(BUILD) -j $(JOBS) --target bestiaron
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # A Debian package of the same, in $(BUILD)/packages.
 package: build

@@ -13,3 +13,25 @@ endforeach()
 add_custom_target(bundled_data ${BUNDLED_DATA_COMMANDS}
   COMMENT "Encoding data/src/ZX_n.txt into data/ZX_n.ZXM"
   VERBATIM)
+
+# docs/creatures.md, the catalogue of the bundled creatures, is made from the
+# files by creature_catalogue and committed: `make catalogue` (target
+# creature_catalogue_md) writes it again, and a test says when it is stale.
+add_executable(creature_catalogue tools/creature_catalogue.cpp)
+target_link_libraries(creature_catalogue PRIVATE bestiaron_ui_screens)
+bestiaron_warnings(creature_catalogue)
+add_custom_target(creature_catalogue_md
+  COMMAND creature_catalogue ${PROJECT_SOURCE_DIR}/data ${PROJECT_SOURCE_DIR}/docs/creatures.md
+  COMMENT "Writing docs/creatures.md from data/ZX_n.ZXM"
+  VERBATIM)
+
+# docs/images/menu.png and list.png, the pictures of the category menu and of
+# the creature list in the README, drawn by a session of the program on
+# data/: `make screenshots` (target screen_pictures_png) draws them again.
+add_executable(screen_pictures tools/screen_pictures.cpp)
+target_link_libraries(screen_pictures PRIVATE bestiaron_flow)
+bestiaron_warnings(screen_pictures)
+add_custom_target(screen_pictures_png
+  COMMAND screen_pictures ${PROJECT_SOURCE_DIR}/data ${PROJECT_SOURCE_DIR}/docs/images
+  COMMENT "Drawing docs/images/menu.png and list.png"
+  VERBATIM)

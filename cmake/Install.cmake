@@ -1,6 +1,6 @@
 # make install (cmake --install): the program, the bundled creature files,
-# the man page and the bash completion, under CMAKE_INSTALL_PREFIX and
-# $DESTDIR as usual.
+# the man page, the bash completion and the documentation, under
+# CMAKE_INSTALL_PREFIX and $DESTDIR as usual.
 include(GNUInstallDirs)
 
 # Installing takes what is built and builds nothing itself: `make install`
@@ -14,6 +14,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/ZX_1.ZXM ${PROJECT_SOURCE_DIR}/data/ZX_
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bestiaron)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/bestiaron
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# The documentation where Debian keeps a package's (share/doc/bestiaron), with
+# docs/ beside the README so that the README's links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The man page names the folder the creature files are installed in, which
 # is known only when installing (cpack and --prefix choose their own), so it

@@ -7,11 +7,22 @@ set(CPACK_PACKAGE_NAME bestiaron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "creature generator for a percentile-dice fantasy role-playing game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Bestiaron rolls individual creatures from creature files for the game master of a \
-percentile-dice fantasy role-playing game: in a terminal of 80 x 25 characters, with \
-Japanese screens, or from the command line as text sheets or JSON. The bundled \
-creature files are included.")
+# The extended description as Debian wants it: lines of at most 79 columns
+# (each gets its leading blank from cpack), a lone "." between paragraphs.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Bestiaron rolls individual creatures for the game master of a percentile-dice
+fantasy role-playing game: the characteristics, hit points of every location,
+skills, weapons and chaos features of each, on Japanese screens.
+.
+In a terminal of 80 x 25 characters it rolls, re-rolls and saves one creature
+at a time. From the command line it rolls whole encounters into a roster to
+fight from, a printable HTML page of cards or CSV and JSON for programs,
+explains how every value came about, and gives the exact statistics of a
+creature before it is rolled. It makes and checks creature files written in
+any editor.
+.
+270 creatures of its own come with it, in three categories, with a manual
+page, bash completion and the README and guides in /usr/share/doc/bestiaron.")
 set(BESTIARON_PACKAGE_MAINTAINER "Bestiaron developers <bestiaron@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BESTIARON_PACKAGE_MAINTAINER})

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "library/creature_file_error.h"
+#include "library/damage_text.h"
+#include "text/codec.h"
 #include "text/numbers.h"
 #include "text/sjis.h"
 
@@ -98,6 +100,7 @@ std::string rangeText(int from, int to) {
 struct Fields {
   const Value* locationCount = nullptr;
   std::vector<std::pair<const Value*, std::size_t>> texts;  // a text and its room
+  std::vector<const Value*> damages;                        // among the texts
   std::vector<const Value*> notes;
 };
 
@@ -118,6 +121,7 @@ std::optional<Fields> fieldsOf(const std::vector<Value>& values, const CreatureT
   for (int w = 0; w < loopCount(t.weaponCount); ++w) {
     f.texts.push_back({next(), kWeaponNameRoom});
     f.texts.push_back({next(), kDamageRoom});
+    f.damages.push_back(f.texts.back().first);
     skip(4);
   }
   skip(1 + 1 + 1 + 2 * loopCount(t.skillCount) + 1 + 1);  // skl:, count, sk%:, rows, dat:, count
@@ -130,14 +134,34 @@ std::optional<Fields> fieldsOf(const std::vector<Value>& values, const CreatureT
   return f;
 }
 
+// `isDamage`: the text is a damage, and what the sheet shows of it is
+// judged as one.
 void warnAboutCutText(const LoadedRecord& record, std::uint32_t line, const ValueName& what,
-                      std::string_view text, std::size_t room, std::vector<CheckFinding>& out) {
+                      std::string_view text, std::size_t room, std::vector<CheckFinding>& out,
+                      bool isDamage = false) {
   if (text.size() <= room) return;
-  out.push_back(warning(record, line,
-                        what.str() + " " + quote(text) + " is " + std::to_string(text.size()) +
-                            " bytes, more than the " + std::to_string(room) +
-                            " the sheet has room for: it shows " +
-                            quoteWhole(sjis::cut(text, room))));
+  const std::string_view shown = sjis::cut(text, room);
+  std::string message = what.str() + " " + quote(text) + " is " + std::to_string(text.size()) +
+                        " bytes, more than the " + std::to_string(room) +
+                        " the sheet has room for: it shows " + quoteWhole(shown);
+  if (isDamage)
+    message +=
+        isDamageText(shown) ? ", another damage than the one written" : ", which is no damage text";
+  out.push_back(warning(record, line, message));
+}
+
+// A damage text that fits but is none of its forms: a slip such as "1d6+"
+// or "2x6", shown at the table as typed.
+void warnAboutDamageText(const LoadedRecord& record, const Value& damage,
+                         std::vector<CheckFinding>& out) {
+  if (damage.bytes.size() > kDamageRoom || isDamageText(damage.bytes)) return;
+  out.push_back(warning(
+      record, damage.line,
+      damage.what.str() + " reads " + quote(damage.bytes) +
+          ", which is no damage text: write dice (\"2d6+1\", \"1d8-1\"), dice, a comma and an "
+          "effect (\"1d6," +
+          sjis::lit("毒") + "\"), an effect alone (\"" + sjis::lit("捕獲") +
+          "\") or \"-\" for none; docs/creature-files.md lists the effects"));
 }
 
 void warnAboutMissingLocations(const LoadedRecord& record, const Value& countValue,
@@ -179,10 +203,15 @@ void warnAboutNumbers(const LoadedRecord& record, std::vector<CheckFinding>& out
 // True when it warned: the description then runs into what follows it.
 bool warnAboutKeyLinesInDescription(const LoadedRecord& record, const Fields& fields,
                                     std::vector<CheckFinding>& out) {
-  for (const Value* note : fields.notes) {
+  const std::size_t said = fields.notes.size();
+  for (std::size_t k = 0; k < said; ++k) {
+    const Value* note = fields.notes[k];
     if (!isKeyLine(note->bytes)) continue;
     out.push_back(warning(record, note->line,
-                          note->what.str() + " reads " + quote(note->bytes) +
+                          "\"dat:\" says " + std::to_string(said) + " description lines; " +
+                              std::to_string(k) + (k == 1 ? " follows" : " follow") +
+                              " before a key line: " + note->what.str() + " reads " +
+                              quote(note->bytes) +
                               ", a key line: the count after \"dat:\" may be larger than the "
                               "description has lines"));
     return true;
@@ -219,7 +248,9 @@ void warnAboutLinesAfter(const LoadedRecord& record, const Fields& fields,
   }
   if (count == 0) return;
   const int notes = static_cast<int>(fields.notes.size());
-  std::string text = "line " + std::to_string(firstLine) + " " + quote(firstText);
+  std::string text = "\"dat:\" says " + std::to_string(notes) + " description line" +
+                     (notes == 1 ? "" : "s") + ", but more follow: line " +
+                     std::to_string(firstLine) + " " + quote(firstText);
   if (count > 1) text += " and the " + std::to_string(count - 1) + " line(s) after it";
   text += " follow the last of the " + std::to_string(notes) +
           " description line(s) and are not read: to show them, make the count after \"dat:\" " +
@@ -258,8 +289,12 @@ void warnAboutRecord(const LoadedRecord& record, const BuiltInTables& tables,
   warnAboutCutText(record, entry.line - 1, "the name", entry.creatureName, kNameRoom, out);
   const auto fields = fieldsOf(record.values.values(), record.creature);
   if (!fields) return;
-  for (const auto& [v, room] : fields->texts)
-    warnAboutCutText(record, v->line, v->what, v->bytes, room, out);
+  for (const auto& [v, room] : fields->texts) {
+    const bool isDamage =
+        std::find(fields->damages.begin(), fields->damages.end(), v) != fields->damages.end();
+    warnAboutCutText(record, v->line, v->what, v->bytes, room, out, isDamage);
+    if (isDamage) warnAboutDamageText(record, *v, out);
+  }
   for (const Value* note : fields->notes)
     warnAboutCutText(record, note->line, note->what, note->bytes, kNoteRoom, out);
   warnAboutMissingLocations(record, *fields->locationCount, tables, out);

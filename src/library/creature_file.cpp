@@ -63,9 +63,52 @@ const std::array<std::string, kCharacteristics * 4>& abilityValueNames() {
 // The loader's steps read through a reader that holds its failure: each
 // returns false once the record has failed, and the load stops there.
 
+// The rows of a table as read, for the key line after them: when a row read
+// the next key line as one of its values, or lines are left where the key
+// line belongs, the count does not match the rows, and the message says so
+// in the author's terms: "arm:" says 3 weapons; 2 weapon lines follow.
+struct TableRows {
+  std::string_view countKey;  // the key line of the count: "arm:"
+  const char* one;            // what a row is: "weapon"
+  const char* many;           // "weapons"
+  const char* lines;          // what a row is written as: "weapon line"
+  int said = 0;               // the count
+  std::uint32_t countLine = 0;
+  bool oneValueRows = false;  // a row is one value: values left on a line are more rows
+  std::uint32_t keyLine = 0;  // the first key line a row read as a value, or 0
+  int rowsBefore = 0;         // the rows whole before it
+
+  // After row `row` (from 0) is read.
+  void read(CreatureReader& in, int row) {
+    if (keyLine != 0) return;
+    keyLine = in.takeSwallowedKeyLine();
+    rowsBefore = row;
+  }
+  std::string says() const {
+    return quoted(countKey) + " (line " + std::to_string(countLine) + ") says " +
+           std::to_string(said) + " " + (said == 1 ? one : many);
+  }
+  // The message when a row read a key line.
+  std::string fewerRows() const {
+    return says() + "; " + std::to_string(rowsBefore) + " " + lines +
+           (rowsBefore == 1 ? " follows" : "s follow") + " before the key line at line " +
+           std::to_string(keyLine) + ", which was read as " + one + " " +
+           std::to_string(rowsBefore + 1) + ": make the count " + std::to_string(rowsBefore) +
+           " or add the missing " + (said - rowsBefore == 1 ? "one" : "ones");
+  }
+};
+
+// What a found line has that makes it a misspelt key line rather than a row:
+// four bytes, the last a colon or a semicolon.
+bool looksLikeKeyLine(std::string_view f) {
+  return f.size() == 4 && (f.back() == ':' || f.back() == ';');
+}
+
 // Reads a line that must be exactly `key`; anything else is a damaged record.
-bool expectKeyLine(CreatureReader& in, std::string_view key) {
+// `after`: the table read just before it, if any.
+bool expectKeyLine(CreatureReader& in, std::string_view key, const TableRows* after = nullptr) {
   std::uint32_t line = in.line();
+  const bool fromLineStart = in.atLineStart();
   bool cut = false;
   std::string found = in.readWholeLine(kMaxKeptText, &cut, keyLineName(key));
   if (in.failed()) return false;
@@ -76,10 +119,19 @@ bool expectKeyLine(CreatureReader& in, std::string_view key) {
   std::string_view f = found;
   while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
   while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-  if (f == key)
+  if (f == key) {
     detail += "; a key line holds its four bytes and nothing else, not even blanks";
-  else if (found.find('\n') != std::string::npos)
+  } else if (found.find('\n') != std::string::npos) {
     detail += "; the lines end with LF alone, which does not end a line (CR LF does)";
+  } else if (after != nullptr && after->keyLine != 0) {
+    in.fail(CreatureFileError::Kind::Damaged, after->keyLine, after->fewerRows());
+    return false;
+  } else if (after != nullptr && swallowed == 0 && !f.empty() && !looksLikeKeyLine(f) &&
+             (fromLineStart || after->oneValueRows)) {
+    detail = after->says() + ", but more " + after->lines + "s follow: " + quoteForMessage(found) +
+             " (line " + std::to_string(line) + ") stands where the key line " + quoted(key) +
+             " belongs: make the count match the " + after->lines + "s";
+  }
   if (swallowed != 0)
     detail += "; the key line at line " + std::to_string(swallowed) +
               " was read as a value, so a value is missing before it";
@@ -123,7 +175,9 @@ bool readMovement(CreatureReader& in, CreatureTemplate& out) {
   return !in.failed();
 }
 
-bool readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate& out) {
+// `rows`: set to the armour values read, for the key line after them.
+bool readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate& out,
+              TableRows& rows) {
   if (!expectKeyLine(in, "typ:")) return false;
   out.bodyType = in.readNumber("the body type");
   if (in.failed()) return false;
@@ -138,33 +192,46 @@ bool readBody(CreatureReader& in, const BuiltInTables& tables, CreatureTemplate&
   if (!expectKeyLine(in, "ap1:") ||
       !readCount(in, "the number of hit locations", kMaxLocations, out.locationCount))
     return false;
-  int rows = tables.rowCount(static_cast<int>(t));
+  const std::uint32_t countLine = in.valueLine();
+  int bodyRows = tables.rowCount(static_cast<int>(t));
   int n = loopCount(out.locationCount);
-  if (n > rows) {
+  if (n > bodyRows) {
     in.fail(CreatureFileError::Kind::Damaged, in.valueLine(),
             "the number of hit locations " + numberForMessage(out.locationCount) +
-                " is above the " + std::to_string(rows) + " rows of body type " +
+                " is above the " + std::to_string(bodyRows) + " rows of body type " +
                 numberForMessage(t));
     return false;
   }
 
   if (!expectKeyLine(in, "ap2:")) return false;
-  for (int r = 0; r < n; ++r)
+  rows = {"ap1:", "hit location", "hit locations", "armour value", n, countLine, true};
+  for (int r = 0; r < n; ++r) {
     out.locationArmour[r] = in.readNumber({"the armour of location", r + 1, n});
+    rows.read(in, r);
+  }
   return !in.failed();
 }
 
 // The head of a table: its key line, its count (at most `size`) and the key
 // line of its rows.
+// `before`: the rows read before the table's key line. `countLine` is set to
+// the line of the count.
 bool readTableHead(CreatureReader& in, std::string_view key, const char* what, int size,
-                   float& count, std::string_view rowsKey) {
-  return expectKeyLine(in, key) && readCount(in, what, size, count) && expectKeyLine(in, rowsKey);
+                   float& count, std::string_view rowsKey, const TableRows* before,
+                   std::uint32_t& countLine) {
+  if (!expectKeyLine(in, key, before) || !readCount(in, what, size, count)) return false;
+  countLine = in.valueLine();
+  return expectKeyLine(in, rowsKey);
 }
 
-bool readWeapons(CreatureReader& in, CreatureTemplate& out) {
-  if (!readTableHead(in, "arm:", "the number of weapons", kMaxWeapons, out.weaponCount, "ar2:"))
+// `rows`: the rows read before "arm:", then the weapon rows read.
+bool readWeapons(CreatureReader& in, CreatureTemplate& out, TableRows& rows) {
+  std::uint32_t countLine = 0;
+  if (!readTableHead(in, "arm:", "the number of weapons", kMaxWeapons, out.weaponCount,
+                     "ar2:", &rows, countLine))
     return false;
   int n = loopCount(out.weaponCount);
+  rows = {"arm:", "weapon", "weapons", "weapon line", n, countLine};
   for (int i = 0; i < n; ++i) {
     WeaponRow& w = out.weapons[i];
     w.weaponName = in.readText({"the name of weapon", i + 1, n});
@@ -173,19 +240,29 @@ bool readWeapons(CreatureReader& in, CreatureTemplate& out) {
     w.weaponParry = in.readNumber({"the parry % of weapon", i + 1, n});
     w.weaponArmour = in.readNumber({"the armour points of weapon", i + 1, n});
     w.weaponStrikeRank = in.readNumber({"the strike-rank term of weapon", i + 1, n});
+    rows.read(in, i);
   }
   return !in.failed();
 }
 
-bool readSkills(CreatureReader& in, CreatureTemplate& out) {
-  if (!readTableHead(in, "skl:", "the number of skills", kMaxSkills, out.skillCount, "sk%:"))
+// `rows`: the weapon rows, then the skill rows read.
+bool readSkills(CreatureReader& in, CreatureTemplate& out, TableRows& rows) {
+  std::uint32_t countLine = 0;
+  if (!readTableHead(in, "skl:", "the number of skills", kMaxSkills, out.skillCount, "sk%:", &rows,
+                     countLine))
     return false;
   int n = loopCount(out.skillCount);
+  rows = {"skl:", "skill", "skills", "skill line", n, countLine};
   for (int i = 0; i < n; ++i) {
     SkillRow& s = out.skills[i];
     const ValueName number("the skill number of skill", i + 1, n);
     s.skillNumber = in.readNumber(number);
     if (in.failed()) return false;
+    rows.read(in, i);
+    if (rows.keyLine != 0) {
+      in.fail(CreatureFileError::Kind::Damaged, rows.keyLine, rows.fewerRows());
+      return false;
+    }
     float k = roundHalfEven(s.skillNumber);
     if (!(k >= 1 && k <= kSkills)) {
       in.fail(
@@ -194,12 +271,14 @@ bool readSkills(CreatureReader& in, CreatureTemplate& out) {
       return false;
     }
     s.skillPercent = in.readNumber({"the percentage of skill", i + 1, n});
+    rows.read(in, i);
   }
   return !in.failed();
 }
 
-bool readNotes(CreatureReader& in, CreatureTemplate& out) {
-  if (!expectKeyLine(in, "dat:") ||
+// `rows`: the skill rows read before "dat:".
+bool readNotes(CreatureReader& in, CreatureTemplate& out, const TableRows& rows) {
+  if (!expectKeyLine(in, "dat:", &rows) ||
       !readCount(in, "the number of description lines", kMaxNotes, out.noteCount))
     return false;
   int n = loopCount(out.noteCount);
@@ -272,9 +351,10 @@ std::optional<CreatureFileError> loadRecord(const ByteSource& source, const Crea
   in.setCreature(entry.creatureName);
   if (watcher != nullptr) in.watchValues(*watcher);
 
+  TableRows rows{};
   const bool loaded = readAbilities(in, out) && readMovement(in, out) &&
-                      readBody(in, tables, out) && readWeapons(in, out) && readSkills(in, out) &&
-                      readNotes(in, out);
+                      readBody(in, tables, out, rows) && readWeapons(in, out, rows) &&
+                      readSkills(in, out, rows) && readNotes(in, out, rows);
   if (!loaded) return in.takeFailure();
   if (end != nullptr) *end = {in.offset(), in.line()};
   return std::nullopt;

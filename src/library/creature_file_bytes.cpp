@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "library/creature_file_error.h"
+#include "text/codec.h"
 
 namespace bestiaron {
 
@@ -70,13 +71,53 @@ std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int
   return dataDir / ("ZX_" + std::string(1, digits.back()) + ".ZXM");
 }
 
+const std::filesystem::path& installedDataDir() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::path();
+    std::filesystem::path share = exe.parent_path().parent_path() / "share" / "bestiaron";
+    share = std::filesystem::weakly_canonical(share, ec);
+    return !ec && std::filesystem::is_directory(share, ec) ? share : std::filesystem::path();
+  }();
+  return dir;
+}
+
+CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int category,
+                                 ReadProgress* progress) {
+  const std::filesystem::path chosen = creatureFilePath(dataDir, category);
+  std::error_code ec;
+  // Anything in the chosen folder is what was meant, even a file that
+  // cannot be read: its own error says why.
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)))
+    return CreatureFileBytes(chosen, progress);
+  const std::filesystem::path& installed = installedDataDir();
+  const std::filesystem::path there =
+      installed.empty() ? installed : creatureFilePath(installed, category);
+  if (!there.empty() && std::filesystem::exists(there, ec))
+    return CreatureFileBytes(there, progress);
+  const bool current = dataDir.empty() || dataDir == ".";
+  std::filesystem::path shown =
+      current ? std::filesystem::current_path(ec) : std::filesystem::absolute(dataDir, ec);
+  if (ec) shown = current ? "." : dataDir;
+  // The detail is Shift-JIS, as the file's own texts that other details quote.
+  const auto asText = [](const std::filesystem::path& p) {
+    return sjis::fromUtf8(p.lexically_normal().string()).value_or(p.string());
+  };
+  std::string detail = "no such file in " + asText(shown);
+  if (current) detail += " (the current folder)";
+  if (!there.empty()) detail += " nor in " + asText(installed) + " (the installed creature files)";
+  detail += "; give the folder that holds it with --data-dir DIR, or set BESTIARON_DATA_DIR=DIR";
+  return CreatureFileBytes(chosen, progress, detail);
+}
+
 std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer.
   const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR)
-      throw CreatureFileError(CreatureFileError::Kind::NotFound, name_, 0, {}, "no such file");
+      throw CreatureFileError(CreatureFileError::Kind::NotFound, name_, 0, {}, notFound_);
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {}, std::strerror(err));
   }
   // Only a regular file has an end and a position to jump to: a directory,

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "library/byte_source.h"
 
@@ -20,11 +21,27 @@ namespace bestiaron {
 // "ZX_" + the last decimal digit of the category + ".ZXM", inside dataDir.
 std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category);
 
+// The folder an installed program keeps its bundled creature files in:
+// share/bestiaron beside the bin/ folder of the running executable, so that
+// any install prefix works. Empty when there is no such folder (a program
+// run from its build folder).
+const std::filesystem::path& installedDataDir();
+
+class CreatureFileBytes;
+// The creature file of `category` as the commands read it: the one in
+// dataDir (empty: the current folder), else the installed program's own.
+// When neither has it, the file in dataDir, whose "not found" names both
+// folders and how to choose one.
+CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int category,
+                                 ReadProgress* progress = nullptr);
+
 class CreatureFileBytes final : public ByteSource {
  public:
   // `progress`, when given, is told of every block each pass reads.
-  explicit CreatureFileBytes(const std::filesystem::path& file, ReadProgress* progress = nullptr)
-      : name_(file.string()), progress_(progress) {}
+  // `notFound`: the detail of the error when there is no such file.
+  explicit CreatureFileBytes(const std::filesystem::path& file, ReadProgress* progress = nullptr,
+                             std::string notFound = "no such file")
+      : name_(file.string()), progress_(progress), notFound_(std::move(notFound)) {}
   const std::string& name() const override { return name_; }
   // Read-only. Throws CreatureFileError: NotFound when there is no such
   // file, Unreadable for a directory, a pipe, a device, a file without a
@@ -34,6 +51,7 @@ class CreatureFileBytes final : public ByteSource {
  private:
   std::string name_;
   ReadProgress* progress_;
+  std::string notFound_;
 };
 
 }  // namespace bestiaron

@@ -105,6 +105,8 @@ class CreatureReader {
   bool atEnd();
   std::uint64_t offset() const { return blockStart_ + pos_; }
   std::uint32_t line() const { return line_; }
+  // True when the next value starts a line.
+  bool atLineStart() const { return atLineStart_; }
 
   // Every byte up to the line end (CR, CR LF) or the end of the file, of
   // which at most `keep` bytes are kept; `cut` tells whether more came.

@@ -181,6 +181,101 @@ TEST_F(ConvertCommandsTest, EncodeRefusesNamingLineColumnAndCharacterAndWritesNo
     EXPECT_EQ(runBestiaron(args, dir_.path()).status, 2) << args.back();
 }
 
+// encode checks what it would write as `check` does: a fault refuses the
+// file (an old one stays as it was), warnings are told and the file written.
+TEST_F(ConvertCommandsTest, EncodeRefusesAFileThatWouldNotLoad) {
+  auto withBody = [](const char* body) {
+    auto record = sampleRecord("獣");
+    setValues(record, "mov:", {"3,6"});
+    setValues(record, "typ:", {std::string(body) + ",0"});
+    std::string text;
+    for (const auto& line : record) text += line + "\n";
+    return text;
+  };
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += cleanSource("獣" + std::to_string(i)) + "\n";
+  struct Case {
+    const char* mistake;
+    std::string source;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"a body type of 28",
+       withBody("28"),
+       {"mine.txt:14: このクリーチャーファイルは異常です。 [獣]", "body type",
+        "mine.txt: 1 fault, as `check` finds them: the file would not load as written, so "
+        "nothing was written\n"}},
+      {"\"nam: 名前\" on one line",
+       "nam: 名前\n",
+       {"mine.txt:1: the line \"nam: 名前\" is not the key line \"nam:\"",
+        "mine.txt: no \"nam:\" line: the file holds no creature", "2 faults"}},
+      {"a \"nam:\" line without a name", cleanSource("一") + "nam:\n", {"(ERR=62)", "1 fault"}},
+      {"more than 99 creatures",
+       hundred,
+       {"mine.txt: 100 creatures, more than the 99 a creature file holds; nothing was written"}},
+  };
+  writeBytes(dir_.file("ZX_1.ZXM"), "old");
+  for (const Case& c : cases) {
+    writeBytes(dir_.file("mine.txt"), c.source);
+    for (const char* to : {"new.ZXM", "ZX_1.ZXM"}) {
+      const auto r = runBestiaron({"encode", "--force", "mine.txt", to}, dir_.path());
+      EXPECT_EQ(r.status, 1) << c.mistake;
+      EXPECT_EQ(r.out, "") << c.mistake;
+      for (const std::string& s : c.says) EXPECT_THAT(r.err, HasSubstr(s)) << c.mistake;
+    }
+    EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"ZX_1.ZXM", "mine.txt"}))
+        << c.mistake;
+    EXPECT_EQ(readFile(dir_.file("ZX_1.ZXM")), "old") << c.mistake;
+  }
+  // 99 are taken; a warning is told, and the file written.
+  writeBytes(dir_.file("mine.txt"), hundred.substr(0, hundred.rfind("nam:")));
+  auto r = runBestiaron({"encode", "mine.txt", "new.ZXM"}, dir_.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, StartsWith("wrote new.ZXM: 99 creatures, "));
+  auto record = sampleRecord("獣");
+  setValues(record, "mov:", {"3,6"});
+  setValues(record, "ar2:", {"爪,1d6+,40,25,10,2", "a,-,1,1,1,1"});
+  std::string warned;
+  for (const auto& line : record) warned += line + "\n";
+  writeBytes(dir_.file("mine.txt"), warned);
+  r = runBestiaron({"encode", "mine.txt", "warned.ZXM"}, dir_.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.err,
+              StartsWith("mine.txt:22: warning: the damage of weapon 1 of 2 reads \"1d6+\""));
+  EXPECT_THAT(r.out, HasSubstr(" (Shift-JIS, CR LF); 1 warning of check's\n"));
+  EXPECT_TRUE(readFile(dir_.file("warned.ZXM")) == encodeCreatureSource(warned));
+}
+
+// The source `new` prints encodes as it is into a file that checks clean
+// and rolls, for every body type, with that body's hit locations.
+TEST_F(ConvertCommandsTest, NewPrintsASourceThatEncodesChecksCleanAndRollsForEveryBody) {
+  const BuiltInTables tables = loadBuiltInTables();
+  for (int body = 1; body <= kBodyTypes; ++body) {
+    const std::string b = std::to_string(body);
+    auto r = runBestiaron(body == 1 ? std::vector<std::string>{"new"}
+                                    : std::vector<std::string>{"new", "--body", b});
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\ntyp:\n" + b + ",0\nap1:\n" +
+                                 std::to_string(tables.rowCount(body)) + "\n"));
+    EXPECT_THAT(r.out, HasSubstr("# ap1: 部位の数。身体 " + b + " は "));
+    writeBytes(dir_.file("new.txt"), r.out);
+    r = runBestiaron({"encode", "--force", "new.txt", "ZX_1.ZXM"}, dir_.path());
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    EXPECT_EQ(r.err, "") << b;
+    r = runBestiaron({"check", "ZX_1.ZXM"}, dir_.path());
+    EXPECT_EQ(r.out, "1 file, 1 creature: no faults, no warnings\n") << b;
+    r = runBestiaron({"roll", "1", "1", "--data-dir", ".", "--seed", "1", "--format", "json"},
+                     dir_.path());
+    ASSERT_EQ(r.status, 0) << b << ": " << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["hitLocations"].size(), static_cast<std::size_t>(tables.rowCount(body))) << b;
+    EXPECT_EQ(j["weapons"].size(), 2u) << b;
+    EXPECT_EQ(j["skills"].size(), 3u) << b;
+  }
+  for (const char* body : {"0", "28", "x"})
+    EXPECT_EQ(runBestiaron({"new", "--body", body}).status, 2) << body;
+}
+
 TEST_F(ConvertCommandsTest, DecodeThenEncodeGivesBackTheFile) {
   const std::filesystem::path bundled = std::filesystem::path(BESTIARON_SOURCE_DIR) / "data";
   for (const char* name : {"ZX_1.ZXM", "ZX_2.ZXM", "ZX_3.ZXM"}) {

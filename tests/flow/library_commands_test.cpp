@@ -48,7 +48,16 @@ TEST_F(LibraryCommandsTest, ListFailures) {
   auto r = runBestiaron({"list", "2", "--data-dir", dir()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, dir() + "/ZX_2.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n");
+  // The message names the folder looked in and how to choose another (the
+  // program run from its build folder has no installed files to look in).
+  const std::string notFound =
+      "ファイルが見つかりません(ERR=53) (no such file in " + dir() +
+      "; give the folder that holds it with --data-dir DIR, or set BESTIARON_DATA_DIR=DIR)\n";
+  EXPECT_EQ(r.err, dir() + "/ZX_2.ZXM: " + notFound);
+  r = runBestiaron({"list", "2"}, dir_.path());
+  EXPECT_EQ(r.err, "ZX_2.ZXM: ファイルが見つかりません(ERR=53) (no such file in " + dir() +
+                       " (the current folder); give the folder that holds it with --data-dir "
+                       "DIR, or set BESTIARON_DATA_DIR=DIR)\n");
 
   testing::writeBytes(dir_.file("ZX_3.ZXM"), "nam:\r\n");
   r = runBestiaron({"list", "3", "--data-dir", dir()});
@@ -75,8 +84,13 @@ TEST_F(LibraryCommandsTest, CheckReportsEachProblem) {
                        "/ZX_1.ZXM:35: このクリーチャーファイルは異常です。 [悪い?[2J名] " +
                        "(expected the key line \"abi:\", found \"nam:\")\n" + dir() +
                        "/ZX_1.ZXM:46" + cutMovement + " [x]\n" + dir() +
-                       "/ZX_2.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n" + dir() +
-                       "/ZX_3.ZXM: ファイルが見つかりません(ERR=53) (no such file)\n" +
+                       "/ZX_2.ZXM: ファイルが見つかりません(ERR=53) (no such file in " + dir() +
+                       "; give the folder that holds it with --data-dir DIR, or set "
+                       "BESTIARON_DATA_DIR=DIR)\n" +
+                       dir() + "/ZX_3.ZXM: ファイルが見つかりません(ERR=53) (no such file in " +
+                       dir() +
+                       "; give the folder that holds it with --data-dir DIR, or set "
+                       "BESTIARON_DATA_DIR=DIR)\n" +
                        "3 files, 3 creatures: 3 faults, 2 warnings\n");
 
   auto record = sampleRecord("x");

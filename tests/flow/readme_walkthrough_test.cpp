@@ -159,6 +159,26 @@ TEST(Readme, ThePictureIsWhatItsCaptionDraws) {
       << "docs/images/sheet.png is not what " << command << " draws";
 }
 
+// The README's pictures of the category menu and the creature list are what
+// a session of the program draws of them on the bundled files.
+TEST(Readme, TheScreenPicturesAreWhatTheProgramDraws) {
+  testing::TempDir dir;
+  const auto r = testing::runProgram(
+      {BESTIARON_SCREEN_PICTURES, (std::filesystem::path(BESTIARON_SOURCE_DIR) / "data").string(),
+       dir.path().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = readmeText();
+  for (const char* name : {"menu.png", "list.png"}) {
+    EXPECT_THAT(text, HasSubstr("](docs/images/" + std::string(name) + ")")) << name;
+    const Image drawn = testing::readPng(readFile(dir.file(name)));
+    const Image shown = testing::readPng(
+        readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "docs/images" / name));
+    EXPECT_TRUE(drawn.width == shown.width && drawn.height == shown.height &&
+                drawn.rgb == shown.rgb)
+        << "docs/images/" << name << " is not what the program draws: run `make screenshots`";
+  }
+}
+
 TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
   const std::string readme = readmeText();
   const std::vector<MarkedBlock> blocks = markedBlocks(readme);
@@ -171,8 +191,16 @@ TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
     if (b.marker == "runnable" && b.text.find("bestiaron encode") != std::string::npos)
       scripts.push_back(b.text);
   }
-  ASSERT_EQ(name, "霧喰いトカゲ") << "the README's example source, mine.txt, starts nam:";
+  ASSERT_FALSE(name.empty()) << "the README's example source, mine.txt, starts nam:";
   ASSERT_EQ(scripts.size(), 2u);
+  // A name of its own: no bundled creature's name holds it, so that beside
+  // the bundled files the name alone rolls it.
+  const auto bundled =
+      testing::runBestiaron({"find", name, "--data-dir",
+                             (std::filesystem::path(BESTIARON_SOURCE_DIR) / "data").string()});
+  ASSERT_EQ(bundled.status, 0) << bundled.err;
+  EXPECT_EQ(bundled.out, "") << "the README's sample creature " << name
+                             << " is named like a bundled one: give it a name of its own";
 
   // Encode, check, roll.
   const ShellResult first = runScript(scripts[0], dir.path());
@@ -191,6 +219,9 @@ TEST(ReadmeWalkthrough, TheExampleEncodesChecksCleanAndRolls) {
   const auto list = testing::runBestiaron({"list", "1", "--data-dir", dir.path().string()});
   ASSERT_EQ(list.status, 0) << list.err;
   EXPECT_THAT(list.out, ::testing::EndsWith("\t" + name + "\n"));
+  const auto rolled =
+      testing::runBestiaron({"roll", name, "--seed", "1", "--data-dir", dir.path().string()});
+  EXPECT_EQ(rolled.status, 0) << "roll " << name << " beside the bundled creatures: " << rolled.err;
 }
 
 }  // namespace

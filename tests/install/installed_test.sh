@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The program as a user gets it, installed into a temporary root:
 #
+#   installed_test.sh make BUILD SOURCE VERSION   make install with a PREFIX of its own
 #   installed_test.sh tree BUILD SOURCE VERSION   cmake --install with DESTDIR and a prefix
 #   installed_test.sh deb  BUILD SOURCE VERSION   the .deb of cpack, unpacked with dpkg-deb
 #
-# Then the installed program runs, finds its bundled creature files through
-# BESTIARON_DATA_DIR, its man page reads with man -l and names every command
-# and option that --help shows, and its bash completion, sourced in bash,
-# offers them, the categories and the creature IDs.
+# Then the installed program runs, finds its bundled creature files from any
+# folder (beside itself, or through BESTIARON_DATA_DIR), its man page reads
+# with man -l and names every command and option that --help shows, and its
+# bash completion, sourced in bash, offers them, the categories and the
+# creature IDs.
 set -euo pipefail
 unset BESTIARON_DATA_DIR
 
@@ -33,6 +35,18 @@ need() {
 
 root=$work/root
 case $mode in
+  make)
+    # A prefix of the user's own, with no root above it: the program finds its
+    # files beside itself all the same.
+    root=
+    prefix=$work/prefix
+    make -C "$source" install BUILD="$build" PREFIX="$prefix" >"$work/install.log" 2>&1 ||
+      { cat "$work/install.log" >&2; exit 1; }
+    # Stripped, as the .deb's: no debugging information in the program.
+    if readelf -S "$prefix/bin/bestiaron" | grep -q '\.debug_'; then
+      fail "make install installed the program with its debugging information"
+    fi
+    ;;
   tree)
     prefix=/opt/bestiaron-test
     DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -63,6 +77,16 @@ case $mode in
         fail "Depends ($depends) lacks $owner, which holds $lib"
     done
     [[ ", $depends," == *", unifont,"* ]] || fail "Depends ($depends) lacks unifont"
+    # The description says what the package is, in lines Debian's tools show
+    # whole: the summary and each line of the rest within 80 columns.
+    description=$(dpkg-deb -f "$deb" Description)
+    while IFS= read -r line; do
+      [ "${#line}" -le 80 ] || fail "a description line of ${#line} characters: $line"
+    done <<<"$description"
+    [ "$(wc -l <<<"$description")" -ge 4 ] || fail "the description is not wrapped: $description"
+    for says in encounters printable statistics; do
+      [[ $description == *"$says"* ]] || fail "the description does not say \"$says\""
+    done
     ;;
   *)
     echo "installed_test.sh: tree or deb" >&2
@@ -75,10 +99,20 @@ program=$bin/bestiaron
 share=$root$prefix/share/bestiaron
 manPage=$root$prefix/share/man/man1/bestiaron.1.gz
 completion=$root$prefix/share/bash-completion/completions/bestiaron
-for f in "$program" "$share"/ZX_{1,2,3}.ZXM "$manPage" "$completion"; do
+doc=$root$prefix/share/doc/bestiaron
+for f in "$program" "$share"/ZX_{1,2,3}.ZXM "$manPage" "$completion" "$doc"/{README.md,copyright} \
+  "$doc"/docs/{creature-files.md,output-formats.md,images/sheet.png}; do
   [ -e "$f" ] || fail "not installed: ${f#"$root"}"
 done
 [ "$failures" -eq 0 ] || exit 1
+
+# The copyright file as Debian reads it, and the README's links to docs/ hold.
+[ "$(head -n1 "$doc/copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in Debian's machine-readable form"
+for link in $(grep -o '](docs/[^)#]*' "$doc/README.md" | cut -c3- | sort -u); do
+  [ -e "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+done
 
 # --- The program and its creature files ------------------------------------
 expect_eq "--version" "bestiaron $version" "$("$program" --version)"
@@ -95,9 +129,18 @@ expect_eq "roll through BESTIARON_DATA_DIR" \
 expect_eq "--data-dir over BESTIARON_DATA_DIR" \
   "$("$program" list 3 --data-dir "$source/data")" \
   "$(cd "$elsewhere" && BESTIARON_DATA_DIR=$work/none "$program" list 3 --data-dir "$share")"
-status=0
-(cd "$elsewhere" && BESTIARON_DATA_DIR='' "$program" list 1 >/dev/null 2>&1) || status=$?
-expect_eq "an empty BESTIARON_DATA_DIR is the current folder (none here)" 1 "$status"
+# Without either, from a folder without creature files: the installed ones.
+expect_eq "list 1 from another folder" "$("$program" list 1 --data-dir "$source/data")" \
+  "$(cd "$elsewhere" && "$program" list 1 2>&1)"
+expect_eq "an empty BESTIARON_DATA_DIR: the installed files" \
+  "$("$program" roll 3 5 --seed 4 --data-dir "$source/data")" \
+  "$(cd "$elsewhere" && BESTIARON_DATA_DIR='' "$program" roll 3 5 --seed 4)"
+# A creature file in the current folder takes the place of the installed one.
+mine=$work/mine
+mkdir -p "$mine"
+cp "$source/data/ZX_2.ZXM" "$mine/ZX_1.ZXM"
+expect_eq "ZX_1.ZXM of the current folder first" "$("$program" list 2 --data-dir "$source/data")" \
+  "$(cd "$mine" && "$program" list 1)"
 
 # --- What --help shows: the commands, and the options of each ----------------
 commands=$("$program" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
@@ -115,8 +158,8 @@ manText=$(man -P cat -l "$manPage" 2>"$work/man.err" | col -b)
 [ ! -s "$work/man.err" ] || fail "man -l reports: $(cat "$work/man.err")"
 man --warnings -l "$manPage" >/dev/null 2>"$work/man.warn" || fail "man --warnings failed"
 [ ! -s "$work/man.warn" ] || fail "groff warns: $(cat "$work/man.warn")"
-[[ $manText == *"export BESTIARON_DATA_DIR=$prefix/share/bestiaron"* ]] ||
-  fail "the man page does not say how to use $prefix/share/bestiaron"
+[[ $manText == *"$prefix/share/bestiaron"* ]] ||
+  fail "the man page does not name $prefix/share/bestiaron"
 [[ $manText == *"bestiaron $version"* ]] || fail "the man page does not give version $version"
 # The page's source, with \- as the hyphen it prints: every command has its
 # synopsis line, its section with each of its options, and its exit status.
@@ -217,7 +260,7 @@ quoted=$work/"a folder"
 cp -r "$share" "$quoted"
 expect_eq "IDs through a quoted --data-dir" "$(ids 1) [compopt -o nosort]" \
   "$(offered "bestiaron roll --data-dir '$quoted' 1 ")"
-expect_eq "no IDs without creature files" "" "$(offered 'bestiaron roll 1 ')"
+expect_eq "IDs of the installed files" "$(ids 1) [compopt -o nosort]" "$(offered 'bestiaron roll 1 ')"
 expect_eq "folders for --data-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --data-dir ')"
 expect_eq "folders for --data-dir=" "[compopt -o dirnames]" "$(offered 'bestiaron list --data-dir=')"
 expect_eq "folders for --save-dir" "[compopt -o dirnames]" "$(offered 'bestiaron --save-dir x')"
@@ -237,6 +280,18 @@ expect_eq "names begun, of an encounter" "人間の傭兵 人間の山賊 人間
   "$(offered "bestiaron roll --data-dir $share 1:3x2 人間の")"
 expect_eq "a name for stats" "狼の群れ長" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron stats 狼の')"
 expect_eq "nothing to offer for the text to find" "" "$(offered 'bestiaron find ')"
+
+# --- A creature file found nowhere ------------------------------------------
+# The message names every folder looked in and how to choose one.
+rm "$share/ZX_3.ZXM"
+status=0
+message=$(cd "$elsewhere" && "$program" list 3 2>&1) || status=$?
+expect_eq "list of a file found nowhere" 1 "$status"
+for says in "no such file in $elsewhere (the current folder)" "nor in $root$prefix/share/bestiaron" \
+  "--data-dir DIR" "BESTIARON_DATA_DIR"; do
+  [[ $message == *"$says"* ]] ||
+    fail "the message of a missing file does not say \"$says\": $message"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "installed ($mode) under $prefix: all checks passed"

@@ -10,6 +10,7 @@
 #include "library/builtin_tables.h"
 #include "library/creature_source.h"
 #include "support/bundled_creatures.h"
+#include "support/creature_fixture.h"
 #include "support/files.h"
 #include "text/codec.h"
 #include "text/sjis.h"
@@ -46,6 +47,22 @@ TEST(BundledData, EachSourceIsTheDecodingOfItsFile) {
                 readFile(source))
         << source << " is not what `bestiaron decode` writes of " << zxm(category);
   }
+}
+
+// docs/creatures.md is what `make catalogue` writes of data/ now.
+TEST(BundledData, TheCatalogueIsWhatItsGeneratorWritesOfTheFiles) {
+  testing::TempDir dir;
+  const auto r = testing::runProgram(
+      {BESTIARON_CREATURE_CATALOGUE, bundledDataDir().string(), dir.file("creatures.md").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string made = readFile(dir.file("creatures.md"));
+  EXPECT_TRUE(made == readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "docs/creatures.md"))
+      << "docs/creatures.md is stale: run `make catalogue`";
+  // One row per creature.
+  std::size_t rows = 0;
+  for (std::size_t at = made.find("\n| "); at != std::string::npos; at = made.find("\n| ", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, bundledLibrary().creatures.size() + 3);  // and a head row per category
 }
 
 TEST(BundledData, TheFuzzCorpusHoldsCopiesOfTheFiles) {

@@ -9,7 +9,10 @@
 
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
+#include "library/damage_text.h"
+#include "support/bundled_creatures.h"
 #include "support/creature_fixture.h"
+#include "support/files.h"
 #include "text/codec.h"
 #include "text/numbers.h"
 
@@ -94,7 +97,7 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
       {"a full-width comma",
        with(clean("x"), "sk%:", {"3，20", "31,35"}),
        Severity::Fault,
-       30,
+       29,
        {"line 27: the skill number of skill 1 of 2 reads \"3，20\"",
         "a full-width comma does not separate values"}},
       {"fewer hit locations than the body's table",
@@ -108,7 +111,8 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
            {with(clean("x"), "dat:", {"2", "一行目", "二行目", "三行目", "四行目"}), {"", "# 注"}}),
        Severity::Warning,
        33,
-       {"line 33 \"三行目\" and the 1 line(s) after it follow the last of the 2",
+       {"\"dat:\" says 2 description lines, but more follow: line 33 \"三行目\" and the 1 line(s) "
+        "after it follow the last of the 2",
         "make the count after \"dat:\" 4"}},
       {"a damage text longer than its field",
        with(clean("x"), "ar2:", {"爪,1d10+1d6毒,40,25,10,2", "a,b,1,1,1,1"}),
@@ -147,7 +151,8 @@ TEST_F(CreatureCheckTest, EachCommonMistakeGetsItsMessage) {
        joined({with(clean("x"), "dat:", {"3", "一行目", "二行目"}), clean("y")}),
        Severity::Warning,
        33,
-       {"description line 3 of 3 reads \"nam:\", a key line"}},
+       {"\"dat:\" says 3 description lines; 2 follow before a key line: description line 3 of 3 "
+        "reads \"nam:\", a key line"}},
       {"a body type with digits past a whole number",
        with(clean("x"), "typ:", {"1.0000001,0"}),
        Severity::Fault,
@@ -192,6 +197,78 @@ TEST_F(CreatureCheckTest, AnEmptyNameHidesTheRestOfItsListPage) {
   f = check(joined(records));
   ASSERT_EQ(f.findings.size(), 1u);
   EXPECT_THAT(f.findings[0].message, HasSubstr("so it cannot be chosen in the list"));
+}
+
+// Every damage text is read as dice, dice with an effect, an effect alone or
+// "-"; a slip is a warning on its line, and a text the sheet cuts is judged
+// by what the sheet shows.
+TEST_F(CreatureCheckTest, DamageTextsAreDiceEffectsOrNone) {
+  struct Case {
+    const char* damage;
+    const char* says;  // empty: no finding
+  };
+  const Case cases[] = {
+      {"1d6", ""},
+      {"2D6+1d4", ""},
+      {"1d8-1", ""},
+      {"3", ""},
+      {"-", ""},
+      {"\"1d6,毒\"", ""},
+      {"捕獲", ""},
+      {"目隠し", ""},
+      {"1d6+", "reads \"1d6+\", which is no damage text"},
+      {"2x6", "reads \"2x6\", which is no damage text"},
+      {"d6", "which is no damage text"},
+      {"\"1 d6\"", "which is no damage text"},
+      {"MP1d6", "which is no damage text"},
+      {"\"1d4,煙\"", "reads \"1d4,煙\", which is no damage text"},
+      {"\"毒,1d6\"", "which is no damage text"},
+      {"--", "which is no damage text"},
+      {"1d6+1d4+2",
+       "\"1d6+1d4+2\" is 9 bytes, more than the 7 the sheet has room for: it shows "
+       "\"1d6+1d4\", another damage than the one written"},
+      {"1d10+10", ""},
+      {"1d10+100", "it shows \"1d10+10\", another damage than the one written"},
+      {"\"1d10,毒\"", ""},
+      {"1d10+1d4", "it shows \"1d10+1d\", which is no damage text"},
+  };
+  for (const Case& c : cases) {
+    auto record = clean("x");
+    setValues(record, "ar2:", {"爪," + std::string(c.damage) + ",40,25,10,2", "a,-,1,1,1,1"});
+    const FileCheck f = check(record);
+    if (*c.says == '\0') {
+      EXPECT_TRUE(f.findings.empty()) << c.damage << ": " << sjis::toUtf8(f.findings[0].message);
+      continue;
+    }
+    ASSERT_EQ(f.findings.size(), 1u) << c.damage;
+    EXPECT_EQ(f.findings[0].severity, Severity::Warning) << c.damage;
+    EXPECT_EQ(f.findings[0].line, 22u) << c.damage;
+    EXPECT_THAT(sjis::toUtf8(f.findings[0].message), HasSubstr(c.says)) << c.damage;
+  }
+}
+
+// docs/creature-files.md lists the effect words check takes, and the
+// bundled creatures check clean under the rule.
+TEST(DamageTexts, TheDocumentedEffectWordsAreThoseCheckTakesAndTheBundledFilesPass) {
+  const std::string doc =
+      testing::readFile(std::filesystem::path(BESTIARON_SOURCE_DIR) / "docs/creature-files.md");
+  const std::string marker = "<!-- effect words -->\n";
+  const std::size_t at = doc.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + marker.size();
+  std::string listed = doc.substr(from, doc.find('\n', from) - from);
+  std::string words;
+  for (std::string_view w : damageEffectWords())
+    words += (words.empty() ? "" : " ") + std::string(w);
+  EXPECT_EQ(listed, words);
+
+  const BuiltInTables tables = loadBuiltInTables();
+  for (int category = 1; category <= 3; ++category) {
+    const FileCheck f = checkCreatureFile(
+        CreatureFileBytes(creatureFilePath(testing::bundledDataDir(), category)), tables);
+    for (const CheckFinding& finding : f.findings)
+      ADD_FAILURE() << finding.file << ":" << finding.line << ": " << sjis::toUtf8(finding.message);
+  }
 }
 
 TEST_F(CreatureCheckTest, EachDamagedRecordIsReportedOnceInFileOrder) {

@@ -463,6 +463,49 @@ TEST_F(CreatureFileTest, DamagedRecords) {
        Kind::Damaged,
        16,
        "above the 7 rows of body type 1"},
+      // A count that does not match its lines, in the author's terms.
+      {"a count above its lines",
+       "arm:",
+       {"3"},
+       Kind::Damaged,
+       24,
+       "\"arm:\" (line 20) says 3 weapons; 2 weapon lines follow before the key line at line 24, "
+       "which was read as weapon 3: make the count 2 or add the missing one"},
+      {"",
+       "skl:",
+       {"4"},
+       Kind::Damaged,
+       29,
+       "\"skl:\" (line 25) says 4 skills; 2 skill lines follow before the key line at line 29, "
+       "which was read as skill 3: make the count 2 or add the missing ones"},
+      {"",
+       "ap2:",
+       {"1,2,3,4,5,6"},
+       Kind::Damaged,
+       19,
+       "\"ap1:\" (line 16) says 7 hit locations; 6 armour values follow before the key line at "
+       "line 19, which was read as hit location 7"},
+      {"a count below its lines",
+       "arm:",
+       {"1"},
+       Kind::Damaged,
+       23,
+       "\"arm:\" (line 20) says 1 weapon, but more weapon lines follow: "
+       "\"噛みつき,1D4,30,-1,-1,-1\" "
+       "(line 23) stands where the key line \"skl:\" belongs"},
+      {"",
+       "skl:",
+       {"1"},
+       Kind::Damaged,
+       28,
+       "\"skl:\" (line 25) says 1 skill, but more skill lines follow: \"31,35\" (line 28)"},
+      {"",
+       "ap1:",
+       {"6"},
+       Kind::Damaged,
+       18,
+       "\"ap1:\" (line 16) says 6 hit locations, but more armour values follow: \"7\" (line 18) "
+       "stands where the key line \"arm:\" belongs"},
       {"body types", "typ:", {"0,0"}, Kind::Damaged, 14, "the body type 0 is not a whole"},
       {"", "typ:", {"28,0"}, Kind::Damaged, 14, "the body type 28"},
       {"", "typ:", {"2.5,0"}, Kind::Damaged, 14, "the body type 2.5"},
@@ -506,7 +549,7 @@ TEST_F(CreatureFileTest, DamagedRecords) {
     ASSERT_TRUE(e) << c.what << " " << c.key;
     EXPECT_EQ(e->kind(), c.kind) << c.detail;
     EXPECT_EQ(e->line(), c.line) << c.detail;
-    EXPECT_THAT(e->detail(), HasSubstr(c.detail));
+    EXPECT_THAT(sjis::toUtf8(e->detail()), HasSubstr(c.detail));
     EXPECT_EQ(e->creature(), "x");
   }
 }

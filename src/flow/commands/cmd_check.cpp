@@ -85,17 +85,17 @@ void reportFinding(std::ostream& out, const CheckFinding& f) {
 
 // kExitBadFile when some file has a fault; warnings alone leave it kExitOk.
 int runCheck(const CheckOptions& opts, std::ostream& out) {
-  std::vector<std::filesystem::path> files(opts.files.begin(), opts.files.end());
+  std::vector<CreatureFileBytes> files(opts.files.begin(), opts.files.end());
   if (files.empty())
     for (int category = 1; category <= 3; ++category)
-      files.push_back(creatureFilePath(opts.dataDir, category));
+      files.push_back(creatureFileIn(opts.dataDir, category));
   const BuiltInTables tables = loadBuiltInTables();
   // Held until the end: a few lines a record at most, and the output is
   // written at once.
   std::ostringstream report;
   std::size_t creatures = 0, faults = 0, warnings = 0;
   for (const auto& file : files) {
-    const FileCheck result = checkCreatureFile(CreatureFileBytes(file), tables);
+    const FileCheck result = checkCreatureFile(file, tables);
     for (const CheckFinding& f : result.findings) reportFinding(report, f);
     creatures += static_cast<std::size_t>(result.creatures);
     faults += static_cast<std::size_t>(result.faults());

@@ -12,8 +12,7 @@
 namespace bestiaron {
 
 int runList(const ListOptions& opts, std::ostream& out) {
-  const CreatureIndex list =
-      scanCreatureHeaders(CreatureFileBytes(creatureFilePath(opts.dataDir, opts.category)));
+  const CreatureIndex list = scanCreatureHeaders(creatureFileIn(opts.dataDir, opts.category));
   if (opts.format == ReportFormat::Json) {
     auto entries = nlohmann::json::array();
     for (int i = 1; i <= list.count(); ++i)

@@ -106,7 +106,8 @@ constexpr const char* kSeedHelp =
 const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
-// set and not empty, else the current directory).
+// set and not empty, else the current directory; creatureFileIn falls back
+// on the installed files).
 void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
   // Set before parsing, so that --data-dir replaces it.
   if (const char* fromEnvironment = std::getenv("BESTIARON_DATA_DIR");
@@ -114,7 +115,7 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
     dir = fromEnvironment;
   app.add_option("--data-dir", dir,
                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
-                 "current folder)")
+                 "current folder); a file it lacks is read from the installed creature files")
       ->type_name("DIR");
 }
 
@@ -160,8 +161,9 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& opts) {
       "Without a command Bestiaron starts the interactive generator (Enter, Esc, the cursor "
       "keys, PageDown for the next page and PageUp for the previous one).\n"
       "Exit status: 0 on leaving (also after a damaged creature file), 1 a creature file is "
-      "missing or unreadable, or the system refused memory or a file descriptor, 2 a usage "
-      "error, no terminal or one that cannot show the screen (TERM), 130 Ctrl-C.");
+      "missing or unreadable, the terminal went away, or the system refused memory or a file "
+      "descriptor, 2 a usage error, no terminal or one that cannot show the screen (TERM), 130 "
+      "Ctrl-C.");
 }
 
 // --format FORMAT, one of `choices`.
@@ -189,7 +191,8 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& opts) {
   addFormatOption(*cmd, opts.format, "text (default) or json: an array of {\"id\", \"name\"}");
   cmd->footer(
       "Only the names are read: a damaged record shows up when it is loaded (see `check`).\n"
-      "Exit status: 0 success, 1 the creature file is missing or unreadable, 2 a usage error.");
+      "Exit status: 0 success, 1 the creature file is missing or unreadable or the output could\n"
+      "not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -208,8 +211,8 @@ CLI::App* addFindCommand(CLI::App& app, FindOptions& opts) {
   cmd->footer(
       "Only the names are read. A file that cannot be read is reported and the others are\n"
       "still searched; finding nothing is not an error.\n"
-      "Exit status: 0 success, 1 no creature file could be read or the output was lost, 2 a\n"
-      "usage error.");
+      "Exit status: 0 success, also when nothing was found, 1 no creature file could be read or\n"
+      "the output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -234,8 +237,8 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& opts) {
       "Warnings: texts the sheet cuts, fewer hit locations than the body has, values that are\n"
       "no numbers, lines after a record that look like more description, an empty name.\n"
       "The last line counts files, creatures, faults and warnings.\n"
-      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found or a file\n"
-      "missing or unreadable, 2 a usage error.");
+      "Exit status: 0 no fault found (warnings alone leave it 0), 1 a fault found, a file\n"
+      "missing or unreadable, or the output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -311,8 +314,9 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "are numbered 1, 2, ... across the roll. A name is a creature's whole name or a part that\n"
       "only one name holds; `find TEXT` lists the names that hold TEXT. Sheets are separated by\n"
       "a line holding only a form feed; in JSON each line is one object.\n"
-      "Exit status: 0 success, 1 a creature file is missing, unreadable or damaged, 2 a usage\n"
-      "error (a name that matches no creature or several, with the candidates).");
+      "Exit status: 0 success, 1 a creature file is missing, unreadable or damaged, or the\n"
+      "picture, the page or the output could not be written, 2 a usage error (an ID the file\n"
+      "does not hold, a name that matches no creature or several, with the candidates).");
   return cmd;
 }
 
@@ -333,8 +337,8 @@ CLI::App* addStatsCommand(CLI::App& app, StatsOptions& options) {
                   "JSON object");
   cmd->footer(
       "Computed from the template's dice under the program's own arithmetic, not by sampling.\n"
-      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, 2 a usage "
-      "error.");
+      "Exit status: 0 success, 1 the creature file is missing, unreadable or damaged, or the\n"
+      "output could not be written, 2 a usage error.");
   return cmd;
 }
 
@@ -357,7 +361,8 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
 // encode and decode take the same words: what to read, what to write.
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
                             const char* description, const char* from, const char* fromHelp,
-                            const char* to, const char* toHelp, const char* footer) {
+                            const char* to, const char* toHelp, const char* footer,
+                            const char* exitStatus) {
   CLI::App* cmd = app.add_subcommand(name, description);
   cmd->add_option(from, opts.from, fromHelp)->required()->type_name(from);
   cmd->add_option(to, opts.to, toHelp)->required()->type_name(to);
@@ -367,9 +372,8 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* nam
               "pairs between ⟦ and ⟧, such as ⟦1A⟧ or ⟦82 A0⟧; an escape ending with 0D (CR), or\n"
               "the empty escape ⟦⟧, stands for the line end after it.\n"
               "The file is written through a temporary file in its folder and renamed, never over\n"
-              "an existing file without --force; standard output says what was written.\n"
-              "Exit status: 0 success, 1 the input cannot be read or converted or the output\n"
-              "cannot be written (it exists, for instance), 2 a usage error.");
+              "an existing file without --force; standard output says what was written.\n" +
+              exitStatus);
   return cmd;
 }
 
@@ -381,7 +385,11 @@ CLI::App* addEncodeCommand(CLI::App& app, ConvertOptions& opts) {
       "The creature file to write",
       "What a creature file cannot hold (a character Shift-JIS lacks, bytes that are not\n"
       "UTF-8, a control character) is refused with its line, column and character, and\n"
-      "nothing is written.\n");
+      "nothing is written. What would be written is checked as `check` does, the findings\n"
+      "on standard error with the source's lines: a fault (a record that would not load, no\n"
+      "creature, more than 99) writes nothing and ends with 1; warnings alone do not.\n",
+      "Exit status: 0 the file was written, 1 the source cannot be read or converted, would\n"
+      "not load, or the file cannot be written (it exists, for instance), 2 a usage error.");
 }
 
 CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
@@ -389,7 +397,26 @@ CLI::App* addDecodeCommand(CLI::App& app, ConvertOptions& opts) {
       app, opts, "decode",
       "Make a readable UTF-8 source of a creature file; encode gives back the same file", "FILE",
       "The creature file to read", "SOURCE", "The source to write: UTF-8 with LF line ends",
-      "Every byte comes back when the source is encoded again.\n");
+      "Every byte comes back when the source is encoded again.\n",
+      "Exit status: 0 the source was written, 1 the creature file cannot be read or the\n"
+      "source cannot be written (it exists, for instance), 2 a usage error.");
+}
+
+CLI::App* addNewCommand(CLI::App& app, NewOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "new",
+      "Print the UTF-8 source of a creature to fill in: notes on every key, the body's "
+      "locations, example weapons and skills; encode makes a file of it as it is");
+  cmd->add_option("--body", opts.body,
+                  "The body type, 1 to 27 (default 1, humanoid): its hit locations, as "
+                  "`tables bodies` shows them")
+      ->type_name("N")
+      ->transform(decimalIn(1, 27));
+  cmd->footer(
+      "For instance: bestiaron new --body 5 > mine.txt, edit it, then bestiaron encode\n"
+      "mine.txt ZX_1.ZXM.\n"
+      "Exit status: 0 success, 1 the output could not be written, 2 a usage error.");
+  return cmd;
 }
 
 // The interactive program's options given before a command are refused,
@@ -443,6 +470,7 @@ class CommandLine {
     tables_.command = addTablesCommand(app_, tables_.options);
     encode_.command = addEncodeCommand(app_, encode_.options);
     decode_.command = addDecodeCommand(app_, decode_.options);
+    new_.command = addNewCommand(app_, new_.options);
   }
 
   // The words parsed and their command run: its exit status, and its name
@@ -480,6 +508,7 @@ class CommandLine {
     if (tables_.command->parsed()) return runTables(tables_.options, out);
     if (encode_.command->parsed()) return runEncode(encode_.options, out, err);
     if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
+    if (new_.command->parsed()) return runNew(new_.options, out);
     if (roll_.command->parsed()) {
       RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
@@ -501,6 +530,7 @@ class CommandLine {
   Command<StatsOptions> stats_;
   Command<TablesOptions> tables_;
   Command<ConvertOptions> encode_, decode_;
+  Command<NewOptions> new_;
 };
 
 }  // namespace

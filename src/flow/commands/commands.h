@@ -71,6 +71,15 @@ struct ConvertOptions {
 int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
+// The UTF-8 source of a creature to fill in, for a body type: notes on
+// every key, the body's locations, example weapons and skills; encoded as it
+// is, it makes a file that loads and checks clean.
+struct NewOptions {
+  int body = 1;  // 1 to 27
+};
+std::string newCreatureSource(int body);
+int runNew(const NewOptions& options, std::ostream& out);
+
 struct RollOptions {
   // The creatures as given: CATEGORY ID, or references (CATEGORY:ID or a
   // name, each with an optional xCOUNT), rolled in this order.

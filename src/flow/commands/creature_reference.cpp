@@ -159,8 +159,8 @@ CommandResult<ResolvedCreature> byNumber(CreatureCatalogue& catalogue, std::stri
   const CreatureIndex& index = *scanned;
   if (!id || *id > index.count())
     return CommandError::usage("no creature " + (id ? std::to_string(*id) : std::string(idText)) +
-                               " in " + creatureFilePath(catalogue.dataDir(), c).string() +
-                               ", which holds " + std::to_string(index.count()) +
+                               " in " + index.creatureFileName + ", which holds " +
+                               std::to_string(index.count()) +
                                (index.count() == 1 ? " creature" : " creatures"));
   const int n = static_cast<int>(*id);
   out.creature = {c, n, index.creatureName(n)};
@@ -214,7 +214,7 @@ const CreatureIndex& CreatureCatalogue::index(int category) {
   const auto k = static_cast<std::size_t>(category - 1);
   if (!indexes_[k]) {
     if (failure_[k] >= 0) throw failures_[static_cast<std::size_t>(failure_[k])];
-    indexes_[k] = scanCreatureHeaders(CreatureFileBytes(creatureFilePath(dataDir_, category)));
+    indexes_[k] = scanCreatureHeaders(creatureFileIn(dataDir_, category));
   }
   return *indexes_[k];
 }
@@ -314,9 +314,9 @@ CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
                                              const BuiltInTables& tables) {
   CreatureTemplate loaded;
   try {
-    loadCreatureTemplate(
-        CreatureFileBytes(creatureFilePath(catalogue.dataDir(), creature.category)),
-        catalogue.index(creature.category), creature.id, tables, loaded);
+    const CreatureIndex& index = catalogue.index(creature.category);
+    loadCreatureTemplate(CreatureFileBytes(index.creatureFileName), index, creature.id, tables,
+                         loaded);
   } catch (const CreatureFileError& e) {
     return CommandError::badFile(e);
   }

@@ -76,8 +76,8 @@ void readCreatureNames(Session& s, int category) {
   showReadingNames(s.screen());
   s.keys().present(s.screen());
   ReadingProgress progress(s.screen(), s.keys(), true);
-  s.keepCreatureNames(category, scanCreatureHeaders(CreatureFileBytes(
-                                    creatureFilePath(s.options().dataDir, category), &progress)));
+  s.keepCreatureNames(
+      category, scanCreatureHeaders(creatureFileIn(s.options().dataDir, category, &progress)));
 }
 
 void loadCreature(Session& s, int creature) {
