@@ -25,9 +25,21 @@ TEST(SearchFolding, FullWidthAsciiAndCapitals) {
   EXPECT_EQ(foldForSearch("OGRE"), "ogre");
   EXPECT_EQ(foldForSearch("１：３ｘ４"), "1:3x4");
   EXPECT_EQ(foldForSearch("騎士\u3000Ｘ"), "騎士 x");
-  // Half-width katakana and other full-width characters stay as they are.
-  EXPECT_EQ(foldForSearch("ｶﾀｶﾅ・カタカナ"), "ｶﾀｶﾅ・カタカナ");
+  // Other full-width characters stay as they are.
+  EXPECT_EQ(foldForSearch("・騎士"), "・騎士");
   EXPECT_EQ(foldForSearch("bad\xff"), "bad\xff");
+}
+
+TEST(SearchFolding, KanaOfEveryFormAsFullWidthKatakana) {
+  // Hiragana, half-width katakana and its voiced marks all meet full-width
+  // katakana; a mark that no kana takes stays a mark of its own.
+  EXPECT_EQ(foldForSearch("とかげ"), "トカゲ");
+  EXPECT_EQ(foldForSearch("ﾄｶｹﾞ"), "トカゲ");
+  EXPECT_EQ(foldForSearch("ﾊﾟﾋﾞｯﾄﾂﾞｳﾞｰ｡"), "パビットヅヴー。");
+  EXPECT_EQ(foldForSearch("ぱびっとづゔー"), "パビットヅヴー");
+  EXPECT_EQ(foldForSearch("ｱﾞﾟ"), "ア゛゜");
+  EXPECT_EQ(foldForSearch("ﾞ"), "゛");
+  EXPECT_EQ(foldForSearch("灰色狼×２"), "灰色狼x2");
 }
 
 class CreatureReferences : public ::testing::Test {
@@ -91,6 +103,10 @@ TEST_F(CreatureReferences, ResolveToTheirCreatureAndCount) {
       {"骨の兵x2x4", 2, 2, 4},
       {"骨の兵x3", 2, 2, 3},  // no name holds it whole: the count is read off
       {"影12", 3, 12, 0},
+      {"ごぶりんの", 1, 4, 0},  // hiragana, half-width katakana and × fold
+      {"ｺﾞﾌﾞﾘﾝの王", 1, 4, 0},
+      {"従騎士×2", 1, 2, 2},
+      {"1:3×4", 1, 3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
