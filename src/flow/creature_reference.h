@@ -70,6 +70,10 @@ class CreatureCatalogue {
 // (text/search_folding.h), in category and ID order.
 std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::string_view utf8Text);
 
+// The message that refuses a name or reference that is not valid UTF-8
+// (the word shown with its stray bytes escaped), or nothing when it is.
+std::optional<std::string> notUtf8Message(std::string_view word);
+
 // One reference word. A word of the form CATEGORY:ID[xCOUNT] names the
 // creature by number; any other is a name. A name is the whole name of a
 // creature, else a part that one creature's name holds. A name that ends in

@@ -308,6 +308,30 @@ TEST(FindCommand, NamesThatHoldTheText) {
   EXPECT_EQ(runBestiaron({"find", "ｚｚｚ", "--data-dir", kData}).out, "");
 }
 
+TEST(FindCommand, TextThatIsNotUtf8IsRefusedAndShownEscaped) {
+  // Stray bytes would match the tails of other characters (狼 ends in 8B BC).
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"find", "\xe3\x81"}, "find: \"\\xe3\\x81\" is not UTF-8 text"},
+      {{"roll", "\x8b\xbc"}, "roll: \"\\x8b\\xbc\" is not UTF-8 text"},
+      {{"roll", "灰色狼\xff\x1b"}, "roll: \"灰色狼\\xff\\x1b\" is not UTF-8 text"},
+      {{"roll", "1", "\xff"}, "roll: \"\\xff\" is not UTF-8 text"},
+      {{"stats", "\xbc"}, "stats: \"\\xbc\" is not UTF-8 text"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", kData});
+    const auto r = runBestiaron(args);
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err, HasSubstr(c.shown));
+  }
+}
+
 TEST(FindCommand, AMissingFileIsReportedAndTheOthersSearched) {
   testing::TempDir dir;
   for (const char* name : {"ZX_1.ZXM", "ZX_3.ZXM"})
