@@ -139,6 +139,27 @@ std::vector<CreatureMatch> creaturesNamed(const std::vector<FoldedName>& names,
   return whole.empty() ? part : whole;
 }
 
+// Of several creatures a name folds to, those whose name is byte for byte
+// what was typed (Ｂｅａｒ beside a Bear): the text meant them alone.
+std::vector<CreatureMatch> typedExactly(std::vector<CreatureMatch> found, std::string_view typed) {
+  if (found.size() < 2) return found;
+  std::vector<CreatureMatch> exact;
+  for (const CreatureMatch& c : found)
+    if (sjis::toUtf8(c.name) == typed) exact.push_back(c);
+  return exact.empty() ? found : exact;
+}
+
+// What was typed before a count that `folded` ends in from `x` on: the word
+// cut at the character that folded to that x.
+std::string_view typedBeforeCount(std::string_view word, std::string_view foldedCount) {
+  for (std::size_t i = 0; i < word.size();) {
+    const std::size_t from = i;
+    utf8::decode(word, i);
+    if (foldForSearch(word.substr(from)) == foldedCount) return word.substr(0, from);
+  }
+  return word;
+}
+
 ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
                           std::string_view folded) {
   // CATEGORY:ID or CATEGORY:IDxCOUNT.
@@ -192,14 +213,15 @@ ResolvedCreature byName(CreatureCatalogue& catalogue, std::string_view word,
   // The whole word, then, when it ends in x and a number, what stands
   // before it with that number as the count.
   std::string name = folded;
-  std::vector<CreatureMatch> found = creaturesNamed(names, name);
+  std::vector<CreatureMatch> found = typedExactly(creaturesNamed(names, name), word);
   std::int64_t count = 0;
   const std::size_t x = folded.find_last_of('x');
   if (found.empty() && x != std::string::npos && x > 0 &&
       allDigits(std::string_view(folded).substr(x + 1))) {
     const auto n = decimal(std::string_view(folded).substr(x + 1), kMaxCount);
     name = folded.substr(0, x);
-    found = creaturesNamed(names, name);
+    found = typedExactly(creaturesNamed(names, name),
+                         typedBeforeCount(word, std::string_view(folded).substr(x)));
     if (!found.empty() && (!n || *n < 1))
       throw ReferenceError("in " + quotedWord(word) + ", the count must be 1 to " +
                            std::to_string(kMaxCount));

@@ -127,11 +127,31 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
   for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
 
-  title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
-           std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
-           rosterText(kind.move[0].sjis()).text + " / " + rosterText(kind.move[1].sjis()).text;
+  titleName_ = rosterText(kind.name.sjis()).text;
+  std::string rest = " (" + std::to_string(kind.category) + ":" + std::to_string(kind.id) + ") " +
+                     std::to_string(kind.count) + "体  移動 " +
+                     rosterText(kind.move[0].sjis()).text + " / " +
+                     rosterText(kind.move[1].sjis()).text;
   // A creature without a second move text ends its title at the slash.
-  title_.erase(title_.find_last_not_of(' ') + 1);
+  rest.erase(rest.find_last_not_of(' ') + 1);
+  titleRest_ = rest;
+  title_ = titleName_ + titleRest_;
+}
+
+std::string RosterColumns::titleWithin(std::size_t columns) const {
+  if (displayWidth(title_) <= columns) return title_;
+  // The name cut at a character, marked by "..." where its end was.
+  const std::size_t restWidth = displayWidth(titleRest_) + 3;
+  const std::size_t room = columns > restWidth ? columns - restWidth : 0;
+  std::size_t width = 0, end = 0;
+  for (std::size_t i = 0; i < titleName_.size();) {
+    const std::size_t from = i;
+    utf8::decode(titleName_, i);
+    width += displayWidth(std::string_view(titleName_).substr(from, i - from));
+    if (width > room) break;
+    end = i;
+  }
+  return titleName_.substr(0, end) + "..." + titleRest_;
 }
 
 void RosterColumns::labels(RosterCells& cells) const {

@@ -53,7 +53,7 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
 
   if (!firstKind_) out += '\n';
   firstKind_ = false;
-  out += columns_->title();
+  out += columns_->titleWithin(static_cast<std::size_t>(kLineWidth));
   out += '\n';
   columns_->labels(cells_);
   appendLines(cells_, out);

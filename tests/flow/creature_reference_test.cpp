@@ -52,7 +52,8 @@ class CreatureReferences : public ::testing::Test {
     };
     writeCreatureFile(dir_.file("ZX_1.ZXM"),
                       named({"人間の騎士", "従騎士", "ゴブリン", "ゴブリンの王", "Ｏｇｒｅ"}));
-    writeCreatureFile(dir_.file("ZX_2.ZXM"), named({"老騎士", "骨の兵x2", "Troll", "ゴブリン"}));
+    writeCreatureFile(dir_.file("ZX_2.ZXM"),
+                      named({"老騎士", "骨の兵x2", "Troll", "ゴブリン", "Bear", "Ｂｅａｒ"}));
     std::vector<const char*> many;
     static const std::vector<std::string> kNames = [] {
       std::vector<std::string> n;
@@ -138,6 +139,16 @@ TEST_F(CreatureReferences, AWholeNameWinsOverTheNamesThatHoldIt) {
   EXPECT_THAT(message, HasSubstr("1:3   ゴブリン"));
   EXPECT_THAT(message, HasSubstr("2:4   ゴブリン"));
   EXPECT_THAT(message, Not(HasSubstr("ゴブリンの王")));
+}
+
+TEST_F(CreatureReferences, ANameTypedByteForByteWinsOverThoseItFoldsTo) {
+  // "Bear" and "Ｂｅａｒ" fold to one name: what was typed exactly is meant.
+  EXPECT_EQ(resolve("Ｂｅａｒ").creature.id, 6);
+  EXPECT_EQ(resolve("Bear").creature.id, 5);
+  EXPECT_EQ(resolve("Ｂｅａｒx3").creature.id, 6);
+  EXPECT_EQ(resolve("Ｂｅａｒ×3").count, 3);
+  EXPECT_EQ(resolve("Bearｘ２").creature.id, 5);
+  EXPECT_THAT(refused("bear"), HasSubstr("matches 2 creatures"));
 }
 
 TEST_F(CreatureReferences, AmbiguousNamesListTheirCandidates) {

@@ -170,6 +170,20 @@ TEST(RosterTable, AmbiguousWidthsAndTheWidestCreatures) {
   }
 }
 
+TEST(RosterTable, ALongNameIsCutToKeepItsTitleWithinEightyColumns) {
+  // 255 bytes, the most a name takes: 127 full-width characters and an "x".
+  std::string name;
+  for (int i = 0; i < 127; ++i) name += "長";
+  name += "x";
+  const CreatureTemplate t = testing::threeD6Template();
+  RosterTableRenderer table;
+  const std::string text = rendered(table, {{3, 99, lit(name), &t, 1000, true}});
+  expectFits(text, "long name");
+  const std::string title = linesOf(text).front();
+  EXPECT_THAT(title, HasSubstr("長長長... (3:99) 1000体  移動"));
+  EXPECT_GE(testing::terminalWidth(title, 2), 79);
+}
+
 TEST(RosterTable, TwoKindsInOneTable) {
   const CreatureTemplate a = testing::threeD6Template();
   const CreatureTemplate b = awkwardTemplates()[1];
