@@ -158,6 +158,10 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
         << '\n';
     return kExitUsage;
   }
+  // A seed of the random source is told once the roll goes ahead, on
+  // standard error so that standard output stays what it is.
+  if (!options.seed)
+    err << "roll: seed " << seed << " (--seed " << seed << " rolls the same again)\n";
 
   // Only the sheets and the JSON lines have a place for an explanation; for
   // the rosters and the printable page it is not worked out.
@@ -195,8 +199,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
       return kExitUsage;
     }
   }
-  const std::uint32_t seed =
-      options.seed ? static_cast<std::uint32_t>(*options.seed) : timeOfDaySeed();
+  const std::uint32_t seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : freshSeed();
   return rollIndividuals(options, seed, out, err);
 }
 

@@ -103,6 +103,10 @@ CLI::Validator decimalIn(std::int64_t min, std::int64_t max) {
 constexpr const char* kSeedHelp =
     "Start the random sequence from N, 0 to 4294967295, instead of the time of day: the same "
     "seed with the same choices rolls the same creatures";
+constexpr const char* kRollSeedHelp =
+    "Start the random sequence from N, 0 to 4294967295: the same seed with the same creatures "
+    "rolls the same individuals (default: a fresh seed from the system's random source, named "
+    "on standard error)";
 const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
@@ -248,7 +252,7 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       ->required();
   addDataDirOption(*cmd, options.dataDir);
   args.seedOption =
-      cmd->add_option("--seed", args.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
+      cmd->add_option("--seed", args.seed, kRollSeedHelp)->type_name("N")->transform(kSeedRange);
   args.countOption =
       cmd->add_option("--count", options.count,
                       "How many individuals of each creature to roll, K (default 1); not with "

@@ -71,7 +71,7 @@ struct RollOptions {
   // name, each with an optional xCOUNT), rolled in this order.
   std::vector<std::string> creatures;
   std::filesystem::path dataDir;
-  std::optional<std::int64_t> seed;  // none: the time of day
+  std::optional<std::int64_t> seed;  // none: a fresh seed (freshSeed), named on standard error
   // The count of every creature; given (--count), it cannot go with a
   // reference's own xCOUNT.
   std::int64_t count = 1;
@@ -93,6 +93,10 @@ inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 // The seed start-up takes from the time of day: floor(t * 0.5), t in
 // seconds since midnight with hundredths.
 std::uint32_t timeOfDaySeed();
+
+// The seed of a command that rolls without --seed: four bytes of the
+// operating system's random source (getrandom).
+std::uint32_t freshSeed();
 
 // Reads the command line and runs the command it names: the exit status.
 int runCommandLine(int argc, char** argv);
