@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "report/json_writer.h"
+#include "report/location_name.h"
 #include "report/roster_bounds.h"
 #include "text/codec.h"
 #include "text/display_width.h"
@@ -50,15 +51,6 @@ char* putOtherValue(char* p, float v) {
   json::appendNumber(digits, v);
   std::memcpy(p, digits.data(), digits.size());
   return p + digits.size();
-}
-
-// A location's name without the blanks that space it out on the sheet
-// ("右  脚" is "右脚", "腕　１" is "腕１").
-std::string shortLocationName(std::string_view sjisName) {
-  std::string out;
-  for (const sjis::Char& c : sjis::Chars(sjisName))
-    if (c.codePoint != U' ' && c.codePoint != U'\u3000') out.append(c.bytes);
-  return out;
 }
 
 RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
@@ -106,7 +98,7 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   for (std::size_t k = 0; k < kind.locations.size(); ++k) {
     const int armour = numberWidth(r.locationArmour[k]);
     const int hp = numberWidth(r.locationHitPoints[k]);
-    const RosterCell name = rosterText(shortLocationName(kind.locations[k].name.sjis()));
+    const RosterCell name = rosterText(unpaddedLocationName(kind.locations[k].name.sjis()));
     columns_.push_back(column(name.text, armour == 0 || hp == 0 ? 0 : armour + 1 + hp, true));
   }
   for (std::size_t k = 0; k < kind.weapons.size(); ++k) {

@@ -165,6 +165,11 @@ TEST_F(Encounter, CsvReadsBackToTheJsonLines) {
   // locations and the wolf's eight.
   EXPECT_EQ(std::count(header.begin(), header.end(), "location8HitPoints"), 1);
   EXPECT_EQ(std::count(header.begin(), header.end(), "location9HitPoints"), 0);
+  // Location names without the blanks that space them out on the sheet,
+  // which the JSON line keeps.
+  const auto at = std::find(header.begin(), header.end(), "location1Name") - header.begin();
+  EXPECT_EQ(records[1][static_cast<std::size_t>(at)], "右脚");
+  EXPECT_EQ(lines[0]["hitLocations"][0]["name"], "右  脚");
 }
 
 TEST_F(Encounter, MarkdownAndTheTableReadBackToTheJsonLines) {
