@@ -271,8 +271,9 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
           ->type_name("FILE");
   addFormatOption(*cmd, options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
-                  "description; json: one JSON object per line; table: a roster, one line per "
-                  "individual; markdown: the roster as Markdown tables; csv: every value, a row "
+                  "description; json: one JSON object per line; table: a roster of 80 columns, "
+                  "an individual on a few lines; markdown: the roster as Markdown tables; csv: "
+                  "every value, a row "
                   "per individual; html: a printable page",
                   {"sheet", "json", "table", "markdown", "csv", "html"});
   addChaosOption(*cmd, args.chaos,

@@ -9,6 +9,7 @@
 #include "report/json_writer.h"
 #include "report/location_name.h"
 #include "report/roster_bounds.h"
+#include "report/skill_short_name.h"
 #include "text/codec.h"
 #include "text/display_width.h"
 #include "text/sjis.h"
@@ -95,6 +96,7 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   columns_.push_back(column("DB", 4, true));
   columns_.push_back(numberColumn("DEX.SR", r.dexStrikeRank));
   locationCount_ = kind.locations.size();
+  skillCount_ = kind.skills.size();
   for (std::size_t k = 0; k < kind.locations.size(); ++k) {
     const int armour = numberWidth(r.locationArmour[k]);
     const int hp = numberWidth(r.locationHitPoints[k]);
@@ -114,6 +116,9 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
     for (std::size_t i = first; i < columns_.size(); ++i)
       columns_[i].group = static_cast<int>(k) + 1;
   }
+  // Each skill's percentage under its short name.
+  for (std::size_t k = 0; k < kind.skills.size(); ++k)
+    columns_.push_back(numberColumn(skillShortName(kind.skills[k].number), r.skillValues[k]));
   columns_.push_back(column("混沌の諸相", 0, false));
   // Two numbers and a slash for a location, a number for the rest.
   cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
@@ -214,6 +219,7 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     number(w.parry);
     text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
   }
+  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.skillValues[k]);
   text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
 }
 

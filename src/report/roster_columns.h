@@ -112,6 +112,7 @@ class RosterColumns {
   const ChaosShortForms& chaos_;
   std::vector<RosterColumn> columns_;
   std::size_t locationCount_ = 0;
+  std::size_t skillCount_ = 0;
   std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
   std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
   std::string title_;

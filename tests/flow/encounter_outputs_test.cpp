@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "report/skill_short_name.h"
 #include "support/creature_fixture.h"
 #include "support/roster_readers.h"
 
@@ -79,6 +80,9 @@ void expectRowIsTheLine(const testing::MarkdownTable& table, const std::vector<s
     EXPECT_EQ(cell("p%"), number(w["parry"]));
     EXPECT_EQ(cell("damage"), w["damage"]);
   }
+  for (const Json& skill : j["skills"])
+    EXPECT_EQ(cell(std::string(skillShortName(skill["number"].get<float>())).c_str()),
+              number(skill["value"]));
   const std::string chaos = cell("混沌の諸相");
   if (!j["chaosRoll"].get<bool>()) {
     EXPECT_EQ(chaos, "なし");

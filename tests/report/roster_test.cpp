@@ -10,9 +10,11 @@
 
 #include "report/chaos_short_form.h"
 #include "report/encounter.h"
+#include "report/kind_report.h"
 #include "report/roster_csv_renderer.h"
 #include "report/roster_markdown_renderer.h"
 #include "report/roster_table_renderer.h"
+#include "report/skill_short_name.h"
 #include "support/bundled_creatures.h"
 #include "support/roster_readers.h"
 #include "support/templates.h"
@@ -168,6 +170,29 @@ TEST(RosterTable, AmbiguousWidthsAndTheWidestCreatures) {
     expectAligned(text, 1, "awkward");
     expectAligned(text, 2, "awkward");
   }
+}
+
+TEST(RosterTable, SkillsGoUnderShortNamesThatTellThemApart) {
+  static const BuiltInTables tables = loadBuiltInTables();
+  std::set<std::string> seen;
+  for (int n = 1; n <= kSkills; ++n) {
+    const std::string shortName(skillShortName(static_cast<float>(n)));
+    SCOPED_TRACE(skillNameOf(tables, static_cast<float>(n)));
+    EXPECT_EQ(testing::terminalWidth(shortName, 2), 4);
+    EXPECT_TRUE(seen.insert(shortName).second) << shortName;
+  }
+  EXPECT_EQ(skillShortName(36), "技能");  // a number that names no skill
+  // Ten skills, the most a creature has, under their short names.
+  CreatureTemplate t = testing::threeD6Template();
+  t.skillCount = 10;
+  for (int k = 0; k < 10; ++k)
+    t.skills[static_cast<std::size_t>(k)] = {static_cast<float>(k + 25), 50};
+  RosterTableRenderer table;
+  const std::string text = rendered(table, {{1, 1, lit("試験体"), &t, 3, true}});
+  expectFits(text, "ten skills");
+  expectAligned(text, 1, "ten skills");
+  expectAligned(text, 2, "ten skills");
+  EXPECT_THAT(text, HasSubstr("聞耳"));
 }
 
 TEST(RosterTable, ALongNameIsCutToKeepItsTitleWithinEightyColumns) {
