@@ -135,7 +135,8 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
     loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
                          catalogue.index(c.category), c.id, tables, templates[k]);
     const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
-    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+    groups.push_back({c.category, c.id, c.name, &templates[k], count,
+                      creatures[k].chaos.value_or(options.chaos)});
   }
   return std::nullopt;
 }

@@ -248,7 +248,7 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "roll", "Roll individuals of one or more creatures: creature sheets, JSON lines or a roster");
   cmd->add_option("CREATURE", options.creatures,
                   "CATEGORY ID, or one or more of CATEGORY:ID or a name (or part of one), each "
-                  "with an optional xCOUNT: 1:3x4 3:5x2")
+                  "with an optional xCOUNT and :chaos or :nochaos: 1:3x4 3:5x2:nochaos")
       ->required();
   addDataDirOption(*cmd, options.dataDir);
   args.seedOption =

@@ -227,7 +227,7 @@ ResolvedCreature byName(CreatureCatalogue& catalogue, std::string_view word,
                            std::to_string(kMaxCount));
     count = n.value_or(0);
   }
-  if (found.size() == 1) return {found.front(), count};
+  if (found.size() == 1) return {found.front(), count, std::nullopt};
   if (found.empty()) {
     std::string message = "no creature's name holds " + quotedWord(word);
     const std::vector<CreatureMatch> similar = similarNames(names, folded);
@@ -290,9 +290,26 @@ std::optional<std::string> notUtf8Message(std::string_view word) {
   return std::nullopt;
 }
 
-ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::string_view word) {
-  // Broken UTF-8 would match the tail bytes of other characters.
-  if (const auto message = notUtf8Message(word)) throw ReferenceError(*message);
+namespace {
+
+// The chaos suffix a reference ends in, and the reference without it.
+struct ChaosSuffix {
+  std::string_view rest;
+  std::optional<bool> chaos;
+};
+
+ChaosSuffix chaosSuffix(std::string_view word) {
+  const std::string folded = foldForSearch(word);
+  for (const auto& [suffix, chaos] : {std::pair{":nochaos", false}, std::pair{":chaos", true}}) {
+    const std::string_view end(suffix);
+    if (folded.size() > end.size() &&
+        folded.compare(folded.size() - end.size(), end.size(), end) == 0)
+      return {typedBeforeCount(word, end), chaos};
+  }
+  return {word, std::nullopt};
+}
+
+ResolvedCreature resolveWithoutChaos(CreatureCatalogue& catalogue, std::string_view word) {
   const std::string folded = foldForSearch(word);
   if (folded.find_first_not_of(' ') == std::string::npos)
     throw ReferenceError("an empty creature reference: give CATEGORY:ID or a name");
@@ -307,6 +324,17 @@ ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::str
     throw ReferenceError(quotedWord(word) +
                          " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), or a name");
   return byName(catalogue, word, folded);
+}
+
+}  // namespace
+
+ResolvedCreature resolveCreatureReference(CreatureCatalogue& catalogue, std::string_view typed) {
+  // Broken UTF-8 would match the tail bytes of other characters.
+  if (const auto message = notUtf8Message(typed)) throw ReferenceError(*message);
+  const auto [word, chaos] = chaosSuffix(typed);
+  ResolvedCreature resolved = resolveWithoutChaos(catalogue, word);
+  resolved.chaos = chaos;
+  return resolved;
 }
 
 namespace {

@@ -35,7 +35,8 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
   const CreatureIndex& list = catalogue.index(creature.category);
   CreatureTemplate tmpl;
   loadCreatureTemplate(listFile, list, creature.id, tables, tmpl);
-  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos);
+  const stats::CreatureStats s =
+      stats::creatureStats(tmpl, tables, creatures.front().chaos.value_or(options.chaos));
   const stats::StatsSubject subject{creature.category, creature.id, creature.name};
   if (options.format == "json")
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';
