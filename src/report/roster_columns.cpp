@@ -122,7 +122,10 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   columns_.push_back(column("混沌の諸相", 0, false));
   // Two numbers and a slash for a location, a number for the rest.
   cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
-  for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
+  for (const RosterCell& t : weaponTexts_) {
+    cellBytes_ += t.text.size();
+    paddedWeaponTexts_.push_back(t.text + std::string(RosterCells::kSlack, ' '));
+  }
 
   titleName_ = rosterText(kind.name.sjis()).text;
   std::string rest = " (" + std::to_string(kind.category) + ":" + std::to_string(kind.id) + ") " +
@@ -165,7 +168,7 @@ void RosterColumns::labels(RosterCells& cells) const {
 
 void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
   cells.chaos_.clear();
-  chaos_.append(ind, cells.chaos_);
+  const std::size_t chaosWidth = chaos_.append(ind, cells.chaos_);
   const std::string_view bonus = ind.damageBonusText();
   const std::size_t room = cellBytes_ + bonus.size() + cells.chaos_.size() + RosterCells::kSlack;
   if (cells.bytes_.size() < room) cells.bytes_.resize(room);
@@ -211,16 +214,24 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     }
     number(l.hitPoints);
   }
+  // A text with kSlack bytes of room after it.
+  auto paddedText = [&](std::size_t k) {
+    const std::size_t size = weaponTexts_[k].text.size();
+    const char* from = paddedWeaponTexts_[k].data();
+    std::memcpy(p, from, size <= RosterCells::kSlack ? RosterCells::kSlack : size);
+    p += size;
+    endCell(weaponTexts_[k].width);
+  };
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
     const WeaponLineValues& w = ind.weapons[k];
-    text(weaponTexts_[2 * k].text, weaponTexts_[2 * k].width);
+    paddedText(2 * k);
     number(w.strikeRank);
     number(w.attack);
     number(w.parry);
-    text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
+    paddedText(2 * k + 1);
   }
   for (std::size_t k = 0; k < skillCount_; ++k) number(ind.skillValues[k]);
-  text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
+  text(cells.chaos_, static_cast<int>(chaosWidth));
 }
 
 }  // namespace bestiaron

@@ -114,7 +114,10 @@ class RosterColumns {
   std::size_t locationCount_ = 0;
   std::size_t skillCount_ = 0;
   std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
-  std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
+  // The same texts, each followed by RosterCells::kSlack blanks, so that a
+  // short one is copied by a move of that fixed size.
+  std::vector<std::string> paddedWeaponTexts_;
+  std::size_t cellBytes_ = 0;  // the most the cells but the damage bonus and chaos take
   std::string title_;
   std::string titleName_, titleRest_;  // the title's name and what follows it
 };

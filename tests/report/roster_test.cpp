@@ -19,6 +19,7 @@
 #include "support/roster_readers.h"
 #include "support/templates.h"
 #include "text/codec.h"
+#include "text/display_width.h"
 #include "text/sjis.h"
 
 namespace bestiaron {
@@ -299,7 +300,8 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
     for (const char* line : lines) ind.chaosLines[k++].assign(lit(line));
     ind.chaosBonus = bonus;
     std::string out;
-    forms.append(ind, out);
+    const std::size_t width = forms.append(ind, out);
+    EXPECT_EQ(width, displayWidth(out)) << out;
     return out;
   };
   EXPECT_EQ(shortOf({"あり（ＡＰ）"}, {9}), "AP+9");
@@ -317,7 +319,7 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
   EXPECT_EQ(shortOf({"知らない諸相"}, {}), "知らない諸相");
   ind.chaosLineCount = 0;
   std::string none;
-  forms.append(ind, none);
+  EXPECT_EQ(forms.append(ind, none), 4u);
   EXPECT_EQ(none, "なし");
 
   // No short form holds a character whose width terminals disagree on.
@@ -328,7 +330,8 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
     ind.chaosLines[0].assign(lines.line(row, row.count[0], row.count[1]));
     ind.chaosBonus = {};
     std::string out;
-    forms.append(ind, out);
+    const std::size_t width = forms.append(ind, out);
+    EXPECT_EQ(width, displayWidth(out)) << out;
     const std::string sj = lit(out);
     for (const sjis::Char& ch : sjis::Chars(sj))
       EXPECT_FALSE(ch.isPair() && sjis::isAmbiguousWidth(static_cast<unsigned char>(ch.bytes[0]),
