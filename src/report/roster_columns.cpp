@@ -30,8 +30,14 @@ inline char* putValue(char* p, float v) {
   if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
     const auto whole = static_cast<unsigned>(v);
     if (static_cast<float>(whole) == v) {
-      if (whole >= 10) *p++ = static_cast<char>('0' + whole / 10);
-      *p++ = static_cast<char>('0' + whole % 10);
+      // Two digits from a table: cheaper than a division and a remainder.
+      static constexpr char kTwoDigits[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      const char* digits = kTwoDigits + 2 * whole;
+      if (whole >= 10) *p++ = digits[0];
+      *p++ = digits[1];
       return p;
     }
   }
@@ -218,7 +224,10 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
   auto paddedText = [&](std::size_t k) {
     const std::size_t size = weaponTexts_[k].text.size();
     const char* from = paddedWeaponTexts_[k].data();
-    std::memcpy(p, from, size <= RosterCells::kSlack ? RosterCells::kSlack : size);
+    if (size <= RosterCells::kSlack)
+      std::memcpy(p, from, RosterCells::kSlack);
+    else
+      std::memcpy(p, from, size);
     p += size;
     endCell(weaponTexts_[k].width);
   };
