@@ -149,15 +149,19 @@ std::vector<CreatureMatch> typedExactly(std::vector<CreatureMatch> found, std::s
   return exact.empty() ? found : exact;
 }
 
-// What was typed before a count that `folded` ends in from `x` on: the word
-// cut at the character that folded to that x.
-std::string_view typedBeforeCount(std::string_view word, std::string_view foldedCount) {
-  for (std::size_t i = 0; i < word.size();) {
-    const std::size_t from = i;
-    utf8::decode(word, i);
-    if (foldForSearch(word.substr(from)) == foldedCount) return word.substr(0, from);
+// What was typed before the ASCII end `foldedEnd` of the folded word (a
+// count such as "x3", a ":nochaos"): each of its characters folded from one
+// typed character (x, ｘ or ×, a digit of either width), so the typed end
+// is as many characters from the end of the word. The word itself when the
+// end is not there.
+std::string_view typedBeforeCount(std::string_view word, std::string_view foldedEnd) {
+  std::size_t from = word.size();
+  for (std::size_t n = 0; n < foldedEnd.size() && from > 0; ++n) {
+    --from;
+    while (from > 0 && (static_cast<unsigned char>(word[from]) & 0xC0) == 0x80) --from;
   }
-  return word;
+  if (foldForSearch(word.substr(from)) != foldedEnd) return word;
+  return word.substr(0, from);
 }
 
 ResolvedCreature byNumber(CreatureCatalogue& catalogue, std::string_view word,
