@@ -9,8 +9,10 @@
 namespace bestiaron {
 
 // `utf8` with the full-width forms of ASCII (U+FF01 to U+FF5E) as ASCII, the
-// ideographic space as a blank and ASCII capitals as small letters; every
-// other character, broken UTF-8 included, stays as it is.
+// ideographic space as a blank, ASCII capitals as small letters, × as x (a
+// count typed as 灰色狼×2), hiragana as katakana and half-width katakana as
+// full-width katakana (a half-width voiced mark joined to its kana: ｶﾞ is
+// ガ); every other character, broken UTF-8 included, stays as it is.
 std::string foldForSearch(std::string_view utf8);
 
 }  // namespace bestiaron

@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -189,6 +191,66 @@ TEST(PrintedPageOfAnEncounter, CardsWholeOnLetterPaper) {
   if (expectWholeCards(page, encounterNames(), "letter", skipped) == 0) GTEST_SKIP() << skipped;
 }
 
+// A fight sheet: an encounter of twelve kinds, whose headings fall all over
+// the printed pages. Each kind's heading is printed on the page of its first
+// card, never stranded at the foot of the page before; and every card's
+// boxes are there to tick off: one per hit point of each location and of
+// the whole, per magic point and per fatigue point, or a field to write in
+// above 40.
+TEST(PrintedPageOfAnEncounter, HeadingsWithTheirFirstCardAndBoxesToTick) {
+  testing::TempDir dir;
+  const std::vector<std::string> kinds = {"1:2",   "3:1x2", "1:3x3", "3:2", "2:90x2", "1:5x2",
+                                          "3:4x3", "1:7",   "2:3x2", "3:6", "1:9x2",  "3:8"};
+  std::vector<std::string> args = {"roll"};
+  args.insert(args.end(), kinds.begin(), kinds.end());
+  args.insert(args.end(), {"--data-dir", kData.string(), "--seed", "9"});
+  std::vector<std::string> json = args, html = args;
+  json.insert(json.end(), {"--format", "json"});
+  const fs::path page = dir.file("fight.html");
+  html.insert(html.end(), {"--html", page.string(), "--format", "json"});
+  const auto lines = testing::runBestiaron(json);
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  ASSERT_EQ(testing::runBestiaron(html).status, 0);
+
+  std::vector<std::string> names;
+  std::vector<std::size_t> firstCards, boxes;
+  std::istringstream in(lines.out);
+  auto ticks = [](double points) {
+    const long n = std::lround(points);
+    return n > 40 ? 0 : static_cast<std::size_t>(std::max(0l, n));
+  };
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kindIndex"] == 1) firstCards.push_back(names.size());
+    names.push_back(j["name"]);
+    std::size_t n = ticks(j["hitPoints"]) + ticks(j["magicPoints"]) + ticks(j["fatiguePoints"]);
+    for (const auto& l : j["hitLocations"]) n += ticks(l["hitPoints"]);
+    boxes.push_back(n);
+  }
+  ASSERT_EQ(firstCards.size(), kinds.size());
+
+  const fs::path pdf = dir.file("fight.pdf");
+  const testing::BrowserRun run = testing::printToPdf(page, pdf);
+  if (!run.started) GTEST_SKIP() << run.why;
+  const std::vector<std::string> pages = testing::pdfPageTexts(pdf);
+  const std::vector<PrintedCard> cards = printedCards(pages, names);
+  ASSERT_EQ(cards.size(), names.size());
+  std::vector<std::size_t> headingPages;
+  std::vector<std::size_t> boxesOnPage(pages.size()), boxesExpected(pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::istringstream text(pages[p]);
+    for (std::string line; std::getline(text, line);)
+      if (line.find("カテゴリー：") != std::string::npos) headingPages.push_back(p);
+    for (std::size_t at = 0; (at = pages[p].find("□", at)) != std::string::npos; ++at)
+      ++boxesOnPage[p];
+  }
+  ASSERT_EQ(headingPages.size(), kinds.size());
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    EXPECT_EQ(headingPages[k], cards[firstCards[k]].firstPage) << "the heading of " << kinds[k];
+  for (std::size_t i = 0; i < cards.size(); ++i) boxesExpected[cards[i].firstPage] += boxes[i];
+  EXPECT_EQ(boxesOnPage, boxesExpected);
+}
+
 // A creature whose texts are as long as a creature file lets them be, with
 // no place to break a line: the name, weapons, damage, movement and
 // description lines.
@@ -233,7 +295,7 @@ TEST(PageOnScreens, NothingOverflowsSidewaysFromAPhoneToADesktop) {
         "<script>window.addEventListener('load',function(){var out=[];"
         "document.querySelectorAll('iframe').forEach(function(f){"
         "var d=f.contentDocument,e=d.documentElement,wide=0;"
-        "d.querySelectorAll('.card,.kind>header,.roll').forEach(function(c){"
+        "d.querySelectorAll('.card,.lead>header,.roll').forEach(function(c){"
         "if(c.scrollWidth>c.clientWidth)wide++;});"
         "out.push(f.dataset.width+':'+e.scrollWidth+':'+e.clientWidth+':'+"
         "d.querySelectorAll('.card').length+':'+wide);});"

@@ -245,7 +245,13 @@ TEST(CommandLineHelp, TheSeedIsDescribedAlikeEverywhere) {
   const std::string main = seedEntry(runBestiaron({"--help"}).out);
   EXPECT_THAT(main, HasSubstr("--seed N "));
   EXPECT_THAT(main, HasSubstr("0 to 4294967295"));
-  EXPECT_EQ(seedEntry(runBestiaron({"roll", "--help"}).out), main);
+  // roll takes a fresh seed of the random source where the interactive
+  // program takes the time of day's.
+  EXPECT_THAT(main, HasSubstr("time of day"));
+  const std::string roll = seedEntry(runBestiaron({"roll", "--help"}).out);
+  EXPECT_THAT(roll, HasSubstr("--seed N "));
+  EXPECT_THAT(roll, HasSubstr("0 to 4294967295"));
+  EXPECT_THAT(roll, HasSubstr("random source"));
 }
 
 }  // namespace

@@ -25,9 +25,21 @@ TEST(SearchFolding, FullWidthAsciiAndCapitals) {
   EXPECT_EQ(foldForSearch("OGRE"), "ogre");
   EXPECT_EQ(foldForSearch("１：３ｘ４"), "1:3x4");
   EXPECT_EQ(foldForSearch("騎士\u3000Ｘ"), "騎士 x");
-  // Half-width katakana and other full-width characters stay as they are.
-  EXPECT_EQ(foldForSearch("ｶﾀｶﾅ・カタカナ"), "ｶﾀｶﾅ・カタカナ");
+  // Other full-width characters stay as they are.
+  EXPECT_EQ(foldForSearch("・騎士"), "・騎士");
   EXPECT_EQ(foldForSearch("bad\xff"), "bad\xff");
+}
+
+TEST(SearchFolding, KanaOfEveryFormAsFullWidthKatakana) {
+  // Hiragana, half-width katakana and its voiced marks all meet full-width
+  // katakana; a mark that no kana takes stays a mark of its own.
+  EXPECT_EQ(foldForSearch("とかげ"), "トカゲ");
+  EXPECT_EQ(foldForSearch("ﾄｶｹﾞ"), "トカゲ");
+  EXPECT_EQ(foldForSearch("ﾊﾟﾋﾞｯﾄﾂﾞｳﾞｰ｡"), "パビットヅヴー。");
+  EXPECT_EQ(foldForSearch("ぱびっとづゔー"), "パビットヅヴー");
+  EXPECT_EQ(foldForSearch("ｱﾞﾟ"), "ア゛゜");
+  EXPECT_EQ(foldForSearch("ﾞ"), "゛");
+  EXPECT_EQ(foldForSearch("灰色狼×２"), "灰色狼x2");
 }
 
 class CreatureReferences : public ::testing::Test {
@@ -40,7 +52,8 @@ class CreatureReferences : public ::testing::Test {
     };
     writeCreatureFile(dir_.file("ZX_1.ZXM"),
                       named({"人間の騎士", "従騎士", "ゴブリン", "ゴブリンの王", "Ｏｇｒｅ"}));
-    writeCreatureFile(dir_.file("ZX_2.ZXM"), named({"老騎士", "骨の兵x2", "Troll", "ゴブリン"}));
+    writeCreatureFile(dir_.file("ZX_2.ZXM"),
+                      named({"老騎士", "骨の兵x2", "Troll", "ゴブリン", "Bear", "Ｂｅａｒ"}));
     std::vector<const char*> many;
     static const std::vector<std::string> kNames = [] {
       std::vector<std::string> n;
@@ -94,6 +107,10 @@ TEST_F(CreatureReferences, ResolveToTheirCreatureAndCount) {
       {"骨の兵x2x4", 2, 2, 4},
       {"骨の兵x3", 2, 2, 3},  // no name holds it whole: the count is read off
       {"影12", 3, 12, 0},
+      {"ごぶりんの", 1, 4, 0},  // hiragana, half-width katakana and × fold
+      {"ｺﾞﾌﾞﾘﾝの王", 1, 4, 0},
+      {"従騎士×2", 1, 2, 2},
+      {"1:3×4", 1, 3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -125,6 +142,16 @@ TEST_F(CreatureReferences, AWholeNameWinsOverTheNamesThatHoldIt) {
   EXPECT_THAT(message, HasSubstr("1:3   ゴブリン"));
   EXPECT_THAT(message, HasSubstr("2:4   ゴブリン"));
   EXPECT_THAT(message, Not(HasSubstr("ゴブリンの王")));
+}
+
+TEST_F(CreatureReferences, ANameTypedByteForByteWinsOverThoseItFoldsTo) {
+  // "Bear" and "Ｂｅａｒ" fold to one name: what was typed exactly is meant.
+  EXPECT_EQ(resolve("Ｂｅａｒ").creature.id, 6);
+  EXPECT_EQ(resolve("Bear").creature.id, 5);
+  EXPECT_EQ(resolve("Ｂｅａｒx3").creature.id, 6);
+  EXPECT_EQ(resolve("Ｂｅａｒ×3").count, 3);
+  EXPECT_EQ(resolve("Bearｘ２").creature.id, 5);
+  EXPECT_THAT(refused("bear"), HasSubstr("matches 2 creatures"));
 }
 
 TEST_F(CreatureReferences, AmbiguousNamesListTheirCandidates) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "report/render/skill_short_name.h"
 #include "support/creature_fixture.h"
 #include "support/roster_readers.h"
 
@@ -79,6 +80,9 @@ void expectRowIsTheLine(const testing::MarkdownTable& table, const std::vector<s
     EXPECT_EQ(cell("p%"), number(w["parry"]));
     EXPECT_EQ(cell("damage"), w["damage"]);
   }
+  for (const Json& skill : j["skills"])
+    EXPECT_EQ(cell(std::string(skillShortName(skill["number"].get<float>())).c_str()),
+              number(skill["value"]));
   const std::string chaos = cell("混沌の諸相");
   if (!j["chaosRoll"].get<bool>()) {
     EXPECT_EQ(chaos, "なし");
@@ -165,6 +169,11 @@ TEST_F(Encounter, CsvReadsBackToTheJsonLines) {
   // locations and the wolf's eight.
   EXPECT_EQ(std::count(header.begin(), header.end(), "location8HitPoints"), 1);
   EXPECT_EQ(std::count(header.begin(), header.end(), "location9HitPoints"), 0);
+  // Location names without the blanks that space them out on the sheet,
+  // which the JSON line keeps.
+  const auto at = std::find(header.begin(), header.end(), "location1Name") - header.begin();
+  EXPECT_EQ(records[1][static_cast<std::size_t>(at)], "右脚");
+  EXPECT_EQ(lines[0]["hitLocations"][0]["name"], "右  脚");
 }
 
 TEST_F(Encounter, MarkdownAndTheTableReadBackToTheJsonLines) {
@@ -306,6 +315,30 @@ TEST(FindCommand, NamesThatHoldTheText) {
   // Nothing found is no error; the text folds as a reference does.
   EXPECT_EQ(runBestiaron({"find", "ｚｚｚ", "--data-dir", kData}).status, 0);
   EXPECT_EQ(runBestiaron({"find", "ｚｚｚ", "--data-dir", kData}).out, "");
+}
+
+TEST(FindCommand, TextThatIsNotUtf8IsRefusedAndShownEscaped) {
+  // Stray bytes would match the tails of other characters (狼 ends in 8B BC).
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"find", "\xe3\x81"}, "find: \"\\xe3\\x81\" is not UTF-8 text"},
+      {{"roll", "\x8b\xbc"}, "roll: \"\\x8b\\xbc\" is not UTF-8 text"},
+      {{"roll", "灰色狼\xff\x1b"}, "roll: \"灰色狼\\xff\\x1b\" is not UTF-8 text"},
+      {{"roll", "1", "\xff"}, "roll: \"\\xff\" is not UTF-8 text"},
+      {{"stats", "\xbc"}, "stats: \"\\xbc\" is not UTF-8 text"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", kData});
+    const auto r = runBestiaron(args);
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err, HasSubstr(c.shown));
+  }
 }
 
 TEST(FindCommand, AMissingFileIsReportedAndTheOthersSearched) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "support/creature_fixture.h"
@@ -78,13 +79,26 @@ TEST_F(RollCommandTest, LinesOfOneSequence) {
   EXPECT_NE(roll({"1", "2", "--seed", "0", "--count", "300", "--format", "json"}).out, r.out);
 }
 
-TEST_F(RollCommandTest, SeedFromTheTimeOfDay) {
-  const auto r = roll({"1", "1", "--format", "json"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<Json> all = lines(r.out);
-  ASSERT_EQ(all.size(), 1u);
-  // Half the seconds since midnight.
-  EXPECT_LT(all[0]["seed"].get<std::int64_t>(), 43200);
+TEST_F(RollCommandTest, WithoutASeedEachRunTakesAFreshOneAndNamesIt) {
+  // Runs within the same second roll other individuals; each names its seed
+  // on standard error, and that seed rolls the same output again.
+  std::set<std::int64_t> seeds;
+  for (int run = 0; run < 3; ++run) {
+    const auto r = roll({"1", "1", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Json> all = lines(r.out);
+    ASSERT_EQ(all.size(), 1u);
+    const std::int64_t seed = all[0]["seed"].get<std::int64_t>();
+    seeds.insert(seed);
+    const std::string s = std::to_string(seed);
+    EXPECT_EQ(r.err, "roll: seed " + s + " (--seed " + s + " rolls the same again)\n");
+    if (run == 0) {
+      const auto again = roll({"1", "1", "--format", "json", "--seed", s});
+      EXPECT_EQ(again.out, r.out);
+      EXPECT_EQ(again.err, "");
+    }
+  }
+  EXPECT_EQ(seeds.size(), 3u);
 }
 
 TEST_F(RollCommandTest, TextsThatDoNotDecode) {

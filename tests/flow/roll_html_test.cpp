@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -134,6 +135,46 @@ TEST(RollHtmlEncounter, WithoutChaosNumberedAcrossTheKindsAndRolledAgain) {
   ASSERT_GE(command.size(), 2u);
   command.erase(command.begin());
   EXPECT_THAT(command, ::testing::IsSupersetOf({"1:2x2", "3:1x2", "--chaos", "off"}));
+  const auto again = testing::runBestiaron(command, "/");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, page);
+}
+
+// Chaos for each creature of an encounter: a reference's :nochaos or
+// :chaos against --chaos; the page's heading of each kind and its command
+// carry it, and that command writes the same page again.
+TEST(RollHtmlEncounter, ChaosOnOrOffForEachCreature) {
+  const std::string data = (fs::path(BESTIARON_SOURCE_DIR) / "data").string();
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "roll");
+    args.insert(args.end(), {"--data-dir", data, "--seed", "7"});
+    const auto r = testing::runBestiaron(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  auto chaosRolls = [](const std::string& jsonLines) {
+    std::vector<bool> out;
+    std::istringstream in(jsonLines);
+    for (std::string line; std::getline(in, line);)
+      out.push_back(nlohmann::json::parse(line)["chaosRoll"].get<bool>());
+    return out;
+  };
+  EXPECT_EQ(chaosRolls(run({"1:2x2:nochaos", "3:1", "--format", "json"})),
+            (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(chaosRolls(run({"1:2x2", "3:1：ＣＨＡＯＳ", "--chaos", "off", "--format", "json"})),
+            (std::vector<bool>{false, false, true}));
+  // Alone, :nochaos is --chaos off, :chaos the default.
+  EXPECT_EQ(run({"従騎士:nochaos", "--format", "json"}),
+            run({"1:16", "--chaos", "off", "--format", "json"}));
+  EXPECT_EQ(run({"1:16:chaos", "--format", "json"}), run({"1:16", "--format", "json"}));
+
+  const std::string page = run({"1:2x2:nochaos", "3:1", "--format", "html"});
+  EXPECT_THAT(page, HasSubstr("　2体　混沌の諸相：振らない</p>"));
+  auto command = commandOf(page);
+  ASSERT_GE(command.size(), 2u);
+  command.erase(command.begin());
+  EXPECT_THAT(command, ::testing::IsSupersetOf({"1:2x2:nochaos", "3:1"}));
+  EXPECT_THAT(command, ::testing::Not(::testing::Contains("--chaos")));
   const auto again = testing::runBestiaron(command, "/");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, page);

@@ -278,6 +278,12 @@ expect_eq "options after a CATEGORY:ID" "$(sorted "$(options_of roll)")" \
 expect_eq "a name begun" "灰色狼" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll 灰色')"
 expect_eq "names begun, of an encounter" "人間の傭兵 人間の山賊 人間の船乗り 人間の農夫 人間の騎士" \
   "$(offered "bestiaron roll --data-dir $share 1:3x2 人間の")"
+# Names fold as the program folds them: hiragana, half-width katakana and
+# full-width letters find the katakana and hiragana of a name.
+expect_eq "a name begun in hiragana" "ハイエナ" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll はいえ')"
+expect_eq "a name begun in half-width katakana" "からくり番犬" \
+  "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll ｶﾗｸ')"
+expect_eq "a name begun with a voiced mark" "つむじ風の子" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll ﾂﾑｼﾞ')"
 expect_eq "a name for stats" "狼の群れ長" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron stats 狼の')"
 expect_eq "nothing to offer for the text to find" "" "$(offered 'bestiaron find ')"
 

@@ -142,9 +142,9 @@ TEST_F(UnderLimits, RollPngOutOfMemorySaysSo) {
   for (const unsigned long kb : {9000ul, 12000ul}) {
     SCOPED_TRACE(kb);
     const auto picture = save_.file("x.png");
-    const auto r = testing::runBestiaron(
-        {"roll", "1", "2", "--data-dir", data_.path().string(), "--png", picture.string()}, {},
-        {{RLIMIT_AS, kb * 1024}});
+    const auto r = testing::runBestiaron({"roll", "1", "2", "--seed", "1", "--data-dir",
+                                          data_.path().string(), "--png", picture.string()},
+                                         {}, {{RLIMIT_AS, kb * 1024}});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "bestiaron: out of memory\n");
     EXPECT_TRUE(namesIn(save_.path()).empty());

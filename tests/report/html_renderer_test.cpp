@@ -107,6 +107,16 @@ Rows tableRows(const std::string& card, const std::string& cls) {
 // zero.
 std::string shown(const Json& v) { return std::to_string(std::llround(v.get<double>())); }
 
+// The boxes to tick off `points` as the sheet shows them: one each, in
+// groups of five; above 40 a blank field to write in.
+std::string tickBoxes(const Json& points) {
+  const long n = std::lround(points.get<double>());
+  if (n > 40) return "<span class=\"fill\"></span>";
+  std::string boxes;
+  for (long k = 0; k < n; ++k) boxes += std::string(k > 0 && k % 5 == 0 ? " " : "") + "□";
+  return boxes;
+}
+
 // The card of one individual against its JSON line, cell by cell.
 void expectCard(const std::string& card, const Json& j) {
   SCOPED_TRACE("individual " + std::to_string(j["index"].get<int>()));
@@ -136,8 +146,15 @@ void expectCard(const std::string& card, const Json& j) {
     const Json& l = j["hitLocations"][r];
     EXPECT_EQ(locations[r + 1],
               (std::vector<std::string>{l["name"], l["melee"], l["missile"], shown(l["armour"]),
-                                        shown(l["hitPoints"])}));
+                                        shown(l["hitPoints"]), tickBoxes(l["hitPoints"])}));
   }
+  std::size_t at = 0;
+  const auto points = between(card, at, "<p class=\"pts\"", "</p>");
+  ASSERT_TRUE(points);
+  EXPECT_EQ(*points, "<span><b>ＨＰ</b> " + tickBoxes(j["hitPoints"]) +
+                         "</span>\n<span><b>ＭＰ</b> " + tickBoxes(j["magicPoints"]) +
+                         "</span>\n<span><b>ＦＰ</b> " + tickBoxes(j["fatiguePoints"]) +
+                         "</span>\n");
 
   std::vector<std::string> skills;
   for (const auto& row : tableRows(card, "sk"))
@@ -166,7 +183,7 @@ void expectCard(const std::string& card, const Json& j) {
   }
 
   std::vector<std::string> chaos;
-  std::size_t at = 0;
+  at = 0;
   while (const auto line = between(card, at, "<p class=\"chaos\"", "</p>"))
     chaos.push_back(unescaped(line->substr(line->find("</b>") + 4)));
   EXPECT_EQ(chaos, j["chaos"]["lines"].get<std::vector<std::string>>());

@@ -9,14 +9,17 @@
 #include <set>
 
 #include "report/model/encounter.h"
+#include "report/model/kind_report.h"
 #include "report/render/chaos_short_form.h"
 #include "report/render/roster_csv_renderer.h"
 #include "report/render/roster_markdown_renderer.h"
 #include "report/render/roster_table_renderer.h"
+#include "report/render/skill_short_name.h"
 #include "support/bundled_creatures.h"
 #include "support/roster_readers.h"
 #include "support/templates.h"
 #include "text/codec.h"
+#include "text/display_width.h"
 #include "text/sjis.h"
 
 namespace bestiaron {
@@ -170,6 +173,43 @@ TEST(RosterTable, AmbiguousWidthsAndTheWidestCreatures) {
   }
 }
 
+TEST(RosterTable, SkillsGoUnderShortNamesThatTellThemApart) {
+  static const BuiltInTables tables = loadBuiltInTables();
+  std::set<std::string> seen;
+  for (int n = 1; n <= kSkills; ++n) {
+    const std::string shortName(skillShortName(static_cast<float>(n)));
+    SCOPED_TRACE(skillNameOf(tables, static_cast<float>(n)));
+    EXPECT_EQ(testing::terminalWidth(shortName, 2), 4);
+    EXPECT_TRUE(seen.insert(shortName).second) << shortName;
+  }
+  EXPECT_EQ(skillShortName(36), "技能");  // a number that names no skill
+  // Ten skills, the most a creature has, under their short names.
+  CreatureTemplate t = testing::threeD6Template();
+  t.skillCount = 10;
+  for (int k = 0; k < 10; ++k)
+    t.skills[static_cast<std::size_t>(k)] = {static_cast<float>(k + 25), 50};
+  RosterTableRenderer table;
+  const std::string text = rendered(table, {{1, 1, lit("試験体"), &t, 3, true}});
+  expectFits(text, "ten skills");
+  expectAligned(text, 1, "ten skills");
+  expectAligned(text, 2, "ten skills");
+  EXPECT_THAT(text, HasSubstr("聞耳"));
+}
+
+TEST(RosterTable, ALongNameIsCutToKeepItsTitleWithinEightyColumns) {
+  // 255 bytes, the most a name takes: 127 full-width characters and an "x".
+  std::string name;
+  for (int i = 0; i < 127; ++i) name += "長";
+  name += "x";
+  const CreatureTemplate t = testing::threeD6Template();
+  RosterTableRenderer table;
+  const std::string text = rendered(table, {{3, 99, lit(name), &t, 1000, true}});
+  expectFits(text, "long name");
+  const std::string title = linesOf(text).front();
+  EXPECT_THAT(title, HasSubstr("長長長... (3:99) 1000体  移動"));
+  EXPECT_GE(testing::terminalWidth(title, 2), 79);
+}
+
 TEST(RosterTable, TwoKindsInOneTable) {
   const CreatureTemplate a = testing::threeD6Template();
   const CreatureTemplate b = awkwardTemplates()[1];
@@ -260,7 +300,8 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
     for (const char* line : lines) ind.chaosLines[k++].assign(lit(line));
     ind.chaosBonus = bonus;
     std::string out;
-    forms.append(ind, out);
+    const std::size_t width = forms.append(ind, out);
+    EXPECT_EQ(width, displayWidth(out)) << out;
     return out;
   };
   EXPECT_EQ(shortOf({"あり（ＡＰ）"}, {9}), "AP+9");
@@ -278,7 +319,7 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
   EXPECT_EQ(shortOf({"知らない諸相"}, {}), "知らない諸相");
   ind.chaosLineCount = 0;
   std::string none;
-  forms.append(ind, none);
+  EXPECT_EQ(forms.append(ind, none), 4u);
   EXPECT_EQ(none, "なし");
 
   // No short form holds a character whose width terminals disagree on.
@@ -289,7 +330,8 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
     ind.chaosLines[0].assign(lines.line(row, row.count[0], row.count[1]));
     ind.chaosBonus = {};
     std::string out;
-    forms.append(ind, out);
+    const std::size_t width = forms.append(ind, out);
+    EXPECT_EQ(width, displayWidth(out)) << out;
     const std::string sj = lit(out);
     for (const sjis::Char& ch : sjis::Chars(sj))
       EXPECT_FALSE(ch.isPair() && sjis::isAmbiguousWidth(static_cast<unsigned char>(ch.bytes[0]),

@@ -191,7 +191,12 @@ std::map<std::string, std::string> csvValuesOf(const nlohmann::ordered_json& j) 
   const nlohmann::ordered_json& locations = j["hitLocations"];
   for (std::size_t k = 0; k < locations.size(); ++k) {
     const nlohmann::ordered_json& l = locations[k];
-    v[numbered("location", k, "Name")] = text(l["name"]);
+    // The JSON line keeps the sheet's padding ("右  脚"); CSV gives "右脚".
+    std::string name = text(l["name"]);
+    for (const std::string blank : {" ", "\u3000"})
+      for (std::size_t at; (at = name.find(blank)) != std::string::npos;)
+        name.erase(at, blank.size());
+    v[numbered("location", k, "Name")] = name;
     v[numbered("location", k, "Melee")] = text(l["melee"]);
     v[numbered("location", k, "Missile")] = text(l["missile"]);
     const bool melee = l["meleeRange"].is_array(), missile = l["missileRange"].is_array();

@@ -12,6 +12,10 @@
 namespace bestiaron {
 
 int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
+  if (const auto message = notUtf8Message(options.text)) {
+    err << "find: " << *message << '\n';
+    return kExitUsage;
+  }
   CreatureCatalogue catalogue(options.dataDir);
   const std::vector<CreatureMatch> found = findCreatures(catalogue, options.text);
   reportUnsearchedFiles(catalogue, "find", err);

@@ -157,8 +157,8 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
     if (!loaded) return loaded.error();
     out.templates.push_back(std::move(*loaded));
     const std::int64_t count = creature.count > 0 ? creature.count : options.count;
-    out.groups.push_back(
-        {c.category, c.id, c.name, &out.templates.back(), count, options.chaos == ChaosRoll::On});
+    out.groups.push_back({c.category, c.id, c.name, &out.templates.back(), count,
+                          creature.chaos.value_or(options.chaos == ChaosRoll::On)});
   }
   return out;
 }
@@ -184,6 +184,10 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
         << '\n';
     return kExitUsage;
   }
+  // A seed of the random source is told once the roll goes ahead, on
+  // standard error so that standard output stays what it is.
+  if (!options.seed)
+    err << "roll: seed " << seed << " (--seed " << seed << " rolls the same again)\n";
 
   // Only the sheets and the JSON lines have a place for an explanation; for
   // the rosters and the printable page it is not worked out.
@@ -222,8 +226,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
       return kExitUsage;
     }
   }
-  const std::uint32_t seed =
-      options.seed ? static_cast<std::uint32_t>(*options.seed) : timeOfDaySeed();
+  const std::uint32_t seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : freshSeed();
   return rollIndividuals(options, seed, out, err);
 }
 

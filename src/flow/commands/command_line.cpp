@@ -103,6 +103,10 @@ CLI::Validator decimalIn(std::int64_t min, std::int64_t max) {
 constexpr const char* kSeedHelp =
     "Start the random sequence from N, 0 to 4294967295, instead of the time of day: the same "
     "seed with the same choices rolls the same creatures";
+constexpr const char* kRollSeedHelp =
+    "Start the random sequence from N, 0 to 4294967295: the same seed with the same creatures "
+    "rolls the same individuals (default: a fresh seed from the system's random source, named "
+    "on standard error)";
 const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
@@ -273,11 +277,11 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
       "roll", "Roll individuals of one or more creatures: creature sheets, JSON lines or a roster");
   cmd->add_option("CREATURE", options.creatures,
                   "CATEGORY ID, or one or more of CATEGORY:ID or a name (or part of one), each "
-                  "with an optional xCOUNT: 1:3x4 3:5x2")
+                  "with an optional xCOUNT and :chaos or :nochaos: 1:3x4 3:5x2:nochaos")
       ->required();
   addDataDirOption(*cmd, options.dataDir);
   args.seedOption =
-      cmd->add_option("--seed", args.seed, kSeedHelp)->type_name("N")->transform(kSeedRange);
+      cmd->add_option("--seed", args.seed, kRollSeedHelp)->type_name("N")->transform(kSeedRange);
   args.countOption =
       cmd->add_option("--count", options.count,
                       "How many individuals of each creature to roll, K (default 1); not with "
@@ -296,8 +300,9 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
           ->type_name("FILE");
   addFormatOption(*cmd, options.format,
                   "sheet (default): the creature sheet as the screen shows it, then the whole "
-                  "description; json: one JSON object per line; table: a roster, one line per "
-                  "individual; markdown: the roster as Markdown tables; csv: every value, a row "
+                  "description; json: one JSON object per line; table: a roster of 80 columns, "
+                  "an individual on a few lines; markdown: the roster as Markdown tables; csv: "
+                  "every value, a row "
                   "per individual; html: a printable page",
                   {{"sheet", RollFormat::Sheet},
                    {"json", RollFormat::Json},

@@ -85,7 +85,7 @@ struct RollOptions {
   // name, each with an optional xCOUNT), rolled in this order.
   std::vector<std::string> creatures;
   std::filesystem::path dataDir;
-  std::optional<std::int64_t> seed;  // none: the time of day
+  std::optional<std::int64_t> seed;  // none: a fresh seed (freshSeed), named on standard error
   // The count of every creature; given (--count), it cannot go with a
   // reference's own xCOUNT.
   std::int64_t count = 1;
@@ -110,6 +110,10 @@ inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 // told on `err` (finishCommandOutput). Nothing of one run stays for the
 // next, so that a process can run many, one after another.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The seed of a command that rolls without --seed: four bytes of the
+// operating system's random source (getrandom).
+std::uint32_t freshSeed();
 
 // The program's command line, on standard output (StandardOutput) and
 // standard error.

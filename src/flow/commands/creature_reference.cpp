@@ -46,6 +46,28 @@ std::string shownWord(std::string_view utf8Text) {
 
 std::string quotedWord(std::string_view utf8Text) { return "\"" + shownWord(utf8Text) + "\""; }
 
+// A word of broken UTF-8 for a message: its characters as they are, every
+// byte that is not part of one, a control byte too, as \xHH.
+std::string escapedWord(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t from = i;
+    const long cp = utf8::decode(bytes, i);
+    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      out.append(bytes.substr(from, i - from));
+      continue;
+    }
+    for (std::size_t k = from; k < i; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[k]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out + "\"";
+}
+
 std::string referenceOf(const CreatureMatch& c) {
   return std::to_string(c.category) + ":" + std::to_string(c.id);
 }
@@ -117,6 +139,31 @@ std::vector<CreatureMatch> creaturesNamed(const std::vector<FoldedName>& names,
   return whole.empty() ? part : whole;
 }
 
+// Of several creatures a name folds to, those whose name is byte for byte
+// what was typed (Ｂｅａｒ beside a Bear): the text meant them alone.
+std::vector<CreatureMatch> typedExactly(std::vector<CreatureMatch> found, std::string_view typed) {
+  if (found.size() < 2) return found;
+  std::vector<CreatureMatch> exact;
+  for (const CreatureMatch& c : found)
+    if (sjis::toUtf8(c.name) == typed) exact.push_back(c);
+  return exact.empty() ? found : exact;
+}
+
+// What was typed before the ASCII end `foldedEnd` of the folded word (a
+// count such as "x3", a ":nochaos"): each of its characters folded from one
+// typed character (x, ｘ or ×, a digit of either width), so the typed end
+// is as many characters from the end of the word. The word itself when the
+// end is not there.
+std::string_view typedBeforeCount(std::string_view word, std::string_view foldedEnd) {
+  std::size_t from = word.size();
+  for (std::size_t n = 0; n < foldedEnd.size() && from > 0; ++n) {
+    --from;
+    while (from > 0 && (static_cast<unsigned char>(word[from]) & 0xC0) == 0x80) --from;
+  }
+  if (foldForSearch(word.substr(from)) != foldedEnd) return word;
+  return word.substr(0, from);
+}
+
 CommandResult<ResolvedCreature> byNumber(CreatureCatalogue& catalogue, std::string_view word,
                                          std::string_view folded) {
   // CATEGORY:ID or CATEGORY:IDxCOUNT.
@@ -177,20 +224,21 @@ CommandResult<ResolvedCreature> byName(CreatureCatalogue& catalogue, std::string
   // The whole word, then, when it ends in x and a number, what stands
   // before it with that number as the count.
   std::string name = folded;
-  std::vector<CreatureMatch> found = creaturesNamed(names, name);
+  std::vector<CreatureMatch> found = typedExactly(creaturesNamed(names, name), word);
   std::int64_t count = 0;
   const std::size_t x = folded.find_last_of('x');
   if (found.empty() && x != std::string::npos && x > 0 &&
       allDigits(std::string_view(folded).substr(x + 1))) {
     const auto n = decimal(std::string_view(folded).substr(x + 1), kMaxCount);
     name = folded.substr(0, x);
-    found = creaturesNamed(names, name);
+    found = typedExactly(creaturesNamed(names, name),
+                         typedBeforeCount(word, std::string_view(folded).substr(x)));
     if (!found.empty() && (!n || *n < 1))
       return CommandError::usage("in " + quotedWord(word) + ", the count must be 1 to " +
                                  std::to_string(kMaxCount));
     count = n.value_or(0);
   }
-  if (found.size() == 1) return ResolvedCreature{found.front(), count};
+  if (found.size() == 1) return ResolvedCreature{found.front(), count, std::nullopt};
   if (found.empty()) {
     std::string message = "no creature's name holds " + quotedWord(word);
     const std::vector<CreatureMatch> similar = similarNames(names, folded);
@@ -244,8 +292,36 @@ std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::stri
   return found;
 }
 
-CommandResult<ResolvedCreature> resolveCreatureReference(CreatureCatalogue& catalogue,
-                                                         std::string_view word) {
+std::optional<std::string> notUtf8Message(std::string_view word) {
+  for (std::size_t i = 0; i < word.size();)
+    if (utf8::decode(word, i) < 0)
+      return escapedWord(word) +
+             " is not UTF-8 text: type names in UTF-8 (a terminal or a locale of another "
+             "encoding sends other bytes)";
+  return std::nullopt;
+}
+
+namespace {
+
+// The chaos suffix a reference ends in, and the reference without it.
+struct ChaosSuffix {
+  std::string_view rest;
+  std::optional<bool> chaos;
+};
+
+ChaosSuffix chaosSuffix(std::string_view word) {
+  const std::string folded = foldForSearch(word);
+  for (const auto& [suffix, chaos] : {std::pair{":nochaos", false}, std::pair{":chaos", true}}) {
+    const std::string_view end(suffix);
+    if (folded.size() > end.size() &&
+        folded.compare(folded.size() - end.size(), end.size(), end) == 0)
+      return {typedBeforeCount(word, end), chaos};
+  }
+  return {word, std::nullopt};
+}
+
+CommandResult<ResolvedCreature> resolveWithoutChaos(CreatureCatalogue& catalogue,
+                                                    std::string_view word) {
   const std::string folded = foldForSearch(word);
   if (folded.find_first_not_of(' ') == std::string::npos)
     return CommandError::usage("an empty creature reference: give CATEGORY:ID or a name");
@@ -260,6 +336,18 @@ CommandResult<ResolvedCreature> resolveCreatureReference(CreatureCatalogue& cata
     return CommandError::usage(
         quotedWord(word) + " is not a creature: give CATEGORY ID or CATEGORY:ID (1:3), or a name");
   return byName(catalogue, word, folded);
+}
+
+}  // namespace
+
+CommandResult<ResolvedCreature> resolveCreatureReference(CreatureCatalogue& catalogue,
+                                                         std::string_view typed) {
+  // Broken UTF-8 would match the tail bytes of other characters.
+  if (const auto message = notUtf8Message(typed)) return CommandError::usage(*message);
+  const auto [word, chaos] = chaosSuffix(typed);
+  CommandResult<ResolvedCreature> resolved = resolveWithoutChaos(catalogue, word);
+  if (resolved) resolved->chaos = chaos;
+  return resolved;
 }
 
 namespace {
@@ -286,6 +374,8 @@ CommandResult<ResolvedCreature> byCategoryAndId(CreatureCatalogue& catalogue,
 
 CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
     CreatureCatalogue& catalogue, const std::vector<std::string>& words) {
+  for (const std::string& word : words)
+    if (const auto message = notUtf8Message(word)) return CommandError::usage(*message);
   // Two words of which the first is a number alone: CATEGORY ID.
   if (words.size() == 2 && allDigits(foldForSearch(words[0]))) {
     CommandResult<ResolvedCreature> one = byCategoryAndId(catalogue, words[0], words[1]);

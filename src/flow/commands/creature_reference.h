@@ -34,6 +34,9 @@ struct CreatureMatch {
 struct ResolvedCreature {
   CreatureMatch creature;
   std::int64_t count = 0;
+  // What a :chaos or :nochaos at the end of the reference said; nothing
+  // when it said neither (the command's --chaos holds).
+  std::optional<bool> chaos;
 };
 
 // The three creature files of a data folder, each scanned for its names once,
@@ -64,8 +67,13 @@ class CreatureCatalogue {
 // (text/search_folding.h), in category and ID order.
 std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::string_view utf8Text);
 
+// The message that refuses a name or reference that is not valid UTF-8
+// (the word shown with its stray bytes escaped), or nothing when it is.
+std::optional<std::string> notUtf8Message(std::string_view word);
+
 // One reference word. A word of the form CATEGORY:ID[xCOUNT] names the
-// creature by number; any other is a name. A name is the whole name of a
+// creature by number; any other is a name. Either may end in :chaos or
+// :nochaos, which rolls that creature with or without the chaos roll. A name is the whole name of a
 // creature, else a part that one creature's name holds. A name that ends in
 // x and a number is looked up whole first: only when no creature's name
 // holds it is the end read as a count. A reference that names no creature,

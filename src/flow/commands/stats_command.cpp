@@ -17,8 +17,8 @@ namespace bestiaron {
 namespace {
 
 // The one creature the words name, without a count.
-CommandResult<CreatureMatch> oneCreature(CreatureCatalogue& catalogue,
-                                         const std::vector<std::string>& words) {
+CommandResult<ResolvedCreature> oneCreature(CreatureCatalogue& catalogue,
+                                            const std::vector<std::string>& words) {
   CommandResult<std::vector<ResolvedCreature>> creatures =
       resolveCreatureReferences(catalogue, words);
   if (!creatures) return creatures.error();
@@ -26,22 +26,23 @@ CommandResult<CreatureMatch> oneCreature(CreatureCatalogue& catalogue,
     return CommandError::usage("give one creature: CATEGORY ID, CATEGORY:ID or a name");
   if (creatures->front().count > 0)
     return CommandError::usage("the statistics are of one creature: give it without xCOUNT");
-  return std::move(creatures->front().creature);
+  return std::move(creatures->front());
 }
 
 }  // namespace
 
 int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
   CreatureCatalogue catalogue(options.dataDir);
-  const CommandResult<CreatureMatch> resolved = oneCreature(catalogue, options.creature);
+  const CommandResult<ResolvedCreature> resolved = oneCreature(catalogue, options.creature);
   if (!resolved) return reportCommandError(catalogue, resolved.error(), "stats", err);
   reportUnsearchedFiles(catalogue, "stats", err);
-  const CreatureMatch& creature = *resolved;
+  const CreatureMatch& creature = resolved->creature;
   const BuiltInTables tables = loadBuiltInTables();
   const CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, creature, tables);
   if (!loaded) return reportCommandError(catalogue, loaded.error(), "stats", err);
   const CreatureTemplate& tmpl = *loaded;
-  const stats::CreatureStats s = stats::creatureStats(tmpl, tables, options.chaos == ChaosRoll::On);
+  const stats::CreatureStats s =
+      stats::creatureStats(tmpl, tables, resolved->chaos.value_or(options.chaos == ChaosRoll::On));
   const stats::StatsSubject subject{creature.category, creature.id, creature.name};
   if (options.format == ReportFormat::Json)
     out << stats::statsJson(s, tmpl, tables, subject) << '\n';

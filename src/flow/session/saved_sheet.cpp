@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -145,12 +146,17 @@ std::string rollAgainCommand(std::span<const EncounterGroup> groups,
   if (!ec) folder = std::filesystem::weakly_canonical(folder, ec);
   if (ec) folder = dataDir;
   command += " roll";
+  // Kinds with and without the chaos roll: each without it says so.
+  const bool mixedChaos = std::any_of(groups.begin(), groups.end(), [&](const EncounterGroup& g) {
+    return g.chaosRoll != groups[0].chaosRoll;
+  });
   if (groups.size() == 1) {
     command += " " + std::to_string(groups[0].category) + " " + std::to_string(groups[0].id);
   } else {
     for (const EncounterGroup& group : groups) {
       command += " " + std::to_string(group.category) + ":" + std::to_string(group.id);
       if (group.count != 1) command += "x" + std::to_string(group.count);
+      if (mixedChaos && !group.chaosRoll) command += ":nochaos";
     }
   }
   command += " --data-dir " + shellWord(folder.string());
@@ -158,7 +164,7 @@ std::string rollAgainCommand(std::span<const EncounterGroup> groups,
   command += " --skip " + std::to_string(skip);
   if (groups.size() == 1 && groups[0].count != 1)
     command += " --count " + std::to_string(groups[0].count);
-  if (!groups.empty() && !groups[0].chaosRoll) command += " --chaos off";
+  if (!groups.empty() && !mixedChaos && !groups[0].chaosRoll) command += " --chaos off";
   return command + " --format " + std::string(format);
 }
 

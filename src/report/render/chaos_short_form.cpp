@@ -6,6 +6,7 @@
 #include "chaos/chaos_lines.h"
 #include "report/render/json_writer.h"
 #include "text/codec.h"
+#include "text/display_width.h"
 
 namespace bestiaron {
 
@@ -98,21 +99,28 @@ ChaosShortForms::ChaosShortForms() {
           f.bonusIndex = row.bonusIndex;
         else
           f.text = shortText(row, *form, {prepared.scale[0] * s0, prepared.scale[1] * s1});
+        f.width = displayWidth(f.text);
         forms_.emplace(lines.line(prepared, s0, s1), std::move(f));
       }
     }
   }
 }
 
-void ChaosShortForms::append(const IndividualReport& individual, std::string& out) const {
+std::size_t ChaosShortForms::append(const IndividualReport& individual, std::string& out) const {
+  static const std::size_t kNoneWidth = displayWidth(kNoChaosFeatures);
   if (individual.chaosLineCount == 0) {
     out += kNoChaosFeatures;
-    return;
+    return kNoneWidth;
   }
+  // Raises and separators are ASCII: a column a byte.
+  std::size_t width = 0;
   std::array<bool, 8> shown{};
   bool first = true;
   auto separate = [&] {
-    if (!first) out += ", ";
+    if (!first) {
+      out += ", ";
+      width += 2;
+    }
     first = false;
   };
   auto raise = [&](int index) {
@@ -120,9 +128,11 @@ void ChaosShortForms::append(const IndividualReport& individual, std::string& ou
     if (shown[static_cast<std::size_t>(index)] || amount == 0) return;
     shown[static_cast<std::size_t>(index)] = true;
     separate();
+    const std::size_t from = out.size();
     out += chaosBonusName(index);
     if (amount > 0) out += '+';
     json::appendNumber(out, amount);
+    width += out.size() - from;
   };
   for (int k = 0; k < individual.chaosLineCount; ++k) {
     const ReportText& line = individual.chaosLines[static_cast<std::size_t>(k)];
@@ -130,17 +140,24 @@ void ChaosShortForms::append(const IndividualReport& individual, std::string& ou
     if (form == forms_.end()) {
       // A line the table cannot give: shown whole rather than lost.
       separate();
+      const std::size_t from = out.size();
       sjis::appendUtf8(out, line.sjis(), sjis::Invalid::Screen);
+      width += displayWidth(std::string_view(out).substr(from));
     } else if (form->second.bonusIndex >= 0) {
       raise(form->second.bonusIndex);
     } else {
       separate();
       out += form->second.text;
+      width += form->second.width;
     }
   }
   // Raises of rolls whose lines a later roll replaced: their effect stays.
   for (int index = 0; index < 8; ++index) raise(index);
-  if (first) out += kNoChaosFeatures;
+  if (first) {
+    out += kNoChaosFeatures;
+    width += kNoneWidth;
+  }
+  return width;
 }
 
 }  // namespace bestiaron

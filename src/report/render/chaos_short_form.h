@@ -20,12 +20,15 @@ class ChaosShortForms {
   // The short forms of the individual's chaos features, in the order of its
   // lines, then the raises whose lines a nested roll left off; UTF-8 without
   // any character of ambiguous width. kNoChaosFeatures without a chaos roll.
-  void append(const IndividualReport& individual, std::string& out) const;
+  // Returns the columns (displayWidth) of what it appended, which the forms
+  // know without measuring it again.
+  std::size_t append(const IndividualReport& individual, std::string& out) const;
 
  private:
   struct Form {
-    std::string text;     // UTF-8; empty for a raise
-    int bonusIndex = -1;  // a raise: the chaosBonus it raises
+    std::string text;       // UTF-8; empty for a raise
+    std::size_t width = 0;  // the columns of `text`
+    int bonusIndex = -1;    // a raise: the chaosBonus it raises
   };
   std::unordered_map<std::string, Form> forms_;  // by the line's Shift-JIS text
 };

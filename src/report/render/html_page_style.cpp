@@ -19,8 +19,8 @@ h1,h2,h3,p{margin:0}
 .roll h1{font-size:1rem;color:var(--green)}
 code{font-family:"Noto Sans Mono CJK JP","Osaka-Mono","MS Gothic",IPAGothic,monospace;font-size:.95em}
 .kind{margin-bottom:16px}
-.kind>header{border-bottom:2px solid var(--green);padding-bottom:4px;margin-bottom:8px;
-break-after:avoid;page-break-after:avoid}
+.lead{display:contents}
+.lead>header{grid-column:1/-1;border-bottom:2px solid var(--green);padding-bottom:4px}
 .kind h2{font-size:1.25rem}
 .facts{font-size:.85rem;color:var(--gold)}
 .desc{font-size:.85rem;margin-top:4px}
@@ -31,6 +31,10 @@ page-break-inside:avoid}
 .no{display:inline-block;min-width:2.2em;margin-right:.5em;padding:0 .3em;border:1px solid var(--green);
 border-radius:3px;text-align:center;font-size:.85em;color:var(--green)}
 .body{display:flex;flex-wrap:wrap;gap:4px 14px;align-items:flex-start}
+td.tk{text-align:left;white-space:normal;max-width:11.5em;line-height:1.1}
+.pts{font-size:.8rem;margin-top:3px;display:flex;flex-wrap:wrap;gap:0 1.2em}
+.pts b{font-weight:normal;color:var(--green)}
+.fill{display:inline-block;width:6em;height:.9em;border-bottom:1px solid #000;vertical-align:baseline}
 .col{display:flex;flex-direction:column;gap:4px}
 table{border-collapse:collapse;font-size:.8rem}
 th,td{padding:0 3px;text-align:right;white-space:nowrap;vertical-align:top}
@@ -50,7 +54,12 @@ td.t{text-align:left;white-space:normal}
 html{font-size:10pt;line-height:1.25}
 body{padding:0;max-width:none}
 .cards{display:block}
+.lead{display:block;break-inside:avoid;page-break-inside:avoid}
+.lead>header{margin-bottom:8px}
 .card{margin-bottom:3mm}
+.body{gap:3px 12px}
+.body .col{flex:1 1 24em;flex-direction:row;flex-wrap:wrap;gap:3px 12px;align-items:flex-start}
+.col .cm{flex-basis:100%}
 }
 )css";
 

@@ -1,7 +1,9 @@
 // The printable page of a roll.
 #include "report/render/html_renderer.h"
 
+#include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "report/render/html_page_style.h"
 #include "report/render/html_text.h"
@@ -18,6 +20,24 @@ using CardPart = HtmlPageRenderer::CardPart;
 constexpr std::size_t kKindsInTitle = 3;
 
 void appendInteger(std::string& out, std::int64_t v) { out += std::to_string(v); }
+
+// More than this many points are a blank field to write in, not boxes.
+constexpr double kMostTickBoxes = 40;
+
+// A box for each point of `value` as the sheet shows it, in groups of
+// five, which the eye counts at a glance; a blank field above
+// kMostTickBoxes; nothing for none.
+void appendTickBoxes(std::string& out, double value) {
+  const double n = std::round(value);
+  if (!(n <= kMostTickBoxes)) {  // NaN too
+    out += "<span class=\"fill\"></span>";
+    return;
+  }
+  for (int k = 0; k < n; ++k) {
+    if (k > 0 && k % 5 == 0) out += ' ';
+    out += "□";
+  }
+}
 
 void appendKindTitle(std::string& out, const KindReport& kind, std::string& scratch) {
   html::appendShiftJis(out, kind.name.sjis(), scratch);
@@ -93,16 +113,29 @@ void buildCharacteristics(CardBuilder& card, const KindReport& kind, const Built
   card.html("</tbody></table>");
 }
 
+// Boxes for the total hit points, the magic points and the fatigue points
+// (their numbers stand beside the characteristics), on a line of their own
+// below the tables.
+void buildPointTicks(CardBuilder& card) {
+  card.html("<p class=\"pts\">");
+  for (const auto& [label, ticks] :
+       {std::pair{"ＨＰ", Value::HitPointTicks}, std::pair{"ＭＰ", Value::MagicPointTicks},
+        std::pair{"ＦＰ", Value::FatiguePointTicks}})
+    card.html("<span><b>").utf8(label).html("</b> ").value(ticks).html("</span>\n");
+  card.html("</p>\n");
+}
+
 void buildLocations(CardBuilder& card, const KindReport& kind) {
   if (kind.locations.empty()) return;
   card.html(
       "<table class=\"loc\"><thead><tr><th>身体部位</th><th>近接</th><th>発射</th><th>ap</th>"
-      "<th>hp</th></tr></thead><tbody>");
+      "<th>hp</th><th>傷</th></tr></thead><tbody>");
   for (std::size_t r = 0; r < kind.locations.size(); ++r) {
     const KindLocation& l = kind.locations[r];
     card.html("<tr><th>").text(l.name.sjis()).html("</th><td class=\"t\">").text(l.melee.sjis());
     card.html("</td><td class=\"t\">").text(l.missile.sjis()).html("</td>");
-    card.cell(Value::LocationArmour, r).cell(Value::LocationHitPoints, r).html("</tr>");
+    card.cell(Value::LocationArmour, r).cell(Value::LocationHitPoints, r);
+    card.html("<td class=\"tk\">").value(Value::LocationTicks, r).html("</td></tr>");
   }
   card.html("</tbody></table>");
 }
@@ -185,9 +218,13 @@ void HtmlPageRenderer::beginRoll(const RollInfo& roll, std::string& out) {
 }
 
 void HtmlPageRenderer::beginKind(const KindReport& kind, std::string& out) {
+  if (leadOpen_) out += "</div>\n";
   if (kindOpen_) out += "</div>\n</section>\n";
   kindOpen_ = true;
-  out += "<section class=\"kind\">\n<header>\n<h2>";
+  // The heading and the first card in one block that a printed page does
+  // not break; on a screen the block is no box of its own.
+  leadOpen_ = true;
+  out += "<section class=\"kind\">\n<div class=\"cards\">\n<div class=\"lead\">\n<header>\n<h2>";
   html::appendShiftJis(out, kind.name.sjis(), scratch_);
   out += "</h2>\n<p class=\"facts\">カテゴリー：";
   appendInteger(out, kind.category);
@@ -210,7 +247,7 @@ void HtmlPageRenderer::beginKind(const KindReport& kind, std::string& out) {
     }
     out += "</p>\n";
   }
-  out += "</header>\n<div class=\"cards\">\n";
+  out += "</header>\n";
 
   CardBuilder card(card_, cardEnd_, scratch_);
   card.html("<article class=\"card\">\n<h3><span class=\"no\">").value(Value::Number);
@@ -221,7 +258,9 @@ void HtmlPageRenderer::beginKind(const KindReport& kind, std::string& out) {
   buildSkills(card, kind);
   buildWeapons(card, kind);
   buildCategoryModifiers(card, kind);
-  card.html("</div>\n</div>\n").value(Value::Chaos).html("</article>\n");
+  card.html("</div>\n</div>\n");
+  buildPointTicks(card);
+  card.value(Value::Chaos).html("</article>\n");
 }
 
 void HtmlPageRenderer::appendValue(const CardPart& part, const IndividualReport& ind,
@@ -286,6 +325,18 @@ void HtmlPageRenderer::appendValue(const CardPart& part, const IndividualReport&
         out += "</p>\n";
       }
       break;
+    case Value::LocationTicks:
+      appendTickBoxes(out, ind.locations[i].hitPoints);
+      break;
+    case Value::HitPointTicks:
+      appendTickBoxes(out, ind.hitPoints);
+      break;
+    case Value::MagicPointTicks:
+      appendTickBoxes(out, ind.magicPoints);
+      break;
+    case Value::FatiguePointTicks:
+      appendTickBoxes(out, ind.fatiguePoints);
+      break;
   }
 }
 
@@ -296,9 +347,13 @@ void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualRe
     appendValue(part, individual, out);
   }
   out += cardEnd_;
+  if (leadOpen_) out += "</div>\n";
+  leadOpen_ = false;
 }
 
 void HtmlPageRenderer::endRoll(std::string& out) {
+  if (leadOpen_) out += "</div>\n";
+  leadOpen_ = false;
   if (kindOpen_) out += "</div>\n</section>\n";
   kindOpen_ = false;
   out += "</main>\n</body>\n</html>\n";

@@ -1,7 +1,8 @@
 // `roll --format html`: one self-contained HTML5 page for the browser and
 // the printer. Each kind of creature gets its name, category, ID and
 // description once; each individual a card with every value of its sheet
-// in small tables, numbered as in the roll. The page is written as the roll
+// in small tables, numbered as in the roll, with boxes to tick off its hit
+// points, magic points and fatigue points. The page is written as the roll
 // goes: its head at the start, a card per individual, its end at the end.
 // The parts of a card that every individual of a kind shares are made once
 // per kind; a card is those parts with the individual's values between them.
@@ -53,6 +54,12 @@ class HtmlPageRenderer final : public RollRenderer {
     WeaponParry,
     WeaponArmour,
     Chaos,
+    // Boxes to tick off as the fight goes: the hit points of a location
+    // (by index) and of the whole, the magic and the fatigue points.
+    LocationTicks,
+    HitPointTicks,
+    MagicPointTicks,
+    FatiguePointTicks,
   };
   struct CardPart {
     std::string before;  // the page's text up to the value
@@ -66,6 +73,9 @@ class HtmlPageRenderer final : public RollRenderer {
   const BuiltInTables& tables_;
   HtmlPageContext context_;
   bool kindOpen_ = false;
+  // The kind's heading waits for its first card, to be printed on one page
+  // with it.
+  bool leadOpen_ = false;
   std::vector<CardPart> card_;
   std::string cardEnd_;
   std::string scratch_;  // a chaos line on its way to the page

@@ -120,6 +120,20 @@ KindValueRanges kindValueRanges(const KindReport& kind) {
                                                   : exactly(w.weaponAttack) + manipulation);
     r.weaponParry.push_back(w.weaponParry == -1 ? exactly(0) : exactly(w.weaponParry) + agility);
   }
+
+  // A skill takes its category's modifier: at most two primary influences
+  // added, two secondary ones and two primary ones taken away, whichever
+  // the category is.
+  ValueRange primary = c[0] - ten;
+  for (const ValueRange& v : c) {
+    primary.low = std::min(primary.low, v.low - 10);
+    primary.high = std::max(primary.high, v.high - 10);
+  }
+  const ValueRange secondaryInfluence{-5, 10, true};
+  const ValueRange modifier =
+      scaled(primary, 2) + scaled(secondaryInfluence, 2) - scaled(primary, 2);
+  for (std::size_t k = 0; k < kind.skills.size(); ++k)
+    r.skillValues.push_back(exactly(t.skills[k].skillPercent) + modifier);
   return r;
 }
 

@@ -29,6 +29,7 @@ struct KindValueRanges {
   // One for each of the kind's locations and weapons.
   std::vector<ValueRange> locationArmour, locationHitPoints;
   std::vector<ValueRange> weaponStrikeRank, weaponAttack, weaponParry;
+  std::vector<ValueRange> skillValues;  // one for each of the kind's skills
 };
 
 KindValueRanges kindValueRanges(const KindReport& kind);

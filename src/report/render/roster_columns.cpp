@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "report/render/json_writer.h"
+#include "report/render/location_name.h"
 #include "report/render/roster_bounds.h"
+#include "report/render/skill_short_name.h"
 #include "text/codec.h"
 #include "text/display_width.h"
 #include "text/sjis.h"
@@ -28,8 +30,14 @@ inline char* putValue(char* p, float v) {
   if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
     const auto whole = static_cast<unsigned>(v);
     if (static_cast<float>(whole) == v) {
-      if (whole >= 10) *p++ = static_cast<char>('0' + whole / 10);
-      *p++ = static_cast<char>('0' + whole % 10);
+      // Two digits from a table: cheaper than a division and a remainder.
+      static constexpr char kTwoDigits[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      const char* digits = kTwoDigits + 2 * whole;
+      if (whole >= 10) *p++ = digits[0];
+      *p++ = digits[1];
       return p;
     }
   }
@@ -50,15 +58,6 @@ char* putOtherValue(char* p, float v) {
   json::appendNumber(digits, v);
   std::memcpy(p, digits.data(), digits.size());
   return p + digits.size();
-}
-
-// A location's name without the blanks that space it out on the sheet
-// ("右  脚" is "右脚", "腕　１" is "腕１").
-std::string shortLocationName(std::string_view sjisName) {
-  std::string out;
-  for (const sjis::Char& c : sjis::Chars(sjisName))
-    if (c.codePoint != U' ' && c.codePoint != U'\u3000') out.append(c.bytes);
-  return out;
 }
 
 RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
@@ -103,10 +102,11 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
   columns_.push_back(column("DB", 4, true));
   columns_.push_back(numberColumn("DEX.SR", r.dexStrikeRank));
   locationCount_ = kind.locations.size();
+  skillCount_ = kind.skills.size();
   for (std::size_t k = 0; k < kind.locations.size(); ++k) {
     const int armour = numberWidth(r.locationArmour[k]);
     const int hp = numberWidth(r.locationHitPoints[k]);
-    const RosterCell name = rosterText(shortLocationName(kind.locations[k].name.sjis()));
+    const RosterCell name = rosterText(unpaddedLocationName(kind.locations[k].name.sjis()));
     columns_.push_back(column(name.text, armour == 0 || hp == 0 ? 0 : armour + 1 + hp, true));
   }
   for (std::size_t k = 0; k < kind.weapons.size(); ++k) {
@@ -122,16 +122,42 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
     for (std::size_t i = first; i < columns_.size(); ++i)
       columns_[i].group = static_cast<int>(k) + 1;
   }
+  // Each skill's percentage under its short name.
+  for (std::size_t k = 0; k < kind.skills.size(); ++k)
+    columns_.push_back(numberColumn(skillShortName(kind.skills[k].number), r.skillValues[k]));
   columns_.push_back(column("混沌の諸相", 0, false));
   // Two numbers and a slash for a location, a number for the rest.
   cellBytes_ = columns_.size() * (2 * kNumberBytes + 1);
-  for (const RosterCell& t : weaponTexts_) cellBytes_ += t.text.size();
+  for (const RosterCell& t : weaponTexts_) {
+    cellBytes_ += t.text.size();
+    paddedWeaponTexts_.push_back(t.text + std::string(RosterCells::kSlack, ' '));
+  }
 
-  title_ = rosterText(kind.name.sjis()).text + " (" + std::to_string(kind.category) + ":" +
-           std::to_string(kind.id) + ") " + std::to_string(kind.count) + "体  移動 " +
-           rosterText(kind.move[0].sjis()).text + " / " + rosterText(kind.move[1].sjis()).text;
+  titleName_ = rosterText(kind.name.sjis()).text;
+  std::string rest = " (" + std::to_string(kind.category) + ":" + std::to_string(kind.id) + ") " +
+                     std::to_string(kind.count) + "体  移動 " +
+                     rosterText(kind.move[0].sjis()).text + " / " +
+                     rosterText(kind.move[1].sjis()).text;
   // A creature without a second move text ends its title at the slash.
-  title_.erase(title_.find_last_not_of(' ') + 1);
+  rest.erase(rest.find_last_not_of(' ') + 1);
+  titleRest_ = rest;
+  title_ = titleName_ + titleRest_;
+}
+
+std::string RosterColumns::titleWithin(std::size_t columns) const {
+  if (displayWidth(title_) <= columns) return title_;
+  // The name cut at a character, marked by "..." where its end was.
+  const std::size_t restWidth = displayWidth(titleRest_) + 3;
+  const std::size_t room = columns > restWidth ? columns - restWidth : 0;
+  std::size_t width = 0, end = 0;
+  for (std::size_t i = 0; i < titleName_.size();) {
+    const std::size_t from = i;
+    utf8::decode(titleName_, i);
+    width += displayWidth(std::string_view(titleName_).substr(from, i - from));
+    if (width > room) break;
+    end = i;
+  }
+  return titleName_.substr(0, end) + "..." + titleRest_;
 }
 
 void RosterColumns::labels(RosterCells& cells) const {
@@ -148,7 +174,7 @@ void RosterColumns::labels(RosterCells& cells) const {
 
 void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const {
   cells.chaos_.clear();
-  chaos_.append(ind, cells.chaos_);
+  const std::size_t chaosWidth = chaos_.append(ind, cells.chaos_);
   const std::string_view bonus = ind.damageBonusText();
   const std::size_t room = cellBytes_ + bonus.size() + cells.chaos_.size() + RosterCells::kSlack;
   if (cells.bytes_.size() < room) cells.bytes_.resize(room);
@@ -194,15 +220,27 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     }
     number(l.hitPoints);
   }
+  // A text with kSlack bytes of room after it.
+  auto paddedText = [&](std::size_t k) {
+    const std::size_t size = weaponTexts_[k].text.size();
+    const char* from = paddedWeaponTexts_[k].data();
+    if (size <= RosterCells::kSlack)
+      std::memcpy(p, from, RosterCells::kSlack);
+    else
+      std::memcpy(p, from, size);
+    p += size;
+    endCell(weaponTexts_[k].width);
+  };
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
     const WeaponLineValues& w = ind.weapons[k];
-    text(weaponTexts_[2 * k].text, weaponTexts_[2 * k].width);
+    paddedText(2 * k);
     number(w.strikeRank);
     number(w.attack);
     number(w.parry);
-    text(weaponTexts_[2 * k + 1].text, weaponTexts_[2 * k + 1].width);
+    paddedText(2 * k + 1);
   }
-  text(cells.chaos_, static_cast<int>(displayWidth(cells.chaos_)));
+  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.skillValues[k]);
+  text(cells.chaos_, static_cast<int>(chaosWidth));
 }
 
 }  // namespace bestiaron

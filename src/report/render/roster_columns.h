@@ -105,14 +105,21 @@ class RosterColumns {
   // The line that introduces the kind: its name, reference, count and
   // movement (UTF-8).
   const std::string& title() const { return title_; }
+  // The title within `columns` columns: a long name cut, marked by "...".
+  std::string titleWithin(std::size_t columns) const;
 
  private:
   const ChaosShortForms& chaos_;
   std::vector<RosterColumn> columns_;
   std::size_t locationCount_ = 0;
+  std::size_t skillCount_ = 0;
   std::vector<RosterCell> weaponTexts_;  // name and damage of each weapon
-  std::size_t cellBytes_ = 0;            // the most the cells but the damage bonus and chaos take
+  // The same texts, each followed by RosterCells::kSlack blanks, so that a
+  // short one is copied by a move of that fixed size.
+  std::vector<std::string> paddedWeaponTexts_;
+  std::size_t cellBytes_ = 0;  // the most the cells but the damage bonus and chaos take
   std::string title_;
+  std::string titleName_, titleRest_;  // the title's name and what follows it
 };
 
 // A creature file's text for a roster: control and stray bytes as "?", an

@@ -6,6 +6,7 @@
 
 #include "report/render/chaos_short_form.h"
 #include "report/render/json_writer.h"
+#include "report/render/location_name.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -121,7 +122,7 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   locations_.clear();
   for (const KindLocation& l : kind.locations) {
     std::string& s = locations_.emplace_back(",");
-    appendText(s, l.name);
+    appendText(s, ReportText(unpaddedLocationName(l.name.sjis())));
     s += ',';
     appendText(s, l.melee);
     s += ',';

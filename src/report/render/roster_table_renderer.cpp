@@ -53,7 +53,7 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
 
   if (!firstKind_) out += '\n';
   firstKind_ = false;
-  out += columns_->title();
+  out += columns_->titleWithin(static_cast<std::size_t>(kLineWidth));
   out += '\n';
   columns_->labels(cells_);
   appendLines(cells_, out);
@@ -104,7 +104,9 @@ void RosterTableRenderer::appendLines(const RosterCells& cells, std::string& out
     blanks += start - at + pad;
     const std::string_view text = cells.text(i);
     std::size_t shown = text.size();
-    while (shown > 0 && text[shown - 1] == ' ') --shown;
+    // Numbers end in no blank; only texts are trimmed.
+    if (!c.rightAligned)
+      while (shown > 0 && text[shown - 1] == ' ') --shown;
     if (shown > 0) {
       p = putBlanks(p, static_cast<std::size_t>(blanks));
       cells.put(i, p);
