@@ -145,7 +145,7 @@ struct Rival {
 
 constexpr Rival kRivals[] = {
     {"馬", "乗用馬"}, {"人", "人間の農夫"}, {"人間", "人間の農夫"},
-    {"狼", "灰色狼"}, {"鹿", "森の鹿"},     {"海豚", "海豚"},
+    {"狼", "灰色狼"}, {"鹿", "大角鹿"},     {"海豚", "海豚"},
 };
 
 TEST(BestiaryAgreement, FasterThanMeansAHigherMovement) {
