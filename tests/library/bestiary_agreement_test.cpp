@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/bundled_creatures.h"
-#include "text/numbers.h"
 #include "text/codec.h"
+#include "text/numbers.h"
 #include "text/sjis.h"
 
 namespace bestiaron {
@@ -71,11 +71,12 @@ struct SizeWord {
 };
 
 constexpr SizeWord kSizeWords[] = {
-    {"手のひら", 0, 2},  {"猫", 1, 5},        {"人の腰", 4, 9},      {"子ども", 4, 12},
-    {"犬", 3, 14},       {"羊", 6, 14},       {"人の背丈", 8, 20},   {"人", 8, 20},
-    {"仔馬", 12, 22},    {"馬", 20, 40},      {"牛", 20, 40},        {"城門", 55, 999},
-    {"人の背丈の倍", 25, 40}, {"人の倍", 25, 40}, {"人間の倍", 25, 40}, {"人の二倍", 25, 40},
-    {"人の三倍", 40, 60},
+    {"手のひら", 0, 2},       {"猫", 1, 5},         {"人の腰", 4, 9},
+    {"子ども", 4, 12},        {"犬", 3, 14},        {"羊", 6, 14},
+    {"人の背丈", 8, 20},      {"人", 8, 20},        {"仔馬", 12, 22},
+    {"馬", 20, 40},           {"牛", 20, 40},       {"城門", 55, 999},
+    {"人の背丈の倍", 25, 40}, {"人の倍", 25, 40},   {"人間の倍", 25, 40},
+    {"人の二倍", 25, 40},     {"人の三倍", 40, 60},
 };
 
 // The scale word that ends just before `at`, the longest one that fits.
@@ -189,10 +190,10 @@ int weaponsNamed(const CreatureTemplate& t, std::string_view noun) {
 }
 
 constexpr std::string_view kWeaponNouns[] = {"刀", "剣", "槍", "斧", "弓", "鋤", "鶴嘴", "棍棒",
-                                             "杖", "網", "縄", "銛", "鎚", "鎌", "叉", "吹き矢"};
+                                             "杖", "網", "縄", "銛", "鎚", "鎌", "叉",   "吹き矢"};
 // What a clause says the creature does with a weapon it holds.
-constexpr std::string_view kWielding[] = {"を手に", "を担いで", "を振るう", "を振りかざ",
-                                          "を振り回", "を構え",  "で襲",     "で頭上から"};
+constexpr std::string_view kWielding[] = {"を手に",   "を担いで", "を振るう", "を振りかざ",
+                                          "を振り回", "を構え",   "で襲",     "で頭上から"};
 
 // The clauses of a sentence, split at its commas.
 std::vector<std::string> clauses(const std::string& sentence) {
@@ -204,8 +205,8 @@ std::vector<std::string> clauses(const std::string& sentence) {
   return out;
 }
 
-constexpr std::string_view kPraise[] = {"は鋭", "が鋭", "も鋭", "は利", "が利", "もよく利",
-                                        "がよく利", "はよく利"};
+constexpr std::string_view kPraise[] = {"は鋭", "が鋭",     "も鋭",     "は利",
+                                        "が利", "もよく利", "がよく利", "はよく利"};
 
 // What the text claims that the sheet lacks, one finding per claim.
 std::vector<std::string> missingWeaponsAndSkills(const std::string& text,
@@ -225,7 +226,7 @@ std::vector<std::string> missingWeaponsAndSkills(const std::string& text,
       }
     }
   // A praised sense: the organ, then within a few characters a particle and the
-// praise ("目と耳は鋭く", "鼻がよく利く"; not "鼻面と鋭い牙").
+  // praise ("目と耳は鋭く", "鼻がよく利く"; not "鼻面と鋭い牙").
   struct Sense {
     std::string_view organ;
     int skill;
@@ -234,10 +235,9 @@ std::vector<std::string> missingWeaponsAndSkills(const std::string& text,
     for (std::size_t at = text.find(s.organ); at != std::string::npos;
          at = text.find(s.organ, at + 1)) {
       const std::string_view after = std::string_view(text).substr(at, 5 * 3);
-      const bool praised = std::any_of(
-          std::begin(kPraise), std::end(kPraise), [&](std::string_view p) { return contains(after, p); });
-      if (praised &&
-          !hasSkill(t, {s.skill}) && !(s.skill == 32 && hasSkill(t, {31})))
+      const bool praised = std::any_of(std::begin(kPraise), std::end(kPraise),
+                                       [&](std::string_view p) { return contains(after, p); });
+      if (praised && !hasSkill(t, {s.skill}) && !(s.skill == 32 && hasSkill(t, {31})))
         missing.push_back(std::string(s.organ) + " is praised: skill " + std::to_string(s.skill));
     }
   for (std::size_t at = text.find("言葉を"); at != std::string::npos;
@@ -245,8 +245,7 @@ std::vector<std::string> missingWeaponsAndSkills(const std::string& text,
     const std::string_view after = std::string_view(text).substr(at + 9, 12);
     const bool speaks = (after.substr(0, 3) == "話" || after.substr(0, 3) == "操") &&
                         !contains(after, "話さない") && !contains(after, "話せない");
-    if (speaks && !hasSkill(t, {11, 12}))
-      missing.push_back("speaks a language: skill 11 or 12");
+    if (speaks && !hasSkill(t, {11, 12})) missing.push_back("speaks a language: skill 11 or 12");
   }
   return missing;
 }
@@ -366,6 +365,49 @@ TEST(BestiaryAgreement, AStatedArmourStopsWhatTheTextSaysItStops) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Special effects and poisons in one form that a game master can resolve: an
+// entry that starts with the effect in 【】, names the roll (A対B on the
+// resistance table) and says on its line or the next what a loser suffers;
+// a poison is "CON対強度Nの毒".
+
+bool isDice(std::string_view text) { return averageDamage(text).has_value(); }
+
+// What a description lacks for the effects and poisons of its weapon lines.
+std::vector<std::string> missingEntries(const BundledCreature& c) {
+  std::vector<std::string> missing;
+  std::vector<std::string> lines;
+  for (int i = 0; i < loopCount(c.tmpl.noteCount); ++i)
+    lines.push_back(sjis::toUtf8(c.tmpl.noteLine[i]));
+  bool anyEntry = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("【", 0) != 0) continue;
+    anyEntry = true;
+    const std::string withNext = lines[i] + (i + 1 < lines.size() ? lines[i + 1] : "");
+    if (!contains(lines[i], "対")) missing.push_back("no A対B roll: " + lines[i]);
+    if (!contains(withNext, "負け")) missing.push_back("no loser's lot: " + lines[i]);
+    if (lines[i].rfind("【毒】", 0) == 0 && !contains(lines[i], "CON対強度"))
+      missing.push_back("a poison is CON対強度N: " + lines[i]);
+  }
+  bool effect = false;
+  bool poison = false;
+  for (int i = 0; i < loopCount(c.tmpl.weaponCount); ++i) {
+    const std::string damage = sjis::toUtf8(c.tmpl.weapons[i].weaponDamage);
+    effect = effect || (damage != "-" && !isDice(damage));
+    poison = poison || contains(damage, "毒");
+  }
+  if (effect && !anyEntry) missing.push_back("an effect without its 【】 entry");
+  const std::string text = description(c);
+  if (poison && !(contains(text, "CON対強度") && contains(text, "の毒")))
+    missing.push_back("a poison without CON対強度Nの毒");
+  return missing;
+}
+
+TEST(BestiaryAgreement, EverySpecialEffectAndPoisonHasItsEntryInTheOneForm) {
+  for (const auto& c : bundledLibrary().creatures)
+    for (const auto& finding : missingEntries(c)) ADD_FAILURE() << who(c) << ": " << finding;
 }
 
 }  // namespace
