@@ -405,6 +405,24 @@ std::vector<std::string> missingEntries(const BundledCreature& c) {
   return missing;
 }
 
+TEST(BestiaryAgreement, TheEffectCheckReadsTheWeaponLinesAndTheEntries) {
+  BundledCreature c;
+  c.tmpl.weaponCount = 2;
+  c.tmpl.weapons[0].weaponName = sjis::lit("投網");
+  c.tmpl.weapons[0].weaponDamage = sjis::lit("捕獲");
+  c.tmpl.weapons[1].weaponName = sjis::lit("毒牙");
+  c.tmpl.weapons[1].weaponDamage = sjis::lit("1d4,毒");
+  c.tmpl.noteCount = 1;
+  c.tmpl.noteLine[0] = sjis::lit("網を投げ、毒の牙で噛む。");
+  EXPECT_EQ(missingEntries(c).size(), 2u);
+  c.tmpl.noteCount = 3;
+  c.tmpl.noteLine[1] = sjis::lit("【捕獲】投網が当たればDEX対DEX。負ければ絡まる。");
+  c.tmpl.noteLine[2] = sjis::lit("【毒】牙はCON対強度6の毒。負ければHPを6点、勝てば3点失う。");
+  EXPECT_TRUE(missingEntries(c).empty());
+  c.tmpl.noteLine[2] = sjis::lit("【毒】牙の毒は強い。");
+  EXPECT_EQ(missingEntries(c).size(), 4u);
+}
+
 TEST(BestiaryAgreement, EverySpecialEffectAndPoisonHasItsEntryInTheOneForm) {
   for (const auto& c : bundledLibrary().creatures)
     for (const auto& finding : missingEntries(c)) ADD_FAILURE() << who(c) << ": " << finding;
