@@ -281,8 +281,8 @@ expect_eq "names begun, of an encounter" "人間の傭兵 人間の山賊 人間
 # Names fold as the program folds them: hiragana, half-width katakana and
 # full-width letters find the katakana and hiragana of a name.
 expect_eq "a name begun in hiragana" "ハイエナ" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll はいえ')"
-expect_eq "a name begun in half-width katakana" "からくり番犬" \
-  "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll ｶﾗｸ')"
+expect_eq "a name begun in half-width katakana" "せせらぎの子" \
+  "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll ｾｾﾗ')"
 expect_eq "a name begun with a voiced mark" "つむじ風の子" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron roll ﾂﾑｼﾞ')"
 expect_eq "a name for stats" "狼の群れ長" "$(BESTIARON_DATA_DIR=$share offered 'bestiaron stats 狼の')"
 expect_eq "nothing to offer for the text to find" "" "$(offered 'bestiaron find ')"
