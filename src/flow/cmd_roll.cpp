@@ -17,6 +17,7 @@
 #include "flow/commands.h"
 #include "flow/creature_reference.h"
 #include "flow/html_page.h"
+#include "flow/roll_capture.h"
 #include "flow/roll_page_file.h"
 #include "flow/save_file.h"
 #include "flow/saved_sheet.h"
@@ -29,6 +30,7 @@
 #include "report/roster_csv_renderer.h"
 #include "report/roster_markdown_renderer.h"
 #include "report/roster_table_renderer.h"
+#include "report/tee_renderer.h"
 #include "text/codec.h"
 #include "ui/machine_banner.h"
 #include "ui/screen_png.h"
@@ -112,7 +114,8 @@ struct Renderers {
 std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
                                    const BuiltInTables& tables,
                                    std::vector<CreatureTemplate>& templates,
-                                   std::vector<EncounterGroup>& groups, std::ostream& err) {
+                                   std::vector<EncounterGroup>& groups, std::ostream& err,
+                                   RollCapture* capture) {
   std::vector<ResolvedCreature> creatures;
   try {
     creatures = resolveCreatureReferences(catalogue, options.creatures);
@@ -136,18 +139,21 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
                          catalogue.index(c.category), c.id, tables, templates[k]);
     const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
     groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+    if (capture != nullptr)
+      captureKind(options.dataDir, catalogue, tables, groups.back(), *capture);
   }
   return std::nullopt;
 }
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, RollCapture* capture = nullptr) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
   std::vector<CreatureTemplate> templates;
   Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
+  if (capture != nullptr) encounter.firstNumber = capture->firstNumber;
   if (const auto status =
-          encounterGroups(options, catalogue, tables, templates, encounter.groups, err))
+          encounterGroups(options, catalogue, tables, templates, encounter.groups, err, capture))
     return *status;
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
@@ -170,12 +176,20 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   std::optional<RollPageFile> pageFile;
   if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
   RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
-  const bool written =
-      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
-                    [&out](std::string_view block) {
-                      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-                      return static_cast<bool>(out);
-                    });
+  // `keep`: the JSON lines of the same roll, for the snapshot.
+  JsonLinesRenderer snapshot;
+  std::optional<TeeRenderer> captured;
+  if (capture != nullptr)
+    captured.emplace(shown, snapshot, [capture](std::string_view block) {
+      capture->jsonLines.append(block);
+      return true;
+    });
+  RollRenderer& kept = captured ? static_cast<RollRenderer&>(*captured) : shown;
+  const bool written = rollEncounter(
+      encounter, tables, pageFile ? pageFile->around(kept) : kept, [&out](std::string_view block) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        return static_cast<bool>(out);
+      });
   if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
   if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
@@ -183,6 +197,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 }
 
 }  // namespace
+
+int runRollCapturing(const RollOptions& options, std::ostream& out, std::ostream& err,
+                     RollCapture& capture) {
+  capture.seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : timeOfDaySeed();
+  return rollIndividuals(options, capture.seed, out, err, &capture);
+}
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   if (options.html && !namesAFile(*options.html)) {

@@ -15,6 +15,7 @@
 #include "flow/file_problems.h"
 #include "flow/help_text.h"
 #include "flow/stats_command.h"
+#include "flow/store_command_line.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 
@@ -425,6 +426,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App* tablesCommand = addTablesCommand(app, tables);
   CLI::App* encodeCommand = addEncodeCommand(app, encode);
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
+  const auto storeCommands = addStoreCommands(app);
   try {
     app.parse(argc, argv);
     if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
@@ -436,6 +438,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
     if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
     if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
+    if (const auto status = runStoreCommand(*storeCommands)) return *status;
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
