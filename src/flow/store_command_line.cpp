@@ -79,7 +79,7 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
                   "markdown, csv or html")
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"sheet", "json", "table", "markdown", "csv", "html"}));
-  cmd->add_option("--note", c.keep.note, "A note kept with the encounter")->type_name("TEXT");
+  cmd->add_option("--note", c.keep.note, "A note kept with the encounter")->type_name("NOTE");
   cmd->add_flag("--replace", c.keep.replace, "Replace an encounter of the same name");
   cmd->add_flag("--add", c.keep.add,
                 "Roll the creatures as reinforcements into the kept encounter NAME, numbered on "

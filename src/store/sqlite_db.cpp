@@ -1,6 +1,8 @@
 // The SQLite connection and statements.
 #include "store/sqlite_db.h"
 
+#include <cerrno>
+
 namespace bestiaron::store {
 
 namespace {
@@ -49,7 +51,16 @@ void Database::fail(int rc, std::string_view doing) const {
   std::string why = sqlite3_errstr(rc);
   if (db_ != nullptr && sqlite3_errcode(db_) == rc) why = sqlite3_errmsg(db_);
   std::string message = "store " + file_.string() + ": " + std::string(doing) + ": " + why;
-  if ((rc & 0xFF) == SQLITE_FULL) message += " (the disk is full; nothing was changed)";
+  const int system = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+  // A write that failed is most often a disk without room; SQLite does not
+  // always keep the errno of it.
+  const bool noRoom = (rc & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EFBIG ||
+                      rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_SHMSIZE ||
+                      rc == SQLITE_IOERR_TRUNCATE;
+  if (noRoom) {
+    message += " (no room left on the disk, or the file-size limit reached); nothing was changed";
+    throw StoreError(StoreError::Kind::Full, message);
+  }
   throw StoreError(kindOf(rc), message);
 }
 

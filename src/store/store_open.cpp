@@ -2,6 +2,8 @@
 // case and the migration with its backup.
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "store/store.h"
@@ -31,6 +33,14 @@ std::string immutableUri(const std::filesystem::path& file) {
   return uri + "?immutable=1";
 }
 
+bool hasSqliteMagic(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char magic[16] = {};
+  in.read(magic, sizeof magic);
+  return in.gcount() == 16 &&
+         std::string_view(magic, 16) == std::string_view("SQLite format 3", 16);
+}
+
 struct Header {
   std::int64_t applicationId = 0;
   std::int64_t version = 0;
@@ -48,7 +58,10 @@ Header readHeader(Database& db) {
     if (s.step()) h.objects = s.integer(0);
   } catch (const StoreError& e) {
     if (e.kind() == StoreError::Kind::NotOurs)
-      throw StoreError(StoreError::Kind::NotOurs, refusal(db.file(), "not an SQLite database"));
+      throw StoreError(StoreError::Kind::NotOurs,
+                       refusal(db.file(), hasSqliteMagic(db.file())
+                                              ? "a damaged SQLite database, cut short perhaps"
+                                              : "not an SQLite database"));
     throw;
   }
   return h;
@@ -121,9 +134,6 @@ void backUp(Database& db, int version) {
 }
 
 std::unique_ptr<Store> openForWriting(const std::filesystem::path& file) {
-  // A write past the file-size limit then fails with EFBIG, reported as a
-  // full disk, instead of ending the program half way.
-  std::signal(SIGXFSZ, SIG_IGN);
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -167,6 +177,10 @@ std::filesystem::path backupPath(const std::filesystem::path& file, int version)
 }
 
 std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Access access) {
+  // A write past the file-size limit (the -shm file of a reader too) then
+  // fails with EFBIG, reported as a full disk, instead of ending the
+  // program half way.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (access == Access::Write) return openForWriting(file);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return nullptr;
