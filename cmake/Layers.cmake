@@ -1,7 +1,7 @@
 # One static library per layer of src/, each linking only the layers below it:
 #
 #   text <- library <- dice <- chaos <- generation <- report, stats <- ui <- flow
-#   text <- store <- flow
+#   text <- store <- ui (the tracker screen), flow
 #
 # A layer's include root (build/layers/<layer>) holds only a link to its own
 # folder, so its code can name its own headers ("library/...") and, through

@@ -187,11 +187,7 @@ std::string changedLine(const store::EncounterState& s, const Action& a) {
 }  // namespace
 
 int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.words.empty()) {
-    err << "track: the tracker screen is not built yet; give an action: track NAME hit|heal|"
-           "armour|spend|note|out|in|where|round|pc|remove|undo ...\n";
-    return kExitUsage;
-  }
+  if (options.words.empty()) return runTrackerScreen(options, err);
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     store::Transaction t(kept->db());

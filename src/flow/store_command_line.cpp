@@ -138,7 +138,9 @@ void addLists(CLI::App& app, StoreCommandLine& c) {
 
 void addTrack(CLI::App& app, StoreCommandLine& c) {
   CLI::App* cmd = c.trackCommand =
-      app.add_subcommand("track", "Track the fight of a kept encounter: one action");
+      app.add_subcommand("track",
+                         "Track the fight of a kept encounter: one action, or the "
+                         "tracker screen without one");
   cmd->add_option("NAME", c.track.name, "The encounter's name")->required();
   cmd->add_option("ACTION", c.track.words, "The action and its arguments (see below)");
   cmd->add_flag("--through-armour", c.track.throughArmour,
@@ -156,7 +158,7 @@ void addTrack(CLI::App& app, StoreCommandLine& c) {
       "  round                   the next melee round\n"
       "  pc LABEL SR             a participant that is no creature\n"
       "  undo                    take back the last action\n"
-      "Each prints the changed line of the roster.\n"
+      "Each prints the changed line of the roster. Without an action: the tracker screen.\n"
       "Exit status: 0 done, 1 the store cannot be read or written, 2 a usage error (a wrong N,\n"
       "LOCATION or amount, with the candidates); nothing is changed then.");
 }

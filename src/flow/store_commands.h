@@ -61,5 +61,7 @@ struct TrackOptions {
   std::filesystem::path store;
 };
 int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err);
+// The tracker screen (track NAME without an action), in the terminal.
+int runTrackerScreen(const TrackOptions& options, std::ostream& err);
 
 }  // namespace bestiaron

@@ -106,16 +106,27 @@ TEST(StoreReliability, KillNineLosesNoAcknowledgedActionAndLeavesTheDatabaseWhol
   TempDir dir;
   const std::string store = dir.file("s.db").string();
   keep(store);
+  // How long one action takes here (a sanitizer build is many times
+  // slower): the kills land anywhere from its start to a little after its end.
+  std::chrono::microseconds span{0};
+  for (int k = 0; k < 3; ++k) {
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_EQ(
+        waitFor(start({"track", "e", "note", "1", "w" + std::to_string(k), "--store", store})), 0);
+    span = std::max(span, std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - begun));
+  }
+  const auto range = static_cast<std::uint32_t>(span.count() * 6 / 5 + 1);
   std::mt19937 random(20270103);
   std::set<int> acknowledged, started;
   int kills = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (int k = 0; k < 400 && std::chrono::steady_clock::now() < deadline; ++k) {
     started.insert(k);
     const pid_t pid = start({"track", "e", "note", "1", "n" + std::to_string(k), "--store", store});
     // Somewhere in the few milliseconds the action takes: before, during or
     // after its commit.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % range));
     const bool killed = ::kill(pid, SIGKILL) == 0;
     const int status = waitFor(pid);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -133,6 +144,7 @@ TEST(StoreReliability, KillNineLosesNoAcknowledgedActionAndLeavesTheDatabaseWhol
   std::set<int> logged;
   for (const auto& action : logOf(store)) {
     const std::string text = action["text"];
+    if (text[0] == 'w') continue;  // the ones timed
     const int k = std::stoi(text.substr(1));
     EXPECT_TRUE(logged.insert(k).second) << "twice: " << text;
     EXPECT_EQ(started.count(k), 1u) << text;
