@@ -36,10 +36,8 @@ std::string jsonLines(const store::KeptEncounter& encounter, const store::Encoun
 
 // The groups of the first roll, as the page's command to roll it again has them.
 HtmlPageContext pageContext(const store::KeptEncounter& encounter,
-                            std::vector<CreatureTemplate>& templates,
                             std::vector<EncounterGroup>& groups) {
   const store::KeptRoll& first = encounter.rolls.front();
-  templates.resize(first.kinds.size());
   for (const store::KeptKind& k : first.kinds)
     groups.push_back({k.category, k.id, k.name, nullptr, k.count, k.chaos});
   return htmlPageContext(groups, first.dataDir, first.seed, first.skip);
@@ -54,10 +52,9 @@ std::string rendered(const store::KeptEncounter& encounter, const store::Encount
     shown.push_back(i == nullptr || !i->removed);
   }
   std::string out;
-  std::vector<CreatureTemplate> templates;
   std::vector<EncounterGroup> groups;
   if (format == "html") {
-    HtmlPageRenderer page(tables, pageContext(encounter, templates, groups));
+    HtmlPageRenderer page(tables, pageContext(encounter, groups));
     renderKeptRolls(encounter.rolls, tables, page, shown, out);
     const std::string section = stateSection(state, format);
     const auto body = out.rfind("</body>");
