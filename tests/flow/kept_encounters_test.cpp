@@ -82,6 +82,34 @@ TEST_F(KeptEncounters, KeepPrintsWhatRollPrintsAndShowPrintsItAgainWhateverTheFi
     }
 }
 
+// The record kept of each kind rolls it again: for every bundled creature,
+// the first and last of a file among them.
+TEST_F(KeptEncounters, EveryBundledCreatureIsKeptSoThatItRollsTheSameAgain) {
+  std::vector<std::string> keep = {"keep", "all"};
+  for (int c = 1; c <= 3; ++c) {
+    std::istringstream list(runBestiaron({"list", std::to_string(c), "--data-dir", kData}).out);
+    for (std::string line; std::getline(list, line);)
+      keep.push_back(std::to_string(c) + ":" + line.substr(0, line.find('\t')));
+  }
+  ASSERT_GT(keep.size(), 100u);
+  std::vector<std::string> roll(keep.begin() + 2, keep.end());
+  roll.insert(roll.begin(), "roll");
+  for (auto* args : {&keep, &roll}) args->insert(args->end(), {"--seed", "9", "--data-dir", kData});
+  const auto kept = run(keep);
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(run({"show", "all"}).out, runBestiaron(roll).out);
+}
+
+TEST_F(KeptEncounters, RollKeepsNothing) {
+  const auto home = dir_.path() / "home";
+  std::filesystem::create_directories(home);
+  const auto r = testing::runProgram({"env", "-u", "XDG_DATA_HOME", "-u", "BESTIARON_STORE",
+                                      "HOME=" + home.string(), BESTIARON_EXE, "roll", "1:1",
+                                      "--data-dir", kData});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+}
+
 TEST_F(KeptEncounters, NamesAreFoldedUniqueAndReplacedOnlyWhenAsked) {
   ASSERT_EQ(run({"keep", "Ｗｏｌｆ Pack", "1:1", "--seed", "1", "--data-dir", kData}).status, 0);
   const auto again = run({"keep", "wolf pack", "1:2", "--seed", "2", "--data-dir", kData});
