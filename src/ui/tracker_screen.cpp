@@ -8,6 +8,7 @@
 
 #include "text/codec.h"
 #include "text/sjis.h"
+#include "ui/category_menu.h"
 #include "ui/keys.h"
 
 namespace bestiaron {
@@ -131,7 +132,13 @@ bool askLine(Screen& screen, KeySource& keys, std::string_view promptUtf8, std::
 }  // namespace
 
 void drawTracker(Screen& s, const TrackerView& v) {
+  s.setScrollWindow(1, kScreenRows);
   s.clearAll();
+  // The background and lower panel of every screen of the program; the
+  // panel lies behind the locations, the message and the keys.
+  s.setPalette(8, 0x050);
+  s.setPalette(9, 0x333);
+  paintBackground(s);
   const store::EncounterState& state = *v.state;
   std::string turn;
   if (!v.order.empty()) turn = participantLine(state, v.order[static_cast<std::size_t>(v.turn)]);
