@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -107,7 +108,10 @@ TEST(StoreReliability, KillNineLosesNoAcknowledgedActionAndLeavesTheDatabaseWhol
   const std::string store = dir.file("s.db").string();
   keep(store);
   // How long one action takes here (a sanitizer build is many times
-  // slower): the kills land anywhere from its start to a little after its end.
+  // slower, a loaded machine slower still): the kills land anywhere from its
+  // start to a little after its end, the range narrowed after each action
+  // that finished first and widened after each kill, so that about half of
+  // them are killed whatever the speed.
   std::chrono::microseconds span{0};
   for (int k = 0; k < 3; ++k) {
     const auto begun = std::chrono::steady_clock::now();
@@ -116,23 +120,27 @@ TEST(StoreReliability, KillNineLosesNoAcknowledgedActionAndLeavesTheDatabaseWhol
     span = std::max(span, std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - begun));
   }
-  const auto range = static_cast<std::uint32_t>(span.count() * 6 / 5 + 1);
+  double range = static_cast<double>(span.count()) * 1.2 + 1;
   std::mt19937 random(20270103);
   std::set<int> acknowledged, started;
   int kills = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (int k = 0; k < 400 && std::chrono::steady_clock::now() < deadline; ++k) {
+  for (int k = 0; k < 1500 && kills < 250 && std::chrono::steady_clock::now() < deadline; ++k) {
     started.insert(k);
     const pid_t pid = start({"track", "e", "note", "1", "n" + std::to_string(k), "--store", store});
     // Somewhere in the few milliseconds the action takes: before, during or
     // after its commit.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % range));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(random() % static_cast<std::uint32_t>(range)));
     const bool killed = ::kill(pid, SIGKILL) == 0;
     const int status = waitFor(pid);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       acknowledged.insert(k);
-    else if (killed && WIFSIGNALED(status))
+      range = std::max(200.0, range * 0.9);
+    } else if (killed && WIFSIGNALED(status)) {
       ++kills;
+      range *= 1.1;
+    }
   }
   EXPECT_GE(kills, 100) << "the kills should land while the program runs";
   EXPECT_FALSE(acknowledged.empty());
