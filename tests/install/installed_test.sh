@@ -242,7 +242,8 @@ expect_eq "complete registered" "complete -F _bestiaron bestiaron" \
 # sorted WORDS: the words (split at blanks and line ends) sorted, on one line.
 sorted() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort | tr '\n' ' ' | sed 's/ $//'; }
 expect_eq "commands" "$(sorted "$commands")" "$(offered 'bestiaron ')"
-expect_eq "a command begun" "roll" "$(offered 'bestiaron r')"
+expect_eq "a command begun" "roll" "$(offered 'bestiaron ro')"
+expect_eq "commands begun" "rename roll" "$(offered 'bestiaron r')"
 expect_eq "options" "$(sorted "$(options_of "")")" "$(offered 'bestiaron --')"
 for c in $commands; do
   expect_eq "options of $c" "$(sorted "$(options_of "$c")")" "$(offered "bestiaron $c --")"

@@ -124,11 +124,12 @@ TEST_F(UnderLimits, TooFewFileDescriptorsIsToldWithTheCause) {
   EXPECT_TRUE(sameModes(p.modes(), p.original()));
 }
 
-// ulimit -v 9000: the session runs, but the font of the picture does not
-// fit: the save says so, and the session goes on.
+// ulimit -v 11000: the session runs, but the font of the picture does not
+// fit: the save says so, and the session goes on. (The limits sit a little
+// above what the executable and its libraries map, SQLite's included.)
 TEST_F(UnderLimits, OutOfMemoryForThePictureIsToldAndTheSessionGoesOn) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need the address space";
-  PtyProgram p(args(), limitedTo({{RLIMIT_AS, 9000 * 1024}}));
+  PtyProgram p(args(), limitedTo({{RLIMIT_AS, 11000 * 1024}}));
   printSave(p);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(p.waitForScreen("保存できませんでした：メモリが足りません")) << p.screenText();
@@ -139,7 +140,7 @@ TEST_F(UnderLimits, OutOfMemoryForThePictureIsToldAndTheSessionGoesOn) {
 // (never "terminate called", never a damaged font), exit status 1.
 TEST_F(UnderLimits, RollPngOutOfMemorySaysSo) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need the address space";
-  for (const unsigned long kb : {9000ul, 12000ul}) {
+  for (const unsigned long kb : {11000ul, 14000ul}) {
     SCOPED_TRACE(kb);
     const auto picture = save_.file("x.png");
     const auto r = testing::runBestiaron({"roll", "1", "2", "--seed", "1", "--data-dir",

@@ -17,6 +17,7 @@
 #include "flow/commands/command_output.h"
 #include "flow/commands/commands.h"
 #include "flow/commands/creature_reference.h"
+#include "flow/commands/roll_capture.h"
 #include "flow/commands/roll_page_file.h"
 #include "flow/session/html_page.h"
 #include "flow/session/saved_sheet.h"
@@ -29,6 +30,7 @@
 #include "report/render/roster_csv_renderer.h"
 #include "report/render/roster_markdown_renderer.h"
 #include "report/render/roster_table_renderer.h"
+#include "report/render/tee_renderer.h"
 #include "text/codec.h"
 #include "ui/picture/screen_png.h"
 #include "ui/picture/unifont.h"
@@ -145,10 +147,12 @@ struct EncounterGroups {
   std::vector<EncounterGroup> groups;
 };
 
+// `capture`, for `keep`: each kind's creature record as the file holds it.
 CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
                                                CreatureCatalogue& catalogue,
                                                const BuiltInTables& tables,
-                                               const std::vector<ResolvedCreature>& creatures) {
+                                               const std::vector<ResolvedCreature>& creatures,
+                                               RollCapture* capture) {
   EncounterGroups out;
   out.templates.reserve(creatures.size());  // the groups point at them
   for (const ResolvedCreature& creature : creatures) {
@@ -159,12 +163,13 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
     const std::int64_t count = creature.count > 0 ? creature.count : options.count;
     out.groups.push_back({c.category, c.id, c.name, &out.templates.back(), count,
                           creature.chaos.value_or(options.chaos == ChaosRoll::On)});
+    if (capture != nullptr) captureKind(catalogue, tables, out.groups.back(), *capture);
   }
   return out;
 }
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, RollCapture* capture = nullptr) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
   const CommandResult<std::vector<ResolvedCreature>> creatures =
@@ -172,9 +177,10 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
   reportUnsearchedFiles(catalogue, "roll", err);
   const CommandResult<EncounterGroups> groups =
-      encounterGroups(options, catalogue, tables, *creatures);
+      encounterGroups(options, catalogue, tables, *creatures, capture);
   if (!groups) return reportCommandError(catalogue, groups.error(), "roll", err);
   Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups->groups};
+  if (capture != nullptr) encounter.firstNumber = capture->firstNumber;
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;
   if (options.png && individuals != 1) {
@@ -201,12 +207,20 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   std::optional<RollPageFile> pageFile;
   if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
   RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
-  const bool written =
-      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
-                    [&out](std::string_view block) {
-                      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-                      return static_cast<bool>(out);
-                    });
+  // `keep`: the JSON lines of the same roll, for the snapshot.
+  JsonLinesRenderer snapshot;
+  std::optional<TeeRenderer> captured;
+  if (capture != nullptr)
+    captured.emplace(shown, snapshot, [capture](std::string_view block) {
+      capture->jsonLines.append(block);
+      return true;
+    });
+  RollRenderer& kept = captured ? static_cast<RollRenderer&>(*captured) : shown;
+  const bool written = rollEncounter(
+      encounter, tables, pageFile ? pageFile->around(kept) : kept, [&out](std::string_view block) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        return static_cast<bool>(out);
+      });
   if (outputLost(out) || !written) return kExitBadFile;
   if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
@@ -214,6 +228,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 }
 
 }  // namespace
+
+int runRollCapturing(const RollOptions& options, std::ostream& out, std::ostream& err,
+                     RollCapture& capture) {
+  capture.seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : freshSeed();
+  return rollIndividuals(options, capture.seed, out, err, &capture);
+}
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
   if (options.html && !namesAFile(*options.html)) {

@@ -10,11 +10,13 @@
 #include <limits>
 
 #include "bestiaron_version.h"
+#include "flow/commands/cli_choice.h"
 #include "flow/commands/command_output.h"
 #include "flow/commands/commands.h"
 #include "flow/commands/file_problems.h"
 #include "flow/commands/help_text.h"
 #include "flow/commands/stats_command.h"
+#include "flow/commands/store_command_line.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 
@@ -121,24 +123,6 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
                  "current folder); a file it lacks is read from the installed creature files")
       ->type_name("DIR");
-}
-
-// A word of `choices` read into its enum value: a word outside them is
-// refused as CLI::IsMember refuses it, so that the message names the words.
-template <typename Enum>
-CLI::Validator choiceOf(const std::vector<std::pair<std::string, Enum>>& choices) {
-  std::vector<std::string> words;
-  for (const auto& choice : choices) words.push_back(choice.first);
-  const CLI::Validator member = CLI::IsMember(words);
-  return CLI::Validator(
-      [member, choices](std::string& value) -> std::string {
-        std::string refused = member(value);
-        if (!refused.empty()) return refused;
-        for (const auto& [word, e] : choices)
-          if (word == value) value = std::to_string(static_cast<int>(e));
-        return std::string();
-      },
-      "", "choice");
 }
 
 // --chaos on|off, on `app`.
@@ -304,12 +288,7 @@ CLI::App* addRollCommand(CLI::App& app, RollArguments& args) {
                   "an individual on a few lines; markdown: the roster as Markdown tables; csv: "
                   "every value, a row "
                   "per individual; html: a printable page",
-                  {{"sheet", RollFormat::Sheet},
-                   {"json", RollFormat::Json},
-                   {"table", RollFormat::Table},
-                   {"markdown", RollFormat::Markdown},
-                   {"csv", RollFormat::Csv},
-                   {"html", RollFormat::Html}});
+                  kRollFormats);
   addChaosOption(*cmd, options.chaos,
                  "on (default): every individual gets chaos features; off: no chaos roll");
   addRollPageOption(*cmd, args);
@@ -476,6 +455,7 @@ class CommandLine {
     encode_.command = addEncodeCommand(app_, encode_.options);
     decode_.command = addDecodeCommand(app_, decode_.options);
     new_.command = addNewCommand(app_, new_.options);
+    store_ = addStoreCommands(app_);
   }
 
   // The words parsed and their command run: its exit status, and its name
@@ -514,6 +494,7 @@ class CommandLine {
     if (encode_.command->parsed()) return runEncode(encode_.options, out, err);
     if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
     if (new_.command->parsed()) return runNew(new_.options, out);
+    if (const auto status = runStoreCommand(*store_, out, err)) return *status;
     if (roll_.command->parsed()) {
       RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
@@ -536,6 +517,7 @@ class CommandLine {
   Command<TablesOptions> tables_;
   Command<ConvertOptions> encode_, decode_;
   Command<NewOptions> new_;
+  std::shared_ptr<StoreCommandLine> store_;
 };
 
 }  // namespace

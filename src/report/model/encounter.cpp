@@ -59,7 +59,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   random.skip(encounter.skip);
   IndividualRoll roll;
   Explanation explanation;
-  std::int64_t number = 0;
+  std::int64_t number = encounter.firstNumber - 1;
   renderer.beginRoll(info, buffer);
   for (const KindReport& kind : kinds) {
     // What generation works out of the template once, for all its individuals.

@@ -25,6 +25,9 @@ struct Encounter {
   std::vector<EncounterGroup> groups;
   // Every individual's report points to how its values came about.
   bool explain = false;
+  // The number of the first individual: an encounter's reinforcements are
+  // numbered on after its last individual.
+  std::int64_t firstNumber = 1;
 };
 
 // One individual as generation and the chaos roll leave it, with its report.

@@ -1,0 +1,217 @@
+// `export` and `import`: a kept encounter as one JSON document (the
+// encounter, its rolls with their records, its snapshot and its log), and
+// such a document read back, refused whole when any part does not hold.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "flow/commands/command_output.h"
+#include "flow/commands/store_commands.h"
+#include "store/store.h"
+#include "text/codec.h"
+
+namespace bestiaron {
+
+namespace {
+
+using nlohmann::json;
+
+// What marks a document as ours; its value is the schema it was written with.
+constexpr const char* kDocumentKey = "bestiaronEncounter";
+
+std::string hexOf(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 0xF];
+  }
+  return out;
+}
+
+class Invalid : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string bytesOfHex(const std::string& hex, const char* what) {
+  if (hex.size() % 2 != 0) throw Invalid(std::string(what) + " is not hexadecimal");
+  std::string out;
+  for (std::size_t k = 0; k < hex.size(); k += 2) {
+    const auto value = [&](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      throw Invalid(std::string(what) + " is not hexadecimal");
+    };
+    out += static_cast<char>(value(hex[k]) * 16 + value(hex[k + 1]));
+  }
+  return out;
+}
+
+json documentOf(const store::KeptEncounter& e) {
+  json rolls = json::array();
+  for (const auto& r : e.rolls) {
+    json kinds = json::array();
+    for (const auto& k : r.kinds)
+      kinds.push_back({{"category", k.category},
+                       {"id", k.id},
+                       {"name", sjis::toUtf8(k.name)},
+                       {"nameBytes", hexOf(k.name)},
+                       {"record", hexOf(k.record)},
+                       {"line", k.line},
+                       {"count", k.count},
+                       {"chaos", k.chaos}});
+    rolls.push_back({{"seq", r.seq},
+                     {"references", r.references},
+                     {"seed", r.seed},
+                     {"skip", r.skip},
+                     {"dataDir", r.dataDir},
+                     {"keptAt", r.keptAt},
+                     {"kinds", kinds}});
+  }
+  json individuals = json::array();
+  for (const auto& i : e.individuals)
+    individuals.push_back({{"number", i.number}, {"roll", i.rollSeq}, {"line", i.line}});
+  json log = json::array();
+  for (const auto& a : e.log)
+    log.push_back({{"kind", store::actionName(a.kind)},
+                   {"individual", a.individual},
+                   {"location", a.location},
+                   {"amount", a.amount},
+                   {"flag", a.flag},
+                   {"text", a.text},
+                   {"at", a.at},
+                   {"frontEnd", a.frontEnd}});
+  return {{kDocumentKey, store::kSchemaVersion},
+          {"name", e.name},
+          {"keptAt", e.keptAt},
+          {"note", e.note},
+          {"rolls", rolls},
+          {"individuals", individuals},
+          {"log", log}};
+}
+
+template <typename T>
+T field(const json& j, const char* key, const std::string& where) {
+  const auto it = j.find(key);
+  if (it == j.end()) throw Invalid(where + " has no \"" + key + "\"");
+  try {
+    return it->get<T>();
+  } catch (const json::exception&) {
+    throw Invalid(where + ": \"" + key + "\" is not of the right type");
+  }
+}
+
+store::KeptEncounter encounterOf(const json& d) {
+  if (!d.is_object() || !d.contains(kDocumentKey))
+    throw Invalid("it is not an encounter exported by Bestiaron");
+  const auto version = field<std::int64_t>(d, kDocumentKey, "the document");
+  if (version > store::kSchemaVersion)
+    throw Invalid("it was written with the newer schema version " + std::to_string(version) +
+                  " (this program knows " + std::to_string(store::kSchemaVersion) + ")");
+  store::KeptEncounter e;
+  e.name = field<std::string>(d, "name", "the document");
+  if (store::foldedEncounterName(e.name).empty()) throw Invalid("its name is empty");
+  e.keptAt = field<std::string>(d, "keptAt", "the document");
+  e.note = field<std::string>(d, "note", "the document");
+  std::set<int> seqs;
+  for (const json& r : field<json>(d, "rolls", "the document")) {
+    store::KeptRoll& roll = e.rolls.emplace_back();
+    const std::string where = "a roll";
+    roll.seq = field<int>(r, "seq", where);
+    if (!seqs.insert(roll.seq).second)
+      throw Invalid("two rolls have the seq " + std::to_string(roll.seq));
+    roll.references = field<std::vector<std::string>>(r, "references", where);
+    roll.seed = field<std::uint32_t>(r, "seed", where);
+    roll.skip = field<std::uint64_t>(r, "skip", where);
+    roll.dataDir = field<std::string>(r, "dataDir", where);
+    roll.keptAt = field<std::string>(r, "keptAt", where);
+    for (const json& k : field<json>(r, "kinds", where)) {
+      store::KeptKind& kind = roll.kinds.emplace_back();
+      kind.category = field<int>(k, "category", "a kind");
+      kind.id = field<int>(k, "id", "a kind");
+      kind.name = bytesOfHex(field<std::string>(k, "nameBytes", "a kind"), "a kind's nameBytes");
+      kind.record = bytesOfHex(field<std::string>(k, "record", "a kind"), "a kind's record");
+      kind.line = field<std::uint32_t>(k, "line", "a kind");
+      kind.count = field<std::int64_t>(k, "count", "a kind");
+      kind.chaos = field<bool>(k, "chaos", "a kind");
+    }
+  }
+  std::set<std::int64_t> numbers;
+  for (const json& i : field<json>(d, "individuals", "the document")) {
+    store::KeptIndividual& kept = e.individuals.emplace_back();
+    kept.number = field<std::int64_t>(i, "number", "an individual");
+    kept.rollSeq = field<int>(i, "roll", "an individual");
+    kept.line = field<std::string>(i, "line", "an individual");
+    if (!numbers.insert(kept.number).second || kept.number < 1)
+      throw Invalid("individual number " + std::to_string(kept.number) + " is not unique");
+    if (seqs.count(kept.rollSeq) == 0)
+      throw Invalid("individual " + std::to_string(kept.number) + " names no roll");
+    if (!json::parse(kept.line, nullptr, false).is_object())
+      throw Invalid("the line of individual " + std::to_string(kept.number) + " is no JSON object");
+  }
+  for (const json& a : field<json>(d, "log", "the document")) {
+    store::Action& action = e.log.emplace_back();
+    const auto kind = field<std::string>(a, "kind", "an action");
+    if (!store::actionKindNamed(kind, action.kind))
+      throw Invalid("an action of kind \"" + kind + "\"");
+    action.individual = field<std::int64_t>(a, "individual", "an action");
+    action.location = field<int>(a, "location", "an action");
+    action.amount = field<double>(a, "amount", "an action");
+    action.flag = field<int>(a, "flag", "an action");
+    action.text = field<std::string>(a, "text", "an action");
+    action.at = field<std::string>(a, "at", "an action");
+    action.frontEnd = field<std::string>(a, "frontEnd", "an action");
+  }
+  return e;
+}
+
+}  // namespace
+
+int runExport(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Read);
+    std::optional<store::KeptEncounter> e;
+    if (kept) e = kept->find(options.name);
+    if (!e) {
+      err << "export: no encounter named \"" << options.name << "\" is kept\n";
+      return kExitUsage;
+    }
+    const std::string text =
+        documentOf(*e).dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+    return writeReport(out, text) ? kExitOk : kExitBadFile;
+  } catch (const store::StoreError& e) {
+    return reportStoreError(e, "export", err);
+  }
+}
+
+int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& file = options.other;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << "import: cannot read " << file << '\n';
+    return kExitBadFile;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  store::KeptEncounter e;
+  try {
+    e = encounterOf(json::parse(text));
+  } catch (const json::exception& x) {
+    err << "import: " << file << " is not JSON: " << x.what() << '\n';
+    return kExitUsage;
+  } catch (const Invalid& x) {
+    err << "import: " << file << " was not imported: " << x.what() << '\n';
+    return kExitUsage;
+  }
+  try {
+    auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
+    kept->importEncounter(e);
+    return writeReport(out, "imported " + e.name + "\n") ? kExitOk : kExitBadFile;
+  } catch (const store::StoreError& x) {
+    return reportStoreError(x, "import", err);
+  }
+}
+
+}  // namespace bestiaron

@@ -1,0 +1,123 @@
+// A kind's record kept with the encounter, and the kept rolls made again
+// from those records. The one file that knows how a roll is put together
+// from kinds, plans and individuals beside report/encounter.cpp.
+#include "flow/commands/roll_capture.h"
+
+#include <algorithm>
+
+#include "library/byte_source.h"
+#include "library/creature_file.h"
+#include "library/creature_file_bytes.h"
+#include "report/model/encounter.h"
+#include "report/render/json_renderer.h"
+
+namespace bestiaron {
+
+namespace {
+
+class IgnoreValues final : public ValueWatcher {
+ public:
+  void read(const ReadValue& /*value*/) override {}
+};
+
+// Bytes [from, to) of `source`.
+std::string bytesOf(const ByteSource& source, std::uint64_t from, std::uint64_t to) {
+  std::string bytes;
+  const auto stream = source.open(from);
+  while (bytes.size() < to - from) {
+    const std::string_view block = stream->next();
+    if (block.empty()) break;
+    bytes.append(block.substr(0, std::min<std::size_t>(block.size(), to - from - bytes.size())));
+  }
+  return bytes;
+}
+
+struct KeptTemplates {
+  std::vector<std::vector<CreatureTemplate>> ofRoll;  // kept apart: kinds point into them
+};
+
+void loadKept(const store::KeptKind& kind, const BuiltInTables& tables, CreatureTemplate& out) {
+  const std::string name = "ZX_" + std::to_string(kind.category) + ".ZXM (kept)";
+  MemoryBytes bytes(name, kind.record);
+  CreatureIndex index{name, {CreatureEntry{kind.name, 0, kind.line}}};
+  loadCreatureTemplate(bytes, index, 1, tables, out);
+}
+
+}  // namespace
+
+void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
+                 const EncounterGroup& group, RollCapture& capture) {
+  const CreatureIndex& index = catalogue.index(group.category);
+  const CreatureFileBytes file(index.creatureFileName);
+  CreatureTemplate again;
+  IgnoreValues ignore;
+  RecordEnd end;
+  if (const auto error = loadCreatureTemplate(file, index, group.id, tables, again, ignore, end))
+    throw *error;
+  const CreatureEntry& entry = index.entry(group.id);
+  store::KeptKind& kind = capture.kinds.emplace_back();
+  kind.category = group.category;
+  kind.id = group.id;
+  kind.name = group.name;
+  kind.record = bytesOf(file, entry.creatureOffset, end.offset);
+  kind.line = entry.line;
+  kind.count = group.count;
+  kind.chaos = group.chaosRoll;
+}
+
+void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTables& tables,
+                     RollRenderer& renderer, const std::vector<bool>& shown, std::string& out,
+                     std::int64_t firstNumber) {
+  KeptTemplates templates;
+  std::vector<std::vector<KindReport>> kinds;
+  std::vector<KindReport> allKinds;
+  RollInfo info;
+  for (const store::KeptRoll& roll : rolls) {
+    auto& loaded = templates.ofRoll.emplace_back(roll.kinds.size());
+    auto& reports = kinds.emplace_back();
+    for (std::size_t k = 0; k < roll.kinds.size(); ++k) {
+      const store::KeptKind& kept = roll.kinds[k];
+      loadKept(kept, tables, loaded[k]);
+      const EncounterGroup group{kept.category, kept.id,    kept.name,
+                                 &loaded[k],    kept.count, kept.chaos};
+      const KindReport& kind = reports.emplace_back(makeKindReport(group, tables));
+      allKinds.push_back(kind);
+      info.individuals += kind.count;
+      info.maxLocations = std::max(info.maxLocations, static_cast<int>(kind.locations.size()));
+      info.maxSkills = std::max(info.maxSkills, static_cast<int>(kind.skills.size()));
+      info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(kind.weapons.size()));
+    }
+  }
+  if (!rolls.empty()) {
+    info.seed = rolls.front().seed;
+    info.skip = rolls.front().skip;
+  }
+  info.kinds = allKinds;
+  renderer.beginRoll(info, out);
+  std::int64_t number = firstNumber - 1;
+  IndividualRoll individual;
+  for (std::size_t r = 0; r < rolls.size(); ++r) {
+    RandomSource random(rolls[r].seed);
+    random.skip(rolls[r].skip);
+    for (const KindReport& kind : kinds[r]) {
+      const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
+      renderer.beginKind(kind, out);
+      for (std::int64_t k = 0; k < kind.count; ++k) {
+        rollIndividual(kind, plan, random, ++number, individual);
+        const auto at = static_cast<std::size_t>(number - 1);
+        if (at >= shown.size() || shown[at]) renderer.individual(kind, individual.report, out);
+      }
+    }
+  }
+  renderer.endRoll(out);
+}
+
+std::string keptRollJson(const store::KeptRoll& roll, const BuiltInTables& tables,
+                         std::int64_t firstNumber) {
+  JsonLinesRenderer json;
+  std::string lines;
+  renderKeptRolls({roll}, tables, json, {}, lines, firstNumber);
+  return lines;
+}
+
+}  // namespace bestiaron
