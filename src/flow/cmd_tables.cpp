@@ -106,17 +106,20 @@ std::string chaosText(const ChaosRow& row) {
   return text;  // UTF-8
 }
 
-std::string bonusTarget(const BuiltInTables& tables, const ChaosRow& row) {
-  return row.bonusIndex == 0 ? "armour" : characteristicName(tables, row.bonusIndex - 1);
+std::string bonusTarget(const ChaosRow& row) {
+  return row.bonusIndex == 0 ? "armour"
+                             : kCharacteristicNames[static_cast<std::size_t>(row.bonusIndex - 1)];
 }
 
 std::string bonusAmount(const ChaosRow& row) {
   return row.rollCount > 0 ? diceText(row.dice[0]) : std::to_string(row.fixedBonus);
 }
 
-std::string names(const BuiltInTables& tables, const std::vector<int>& characteristics) {
+std::string names(const std::vector<int>& characteristics) {
   std::string text;
-  for (int k : characteristics) text += (text.empty() ? "" : ", ") + characteristicName(tables, k);
+  for (int k : characteristics)
+    text +=
+        (text.empty() ? "" : ", ") + std::string(kCharacteristicNames[static_cast<std::size_t>(k)]);
   return text;
 }
 
@@ -199,9 +202,9 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
     const CategoryRule& rule = rules.category[static_cast<std::size_t>(c)];
     std::string line = rightAligned(c, 3) + " " +
                        tables.skillCategoryName[static_cast<std::size_t>(c)] + "  primary " +
-                       names(tables, rule.primary);
-    if (!rule.secondary.empty()) line += "; secondary " + names(tables, rule.secondary);
-    if (!rule.subtracted.empty()) line += "; subtracted " + names(tables, rule.subtracted);
+                       names(rule.primary);
+    if (!rule.secondary.empty()) line += "; secondary " + names(rule.secondary);
+    if (!rule.subtracted.empty()) line += "; subtracted " + names(rule.subtracted);
     out += line + "\n";
   }
   std::vector<std::string> influence;
@@ -232,7 +235,7 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
       "(strike rank 10) and -3 (strike rank 0).");
 }
 
-void chaosTextSection(const BuiltInTables& tables, std::string& out) {
+void chaosTextSection(std::string& out) {
   appendParagraph(out,
                   "CHAOS FEATURES, rolled on 1D100 for every individual. [2D10] is a number "
                   "rolled with those dice. A row that rolls again makes the further rolls 1D95, "
@@ -244,8 +247,7 @@ void chaosTextSection(const BuiltInTables& tables, std::string& out) {
     std::string line = "  " + padded(range, 8);
     switch (row.effect) {
       case ChaosEffect::Bonus:
-        line +=
-            sjis::lit(chaosText(row)) + ": " + bonusTarget(tables, row) + " +" + bonusAmount(row);
+        line += sjis::lit(chaosText(row)) + ": " + bonusTarget(row) + " +" + bonusAmount(row);
         break;
       case ChaosEffect::Text:
         line += sjis::lit(chaosText(row));
@@ -276,9 +278,9 @@ nlohmann::json stepsJson(const std::vector<RuleStep>& steps, const char* key, bo
   return out;
 }
 
-nlohmann::json namesJson(const BuiltInTables& tables, const std::vector<int>& characteristics) {
+nlohmann::json namesJson(const std::vector<int>& characteristics) {
   auto out = nlohmann::json::array();
-  for (int k : characteristics) out.push_back(characteristicName(tables, k));
+  for (int k : characteristics) out.push_back(kCharacteristicNames[static_cast<std::size_t>(k)]);
   return out;
 }
 
@@ -328,9 +330,9 @@ void skillsJson(const BuiltInTables& tables, const RuleTables& rules, nlohmann::
     categories.push_back(
         {{"number", c},
          {"name", sjis::toUtf8(tables.skillCategoryName[static_cast<std::size_t>(c)])},
-         {"primary", namesJson(tables, rule.primary)},
-         {"secondary", namesJson(tables, rule.secondary)},
-         {"subtracted", namesJson(tables, rule.subtracted)}});
+         {"primary", namesJson(rule.primary)},
+         {"secondary", namesJson(rule.secondary)},
+         {"subtracted", namesJson(rule.subtracted)}});
   }
   out["categories"] = categories;
   out["secondaryInfluence"] = stepsJson(rules.secondaryInfluence, "influence", true);
@@ -341,14 +343,14 @@ void skillsJson(const BuiltInTables& tables, const RuleTables& rules, nlohmann::
   out["strikeRankSteps"] = stepsJson(rules.strikeRankStep, "step", true);
 }
 
-void chaosJson(const BuiltInTables& tables, nlohmann::json& out) {
+void chaosJson(nlohmann::json& out) {
   auto rows = nlohmann::json::array();
   for (const ChaosRow& row : chaosTable()) {
     nlohmann::json r{{"from", row.low}, {"to", row.high}, {"text", chaosText(row)}};
     switch (row.effect) {
       case ChaosEffect::Bonus:
         r["effect"] = "bonus";
-        r["bonus"] = {{"to", bonusTarget(tables, row)}, {"amount", bonusAmount(row)}};
+        r["bonus"] = {{"to", bonusTarget(row)}, {"amount", bonusAmount(row)}};
         break;
       case ChaosEffect::Text:
         r["effect"] = "text";
@@ -379,7 +381,7 @@ int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err
     nlohmann::json j = nlohmann::json::object();
     if (wants(options, "bodies")) bodiesJson(tables, rules, j);
     if (wants(options, "skills")) skillsJson(tables, rules, j);
-    if (wants(options, "chaos")) chaosJson(tables, j);
+    if (wants(options, "chaos")) chaosJson(j);
     report = j.dump(1) + '\n';
   } else {
     std::string text;
@@ -390,7 +392,7 @@ int runTables(const TablesOptions& options, std::ostream& out, std::ostream& err
     };
     section("bodies", [&] { bodiesText(tables, rules, text); });
     section("skills", [&] { skillsText(tables, rules, text); });
-    section("chaos", [&] { chaosTextSection(tables, text); });
+    section("chaos", [&] { chaosTextSection(text); });
     report = sjis::toUtf8(text);
   }
   if (!writeReport(out, report, err, "tables")) return kExitBadFile;

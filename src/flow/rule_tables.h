@@ -1,16 +1,17 @@
 // The rules a creature file's author needs, as tables: the skills with the
 // category each takes its modifier from, what each category modifier is made
 // of, the damage-bonus and strike-rank steps, the HP shares of the
-// hit-location classes. The rules that live as code are read off the very
-// functions generation calls (with chosen characteristics), so these tables
-// cannot disagree with what a roll does; the body types and the chaos
-// features are typed tables already and are read as they are.
+// hit-location classes. They are made from the table of the game's rules
+// (and the step functions generation calls), so they cannot disagree with
+// what a roll does; the body types and the chaos features are typed tables
+// already and are read as they are.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
@@ -46,9 +47,6 @@ struct RuleTables {
   std::array<std::array<int, 3>, 5> shareExample{};
 };
 
-RuleTables ruleTables();
-
-// "STR" for characteristic 0, from the sheet's full-width label.
-std::string characteristicName(const BuiltInTables& tables, int characteristic);
+RuleTables ruleTables(const GameRules& game = kGameRules);
 
 }  // namespace bestiaron

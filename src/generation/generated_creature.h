@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
 namespace bestiaron {
@@ -19,8 +20,8 @@ struct GeneratedCreature {
   float dexStrikeRank = 0;
   float baseStrikeRank = 0;
   std::array<float, kMaxLocations> locationHp{};
-  std::array<float, 8> categoryModifier{};  // 1 to 7, [0] unused
-  std::array<float, 36> skillBase{};        // 0 to 35
+  std::array<float, kSkillCategories> categoryModifier{};  // the categories 1 to 7 at 0 to 6
+  std::array<float, kSkills + 1> skillBase{};              // by skill number 0 to 35
   std::array<float, kMaxSkills> skillValue{};
 };
 

@@ -10,8 +10,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 void explainCharacteristics(const CreatureTemplate& t, const IndividualReport& report,
                             Explanation& e) {
   for (std::size_t i = 0; i < kCharacteristics; ++i) {
@@ -53,19 +51,18 @@ void explainLocations(const KindReport& kind, const IndividualReport& report, Ex
   }
 }
 
-void explainCategories(const IndividualReport& report, Explanation& e) {
-  const CategoryInfluences& influences = categoryInfluences();
+void explainCategories(const IndividualReport& report, const GameRules& rules, Explanation& e) {
   for (int k = 0; k < kSkillCategories; ++k) {
+    const CategoryFormula& formula = rules.category[static_cast<std::size_t>(k)];
     CategoryExplanation& category = e.categories[static_cast<std::size_t>(k)];
     category.termCount = 0;
+    // In characteristic order, whatever order the rule adds them in.
     for (int i = 0; i < kCharacteristics; ++i) {
-      const Influence part =
-          influences[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(i)];
+      const Influence part = formula.influenceOf(i);
       if (part == Influence::None) continue;
       const float v = report.characteristics[static_cast<std::size_t>(i)];
-      const bool primary = part == Influence::Primary || part == Influence::SubtractedPrimary;
       category.terms[static_cast<std::size_t>(category.termCount++)] = {
-          i, part, v, characteristicInfluence(v, primary)};
+          i, part, v, characteristicInfluence(v, isPrimary(part))};
     }
     category.value = report.categoryModifiers[static_cast<std::size_t>(k)];
   }
@@ -102,17 +99,18 @@ WeaponValueExplanation weaponValue(const WeaponValueRule& rule, float term, floa
   return v;
 }
 
-void explainWeapons(const KindReport& kind, const IndividualReport& report, Explanation& e) {
+void explainWeapons(const KindReport& kind, const IndividualReport& report, const GameRules& rules,
+                    Explanation& e) {
   const CreatureTemplate& t = *kind.creatureTemplate;
   for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
     const WeaponRow& row = t.weapons[i];
-    const WeaponLineRules rules = weaponLineRules(row);
+    const WeaponLineRules line = weaponLineRules(row, rules);
     const WeaponLineValues& shown = report.weapons[i];
     WeaponExplanation& w = e.weapons[i];
-    w.strikeRank = weaponValue(rules.strikeRank, row.weaponStrikeRank, shown.strikeRank, report);
-    w.attack = weaponValue(rules.attack, row.weaponAttack, shown.attack, report);
-    w.parry = weaponValue(rules.parry, row.weaponParry, shown.parry, report);
-    w.armour = weaponValue(rules.armour, row.weaponArmour, shown.armour, report);
+    w.strikeRank = weaponValue(line.strikeRank, row.weaponStrikeRank, shown.strikeRank, report);
+    w.attack = weaponValue(line.attack, row.weaponAttack, shown.attack, report);
+    w.parry = weaponValue(line.parry, row.weaponParry, shown.parry, report);
+    w.armour = weaponValue(line.armour, row.weaponArmour, shown.armour, report);
   }
 }
 
@@ -143,13 +141,14 @@ ExplanationTrace::ExplanationTrace(Explanation& explanation) : explanation_(expl
 }
 
 void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
-                       const IndividualReport& report, Explanation& explanation) {
+                       const IndividualReport& report, Explanation& explanation,
+                       const GameRules& rules) {
   explainCharacteristics(*kind.creatureTemplate, report, explanation);
   explainDerivedValues(report, explanation);
   explainLocations(kind, report, explanation);
-  explainCategories(report, explanation);
+  explainCategories(report, rules, explanation);
   explainSkills(kind, plan, report, explanation);
-  explainWeapons(kind, report, explanation);
+  explainWeapons(kind, report, rules, explanation);
 }
 
 }  // namespace bestiaron

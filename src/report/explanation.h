@@ -13,10 +13,10 @@
 
 #include "chaos/chaos.h"
 #include "chaos/chaos_table.h"
+#include "generation/game_rules.h"
 #include "generation/generation_plan.h"
 #include "library/creature_template.h"
 #include "report/kind_report.h"
-#include "report/rule_probes.h"
 
 namespace bestiaron {
 
@@ -121,8 +121,9 @@ void appendChaosDice(std::string& out, const ChaosDice& dice);
 
 // The rest of `explanation`, after the trace has recorded the individual's
 // rolls and `report` has been filled from it: an individual of `kind`,
-// rolled on `plan`.
+// rolled on `plan` by `rules`.
 void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
-                       const IndividualReport& report, Explanation& explanation);
+                       const IndividualReport& report, Explanation& explanation,
+                       const GameRules& rules = kGameRules);
 
 }  // namespace bestiaron

@@ -11,8 +11,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // Appends the members of one object: key(...) writes the separator and the
 // name, then the caller writes the value.
 class Members {
@@ -134,10 +132,6 @@ const char* influenceName(Influence influence) {
   return "";
 }
 
-bool subtracted(Influence influence) {
-  return influence == Influence::SubtractedPrimary || influence == Influence::SubtractedSecondary;
-}
-
 // The rule of one weapon value; `fixed` names a constant ("none" for attack,
 // parry and armour, "fixed" for a strike rank).
 void appendWeaponValue(std::string& out, const WeaponValueExplanation& v, const KindReport& kind,
@@ -163,9 +157,6 @@ void appendWeaponValue(std::string& out, const WeaponValueExplanation& v, const 
       break;
     case WeaponRule::Fixed:
       m.text("rule", fixed);
-      break;
-    case WeaponRule::Other:
-      m.text("rule", "other");
       break;
   }
   m.number("value", v.value);
@@ -272,7 +263,7 @@ void appendCategories(Members& m, const KindReport& kind, const Explanation& e) 
               kCharacteristicNames[static_cast<std::size_t>(term.characteristic)]);
       tm.number("value", term.value);
       tm.text("influence", influenceName(term.influence));
-      tm.flag("subtracted", subtracted(term.influence));
+      tm.flag("subtracted", isSubtracted(term.influence));
       tm.number("amount", term.amount);
       tm.close();
     });

@@ -15,8 +15,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // The words of the explanation, in Shift-JIS once. Only characters that
 // every terminal draws at one width: ASCII and plainly full-width ones
 // ("->", never the arrow U+2192, which is of ambiguous width).
@@ -366,15 +364,12 @@ void ExplanationTextWriter::categories(const KindReport& kind, const Explanation
     line_ += "  ";
     for (int t = 0; t < category.termCount; ++t) {
       const InfluenceTerm& term = category.terms[static_cast<std::size_t>(t)];
-      const bool subtracted = term.influence == Influence::SubtractedPrimary ||
-                              term.influence == Influence::SubtractedSecondary;
-      if (subtracted)
+      if (isSubtracted(term.influence))
         line_ += t == 0 ? "- " : " - ";
       else if (t > 0)
         line_ += " + ";
       characteristic(term.characteristic, term.value);
-      const bool primary =
-          term.influence == Influence::Primary || term.influence == Influence::SubtractedPrimary;
+      const bool primary = isPrimary(term.influence);
       line_ += primary ? w.primary : w.secondary;
       number(term.amount);
       line_ += w.close;
@@ -452,10 +447,6 @@ void ExplanationTextWriter::weapons(const KindReport& kind, const Explanation& e
         line_ += " -> ";
         number(v.value);
         line_ += strikeRank ? w.fixed : w.noneShown;
-        return;
-      case WeaponRule::Other:
-        line_ += " -> ";
-        number(v.value);
         return;
     }
     line_ += " = ";

@@ -42,7 +42,7 @@ void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creat
   for (std::size_t r = 0; r < kind.locations.size(); ++r)
     out.locations[r] = {t.locationArmour[r] + chaos.chaosBonus[0], creature.locationHp[r]};
   for (std::size_t k = 0; k < out.categoryModifiers.size(); ++k)
-    out.categoryModifiers[k] = creature.categoryModifier[k + 1];
+    out.categoryModifiers[k] = creature.categoryModifier[k];
   for (std::size_t i = 0; i < kind.skills.size(); ++i) out.skillValues[i] = creature.skillValue[i];
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], creature);

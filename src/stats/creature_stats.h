@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 #include "stats/chaos_distribution.h"
@@ -66,6 +67,6 @@ struct StatsSubject {
 
 // `chaos` false leaves out the chaos roll: no bonus at all.
 CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                            bool chaos = true);
+                            bool chaos = true, const GameRules& rules = kGameRules);
 
 }  // namespace bestiaron::stats

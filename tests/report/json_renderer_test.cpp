@@ -282,7 +282,7 @@ Json documentOf(const CreatureTemplate& tmpl, const BuiltInTables& tables, std::
   j["categoryModifiers"] = Json::array();
   for (int k = 1; k <= 7; ++k)
     j["categoryModifiers"].push_back(Json{{"name", utf8(tables.skillCategoryName[k])},
-                                          {"value", jsonNumber(c.categoryModifier[k])}});
+                                          {"value", jsonNumber(c.categoryModifier[k - 1])}});
   j["skills"] = Json::array();
   for (int i = 0; i < std::min(loopCount(tmpl.skillCount), kMaxSkills); ++i) {
     const float number = roundHalfEven(tmpl.skills[i].skillNumber);
