@@ -38,21 +38,31 @@ void setDamageBonusText(float sum, std::string& text);
 inline void setCommonDamageBonusText(float sum, std::string& text) {
   constexpr const auto& steps = kGameRules.damageBonus;
   static_assert(steps.size() == 4);
-  const int row = (sum >= steps[1].from) + (sum >= steps[2].from) + (sum >= steps[3].from);
-  const DamageBonusStep& step = steps[static_cast<std::size_t>(row)];
-  if (sum >= step.from && sum <= step.to) [[likely]] {
+  // The ends apart from the texts, each an array a row indexes with one load.
+  static constexpr float kLow[] = {steps[0].from, steps[1].from, steps[2].from, steps[3].from};
+  static constexpr float kHigh[] = {steps[0].to, steps[1].to, steps[2].to, steps[3].to};
+  const int row = (sum >= kLow[1]) + (sum >= kLow[2]) + (sum >= kLow[3]);
+  if (sum >= kLow[row] && sum <= kHigh[row]) [[likely]] {
     if (text.size() != 4) text.resize(4);
-    std::memcpy(text.data(), step.text, 4);
+    std::memcpy(text.data(), steps[static_cast<std::size_t>(row)].text, 4);
   } else {
     setDamageBonusText(sum, text);
   }
 }
 
 namespace generation_detail {
+// Whether v lies in step kStep; a step open to infinity needs no upper test.
+template <std::size_t kStep>
+inline bool inStrikeRankStep(float v) {
+  constexpr StrikeRankStep step = kGameRules.strikeRank[kStep];
+  if constexpr (step.to == std::numeric_limits<float>::infinity())
+    return v >= step.from;
+  else
+    return (v >= step.from) & (v <= step.to);
+}
 template <std::size_t... kStep>
 inline int strikeRankStepOf(float v, std::index_sequence<kStep...>) {
-  constexpr const auto& steps = kGameRules.strikeRank;
-  return ((steps[kStep].step * ((v >= steps[kStep].from) & (v <= steps[kStep].to))) + ...);
+  return ((kGameRules.strikeRank[kStep].step * inStrikeRankStep<kStep>(v)) + ...);
 }
 }  // namespace generation_detail
 

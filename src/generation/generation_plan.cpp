@@ -57,6 +57,7 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
     // The loader keeps skill numbers within 1 to 35; anything else has no base.
     plan.skillCategory[i] =
         number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number), rules) : 0;
+    plan.skillBaseIndex[i] = plan.skillCategory[i] == 0 ? 0 : static_cast<int>(number);
     plan.skillPercent[i] = row.skillPercent;
   }
   plan.chaos = chaosRoll ? &chaosLines() : nullptr;

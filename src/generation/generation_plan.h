@@ -38,6 +38,9 @@ struct GenerationPlan {
   // base, 0 for a skill number without one (base 0).
   int skills = 0;
   std::array<int, kMaxSkills> skillCategory{};
+  // Where in skillBase the skill's base stands: its number, 0 (whose base
+  // is 0) for a number without a base.
+  std::array<int, kMaxSkills> skillBaseIndex{};
   std::array<float, kMaxSkills> skillPercent{};
   // The table the chaos roll is made on; none for no chaos roll at all
   // (--chaos off): no value is drawn for it and no bonus applies.

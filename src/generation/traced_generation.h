@@ -124,12 +124,46 @@ void fillAllSkillBases(float* base, const std::array<float, 8>& m, std::index_se
    ...);
 }
 
+// Each characteristic's primary and secondary influence, computed once:
+// the modifiers share them, and the compiler leaves out those no rule uses.
+struct Influences {
+  std::array<float, kCharacteristics> primary;
+  std::array<float, kCharacteristics> secondary;
+};
+
+// Whether any category modifier of kRules takes the primary (or the
+// secondary) influence of characteristic k.
+template <const GameRules& kRules>
+constexpr bool usesInfluence(int k, bool primary) {
+  for (const CategoryFormula& f : kRules.category)
+    for (int t = 0; t < f.termCount; ++t)
+      if (f.terms[static_cast<std::size_t>(t)].characteristic == k &&
+          isPrimary(f.terms[static_cast<std::size_t>(t)].influence) == primary)
+        return true;
+  return false;
+}
+
+template <const GameRules& kRules, std::size_t... kChar>
+inline Influences influencesOf(const std::array<float, kCharacteristics>& c,
+                               std::index_sequence<kChar...>) {
+  Influences in;
+  ((usesInfluence<kRules>(kChar, true) ? in.primary[kChar] = characteristicInfluence(c[kChar], true)
+                                       : 0),
+   ...);
+  ((usesInfluence<kRules>(kChar, false)
+        ? in.secondary[kChar] = characteristicInfluence(c[kChar], false)
+        : 0),
+   ...);
+  return in;
+}
+
 // Term kTerm of category modifier kCategory (0 to 6) added to `m`, the terms
 // in the table's order; the first one starts the sum.
 template <const GameRules& kRules, int kCategory, std::size_t kTerm>
-inline float addInfluence(float m, const std::array<float, kCharacteristics>& c) {
+inline float addInfluence(float m, const Influences& in) {
   constexpr InfluenceRule term = kRules.category[kCategory].terms[kTerm];
-  const float v = characteristicInfluence(c[term.characteristic], isPrimary(term.influence));
+  const float v = isPrimary(term.influence) ? in.primary[term.characteristic]
+                                            : in.secondary[term.characteristic];
   if constexpr (kTerm == 0)
     return isSubtracted(term.influence) ? -v : v;
   else if constexpr (isSubtracted(term.influence))
@@ -139,32 +173,32 @@ inline float addInfluence(float m, const std::array<float, kCharacteristics>& c)
 }
 
 template <const GameRules& kRules, int kCategory, std::size_t... kTerm>
-inline float categoryModifier(const std::array<float, kCharacteristics>& c,
-                              std::index_sequence<kTerm...>) {
+inline float categoryModifier(const Influences& in, std::index_sequence<kTerm...>) {
   float m = 0;
-  ((m = addInfluence<kRules, kCategory, kTerm>(m, c)), ...);
+  ((m = addInfluence<kRules, kCategory, kTerm>(m, in)), ...);
   return m;
 }
 
 template <const GameRules& kRules, int kCategory>
-inline float categoryModifier(const std::array<float, kCharacteristics>& c) {
+inline float categoryModifier(const Influences& in) {
   return categoryModifier<kRules, kCategory>(
-      c, std::make_index_sequence<kRules.category[kCategory].termCount>());
+      in, std::make_index_sequence<kRules.category[kCategory].termCount>());
 }
 
 template <const GameRules& kRules = kGameRules>
 inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
-  const auto& c = out.charValue;
+  const Influences in =
+      influencesOf<kRules>(out.charValue, std::make_index_sequence<kCharacteristics>());
   // Element by element, and read back element by element: read as a whole
   // after single stores (or the other way round) the array would wait for
   // the stores to drain, a stall of a dozen cycles.
-  const float m1 = categoryModifier<kRules, 0>(c);
-  const float m2 = categoryModifier<kRules, 1>(c);
-  const float m3 = categoryModifier<kRules, 2>(c);
-  const float m4 = categoryModifier<kRules, 3>(c);
-  const float m5 = categoryModifier<kRules, 4>(c);
-  const float m6 = categoryModifier<kRules, 5>(c);
-  const float m7 = categoryModifier<kRules, 6>(c);
+  const float m1 = categoryModifier<kRules, 0>(in);
+  const float m2 = categoryModifier<kRules, 1>(in);
+  const float m3 = categoryModifier<kRules, 2>(in);
+  const float m4 = categoryModifier<kRules, 3>(in);
+  const float m5 = categoryModifier<kRules, 4>(in);
+  const float m6 = categoryModifier<kRules, 5>(in);
+  const float m7 = categoryModifier<kRules, 6>(in);
   static_assert(kSkillCategories == 7);
   auto& m = out.categoryModifier;
   m[0] = m1;
@@ -181,10 +215,8 @@ inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
   fillAllSkillBases<kRules>(base, {0, m1, m2, m3, m4, m5, m6, m7},
                             std::make_index_sequence<kRules.skillRanges.size()>());
 
-  // By category number, 0 (no category) giving 0.
-  const float byCategory[kSkillCategories + 1] = {0, m1, m2, m3, m4, m5, m6, m7};
   for (int i = 0; i < plan.skills; ++i)
-    out.skillValue[i] = byCategory[plan.skillCategory[i]] + plan.skillPercent[i];
+    out.skillValue[i] = base[plan.skillBaseIndex[i]] + plan.skillPercent[i];
 }
 
 }  // namespace generation_detail
