@@ -27,9 +27,9 @@ struct Encounter {
   bool explain = false;
 };
 
-// One individual as generation and the chaos roll leave it, with its report.
+// One individual's chaos roll and its report, which holds the individual as
+// generation leaves it (report.creature).
 struct IndividualRoll {
-  GeneratedCreature creature;
   ChaosState chaos;
   IndividualReport report;
 };

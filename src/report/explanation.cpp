@@ -24,12 +24,12 @@ void explainCharacteristics(const CreatureTemplate& t, const IndividualReport& r
     for (const float face : c.faces) sum += face;
     c.diceSum = sum;
     c.chaosBonus = report.chaosBonus[i + 1];
-    c.value = report.characteristics[i];
+    c.value = report.creature.charValue[i];
   }
 }
 
 void explainDerivedValues(const IndividualReport& report, Explanation& e) {
-  const auto& c = report.characteristics;
+  const auto& c = report.creature.charValue;
   e.hitPointHalf = (c[kCon] + c[kSiz]) / 2;
   e.halfToEven = e.hitPointHalf - intFloor(e.hitPointHalf) == 0.5f;
   e.damageBonusSum = c[kStr] + c[kSiz];
@@ -43,11 +43,11 @@ void explainLocations(const KindReport& kind, const IndividualReport& report, Ex
     LocationExplanation& l = e.locations[r];
     l.shareClass = kind.locations[r].shareClass;
     l.share = -negativeShareOf(static_cast<float>(l.shareClass));
-    l.product = report.hitPoints * l.share;
-    l.hitPoints = report.locations[r].hitPoints;
+    l.product = report.creature.hitPoints * l.share;
+    l.hitPoints = report.creature.locationHp[r];
     l.templateArmour = t.locationArmour[r];
     l.chaosArmour = report.chaosBonus[0];
-    l.armour = report.locations[r].armour;
+    l.armour = report.locationArmour[r];
   }
 }
 
@@ -60,11 +60,11 @@ void explainCategories(const IndividualReport& report, const GameRules& rules, E
     for (int i = 0; i < kCharacteristics; ++i) {
       const Influence part = formula.influenceOf(i);
       if (part == Influence::None) continue;
-      const float v = report.characteristics[static_cast<std::size_t>(i)];
+      const float v = report.creature.charValue[static_cast<std::size_t>(i)];
       category.terms[static_cast<std::size_t>(category.termCount++)] = {
           i, part, v, characteristicInfluence(v, isPrimary(part))};
     }
-    category.value = report.categoryModifiers[static_cast<std::size_t>(k)];
+    category.value = report.creature.categoryModifier[static_cast<std::size_t>(k)];
   }
 }
 
@@ -73,10 +73,11 @@ void explainSkills(const KindReport& kind, const GenerationPlan& plan,
   for (std::size_t i = 0; i < kind.skills.size(); ++i) {
     SkillExplanation& s = e.skills[i];
     s.category = plan.skillCategory[i];
-    s.base =
-        s.category == 0 ? 0.0f : report.categoryModifiers[static_cast<std::size_t>(s.category - 1)];
+    s.base = s.category == 0
+                 ? 0.0f
+                 : report.creature.categoryModifier[static_cast<std::size_t>(s.category - 1)];
     s.percent = plan.skillPercent[i];
-    s.value = report.skillValues[i];
+    s.value = report.creature.skillValue[i];
   }
 }
 
@@ -85,13 +86,13 @@ WeaponValueExplanation weaponValue(const WeaponValueRule& rule, float term, floa
   WeaponValueExplanation v{rule, term, 0, value};
   switch (rule.rule) {
     case WeaponRule::Modifier:
-      v.added = report.categoryModifiers[static_cast<std::size_t>(rule.category - 1)];
+      v.added = report.creature.categoryModifier[static_cast<std::size_t>(rule.category - 1)];
       break;
     case WeaponRule::BaseStrikeRank:
-      v.added = report.baseStrikeRank;
+      v.added = report.creature.baseStrikeRank;
       break;
     case WeaponRule::DexStrikeRank:
-      v.added = report.dexStrikeRank;
+      v.added = report.creature.dexStrikeRank;
       break;
     default:
       break;

@@ -178,18 +178,18 @@ void appendCharacteristics(Members& m, const Explanation& e) {
 }
 
 void appendDerivedValues(Members& m, const IndividualReport& r, const Explanation& e) {
-  const auto& c = r.characteristics;
+  const auto& c = r.creature.charValue;
   {
     Members mp(m.key("magicPoints"));
     mp.number("POW", c[kPow]);
-    mp.number("value", r.magicPoints);
+    mp.number("value", r.creature.magicPoints);
     mp.close();
   }
   {
     Members fp(m.key("fatiguePoints"));
     fp.number("STR", c[kStr]);
     fp.number("CON", c[kCon]);
-    fp.number("value", r.fatiguePoints);
+    fp.number("value", r.creature.fatiguePoints);
     fp.close();
   }
   {
@@ -198,7 +198,7 @@ void appendDerivedValues(Members& m, const IndividualReport& r, const Explanatio
     hp.number("SIZ", c[kSiz]);
     hp.number("half", e.hitPointHalf);
     hp.flag("halfToEven", e.halfToEven);
-    hp.number("value", r.hitPoints);
+    hp.number("value", r.creature.hitPoints);
     hp.close();
   }
   {
@@ -217,15 +217,15 @@ void appendDerivedValues(Members& m, const IndividualReport& r, const Explanatio
     Members dex(m.key("dexStrikeRank"));
     dex.number("DEX", c[kDex]);
     dex.integer("step", e.dexStep);
-    dex.number("value", r.dexStrikeRank);
+    dex.number("value", r.creature.dexStrikeRank);
     dex.close();
   }
   {
     Members base(m.key("baseStrikeRank"));
     base.number("SIZ", c[kSiz]);
     base.integer("sizStep", e.sizStep);
-    base.number("dexStrikeRank", r.dexStrikeRank);
-    base.number("value", r.baseStrikeRank);
+    base.number("dexStrikeRank", r.creature.dexStrikeRank);
+    base.number("value", r.creature.baseStrikeRank);
     base.close();
   }
 }

@@ -118,12 +118,12 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
   line.integer(ind.number);
   line.raw(afterIndex_);
   for (std::size_t i = 0; i < kCharacteristics; ++i)
-    number(characteristicKeys_[i], ind.characteristics[i]);
-  number("},\"magicPoints\":", ind.magicPoints);
-  number(",\"fatiguePoints\":", ind.fatiguePoints);
-  number(",\"hitPoints\":", ind.hitPoints);
-  number(",\"dexStrikeRank\":", ind.dexStrikeRank);
-  number(",\"baseStrikeRank\":", ind.baseStrikeRank);
+    number(characteristicKeys_[i], ind.creature.charValue[i]);
+  number("},\"magicPoints\":", ind.creature.magicPoints);
+  number(",\"fatiguePoints\":", ind.creature.fatiguePoints);
+  number(",\"hitPoints\":", ind.creature.hitPoints);
+  number(",\"dexStrikeRank\":", ind.creature.dexStrikeRank);
+  number(",\"baseStrikeRank\":", ind.creature.baseStrikeRank);
   line.literal(",\"damageBonus\":");
   const std::string_view bonus = ind.damageBonusText();
   if (bonus.empty())
@@ -132,15 +132,15 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
     line.string(bonus);
   line.raw(move_);
   for (std::size_t r = 0; r < locations_.size(); ++r) {
-    number(locations_[r], ind.locations[r].armour);
-    number(",\"hitPoints\":", ind.locations[r].hitPoints);
+    number(locations_[r], ind.locationArmour[r]);
+    number(",\"hitPoints\":", ind.creature.locationHp[r]);
     line.raw('}');
   }
   for (std::size_t k = 0; k < categories_.size(); ++k)
-    number(categories_[k], ind.categoryModifiers[k]);
+    number(categories_[k], ind.creature.categoryModifier[k]);
   line.literal("}],\"skills\":[");
   for (std::size_t i = 0; i < skills_.size(); ++i) {
-    number(skills_[i], ind.skillValues[i]);
+    number(skills_[i], ind.creature.skillValue[i]);
     line.raw('}');
   }
   line.literal("],\"weapons\":[");

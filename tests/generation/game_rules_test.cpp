@@ -64,8 +64,8 @@ Readers readAll() {
   IndividualReport report;
   fillIndividualReport(kind, creature, chaos, 1, 0, report);
   explainIndividual(kind, plan, report, explanation, kRules);
-  r.sheetModifier = report.categoryModifiers[2];
-  r.sheetSkill = report.skillValues[0];
+  r.sheetModifier = report.creature.categoryModifier[2];
+  r.sheetSkill = report.creature.skillValue[0];
   if (explanation.categories[2].termCount == 1)
     r.explainedCharacteristic = explanation.categories[2].terms[0].characteristic;
 

@@ -374,7 +374,7 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     for (int index = 1; index <= 400; ++index) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
-          documentOf(tmpl, tables, 4000000000u, name, index, roll.creature, roll.chaos);
+          documentOf(tmpl, tables, 4000000000u, name, index, roll.report.creature, roll.chaos);
       ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
     }
   }
