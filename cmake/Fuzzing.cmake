@@ -28,6 +28,6 @@ if(BESTIARON_FUZZ)
     message(FATAL_ERROR "BESTIARON_FUZZ needs clang: CC=clang CXX=clang++")
   endif()
   bestiaron_fuzz_instrument(bestiaron_text bestiaron_library bestiaron_dice bestiaron_chaos
-    bestiaron_generation bestiaron_report bestiaron_ui bestiaron_flow)
+    bestiaron_generation bestiaron_report bestiaron_stats bestiaron_ui bestiaron_flow)
   add_subdirectory(fuzz)
 endif()

@@ -1,6 +1,7 @@
 // The creature list.
 #include "ui/creature_list.h"
 
+#include "library/creature_index.h"
 #include "text/codec.h"
 #include "text/sjis.h"
 #include "ui/formatted_fields.h"
@@ -10,7 +11,6 @@ namespace bestiaron {
 
 namespace {
 
-constexpr int kPageSize = 7;
 constexpr int kEntryBytes = 70;
 
 // Shows the page that starts after `pageOffset` creatures; returns how many
@@ -18,7 +18,7 @@ constexpr int kEntryBytes = 70;
 int showCreaturePage(Screen& screen, const CreatureIndex& index, int pageOffset) {
   screen.clearWindow();
   int shown = 0;
-  for (int s = 1; s <= kPageSize; ++s) {
+  for (int s = 1; s <= kListPageSize; ++s) {
     const int n = pageOffset + s;
     if (n > index.count() || index.creatureName(n).empty()) break;
     screen.locate(3 + 2 * s, 1);
@@ -74,10 +74,10 @@ std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const BuiltIn
         }
         break;
       case ListKey::NextPage:
-        if (pageOffset + kPageSize < index.count()) pageOffset += kPageSize;
+        if (pageOffset + kListPageSize < index.count()) pageOffset += kListPageSize;
         break;
       case ListKey::PreviousPage:
-        if (pageOffset > 0) pageOffset -= kPageSize;
+        if (pageOffset > 0) pageOffset -= kListPageSize;
         break;
       case ListKey::Cancel:
         return std::nullopt;
