@@ -39,15 +39,24 @@ std::string creatureListEntry(const std::string& name) {
   return out;
 }
 
-std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const BuiltInTables& tables,
-                                  const CreatureIndex& index) {
+const std::array<std::string, 4>& creatureListHelp() {
+  static const std::array<std::string, 4> lines = {
+      std::string(),
+      sjis::lit("カーソルキー（↑、↓）で表示範囲内でカーソルが移動します。Ｒｏｌｌ　ＵＰ"),
+      sjis::lit("（進む）、ＤＯＷＮ（戻る）で１ブロックごとに画面が切り変わります。"),
+      sjis::lit("決定はリターンキーで行います。"),
+  };
+  return lines;
+}
+
+std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const CreatureIndex& index) {
   screen.setScrollWindow(2, kScreenRows);
   int pageOffset = 0;
 
   screen.setColour(3);
   for (int k = 0; k <= 3; ++k) {
     screen.locate(19 + k, 5);
-    screen.print(tables.chooserHelp[static_cast<std::size_t>(k)]);
+    screen.print(creatureListHelp()[static_cast<std::size_t>(k)]);
   }
   screen.setColour(7);
   // Clearing the list from now on leaves the help lines standing.
