@@ -51,18 +51,19 @@ inline void setCommonDamageBonusText(float sum, std::string& text) {
 }
 
 namespace generation_detail {
-// Whether v lies in step kStep; a step open to infinity needs no upper test.
+// The step of v if it lies in step kStep, else 0; a step open to infinity
+// needs no upper test.
 template <std::size_t kStep>
-inline bool inStrikeRankStep(float v) {
+inline int strikeRankStepPart(float v) {
   constexpr StrikeRankStep step = kGameRules.strikeRank[kStep];
   if constexpr (step.to == std::numeric_limits<float>::infinity())
-    return v >= step.from;
+    return step.step * (v >= step.from);
   else
-    return (v >= step.from) & (v <= step.to);
+    return step.step * ((v >= step.from) & (v <= step.to));
 }
 template <std::size_t... kStep>
 inline int strikeRankStepOf(float v, std::index_sequence<kStep...>) {
-  return ((kGameRules.strikeRank[kStep].step * inStrikeRankStep<kStep>(v)) + ...);
+  return (... + strikeRankStepPart<kStep>(v));
 }
 }  // namespace generation_detail
 

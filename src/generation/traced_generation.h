@@ -185,8 +185,11 @@ inline float categoryModifier(const Influences& in) {
       in, std::make_index_sequence<kRules.category[kCategory].termCount>());
 }
 
+// Inlined into generateCreature as the hand-written steps were: the
+// table's terms make it look larger to the compiler than it is.
 template <const GameRules& kRules = kGameRules>
-inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
+[[gnu::always_inline]] inline void setSkillValues(const GenerationPlan& plan,
+                                                  GeneratedCreature& out) {
   const Influences in =
       influencesOf<kRules>(out.charValue, std::make_index_sequence<kCharacteristics>());
   // Element by element, and read back element by element: read as a whole
