@@ -66,6 +66,15 @@ RuleTables ruleTables(const GameRules& game) {
     rules.skillCategory[static_cast<std::size_t>(n)] = categoryOfSkill(n, game);
   rules.attackCategory = game.weapon.attack.usual.category;
   rules.parryCategory = game.weapon.parry.usual.category;
+  const WeaponColumnRule& strikeRank = game.weapon.strikeRank;
+  for (int k = 0; k < strikeRank.sentinelCount; ++k) {
+    const WeaponSentinel& s = strikeRank.sentinels[static_cast<std::size_t>(k)];
+    rules.strikeRankSentinels.emplace_back(
+        static_cast<int>(s.number),
+        s.rule.rule == WeaponRule::DexStrikeRank
+            ? std::string("the DEX strike rank")
+            : "strike rank " + std::to_string(static_cast<int>(s.rule.value)));
+  }
   rules.secondaryInfluence = runsOf(0, 40, [](int v) {
     return std::to_string(static_cast<int>(characteristicInfluence(static_cast<float>(v), false)));
   });

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/game_rules.h"
@@ -41,6 +42,10 @@ struct RuleTables {
   std::vector<RuleStep> strikeRankStep;          // of DEX or SIZ, from 0
   int attackCategory = 0;                        // whose modifier a weapon line's attack takes
   int parryCategory = 0;                         // and its parry
+  // The strike-rank terms that stand for a rule of their own, in the
+  // table's order: the term and what it gives ("the DEX strike rank",
+  // "strike rank 10").
+  std::vector<std::pair<int, std::string>> strikeRankSentinels;
   // The hit points of a location of each HP-share class 1 to 4, for a
   // creature of kShareExamples[k] hit points.
   static constexpr std::array<int, 3> kShareExamples = {10, 15, 20};
