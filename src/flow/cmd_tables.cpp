@@ -166,6 +166,17 @@ void bodiesText(const BuiltInTables& tables, const RuleTables& rules, std::strin
   }
 }
 
+// "-1 (the DEX strike rank), -2 (strike rank 10) and -3 (strike rank 0)".
+std::string strikeRankSentinels(const RuleTables& rules) {
+  std::string text;
+  for (std::size_t k = 0; k < rules.strikeRankSentinels.size(); ++k) {
+    if (k > 0) text += k + 1 < rules.strikeRankSentinels.size() ? ", " : " and ";
+    const auto& [term, meaning] = rules.strikeRankSentinels[k];
+    text += std::to_string(term) + " (" + meaning + ")";
+  }
+  return text;
+}
+
 void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::string& out) {
   appendParagraph(out,
                   "SKILLS. \"sk%:\" gives a skill's number and the creature's own percentage; "
@@ -227,17 +238,11 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
   for (const RuleStep& s : rules.strikeRankStep) steps.push_back(stepRange(s) + ": " + s.result);
   appendList(out, "STRIKE-RANK STEP of DEX or SIZ:", steps,
              "(a value between two steps, such as 9.5, gives 0).");
-  std::string sentinels;
-  for (std::size_t k = 0; k < rules.strikeRankSentinels.size(); ++k) {
-    if (k > 0) sentinels += k + 1 < rules.strikeRankSentinels.size() ? ", " : " and ";
-    const auto& [term, meaning] = rules.strikeRankSentinels[k];
-    sentinels += std::to_string(term) + " (" + meaning + ")";
-  }
   appendParagraph(out,
                   "The DEX strike rank is the step of DEX; the base strike rank is the step of "
                   "SIZ minus 1 plus the step of DEX. A weapon line's strike rank is the base "
                   "strike rank plus its strike-rank term, except for the terms " +
-                      sentinels + ".");
+                      strikeRankSentinels(rules) + ".");
 }
 
 void chaosTextSection(std::string& out) {

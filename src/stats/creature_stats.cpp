@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -149,6 +150,58 @@ Distribution weaponStats(const WeaponValueRule& rule, float term, const Creature
   return fixed(rule.value);
 }
 
+// The hit points and armour of each location, from the total by the share
+// the plan gives its class; a row without a class takes the location before
+// it.
+void addLocations(const CreatureTemplate& tmpl, const GenerationPlan& plan, CreatureStats& s) {
+  Distribution previous = fixed(0);
+  for (int r = 0; r < plan.locations; ++r) {
+    const float negativeShare = plan.negativeShare[static_cast<std::size_t>(r)];
+    LocationStats loc;
+    if (negativeShare == 0) {
+      loc.hitPoints = previous;
+    } else {
+      loc.hitPoints = derive(s.hitPoints, [negativeShare](const Pmf& hp) {
+        // The share rises with the hit points from 0 up; below 0 it turns.
+        auto share = [negativeShare](float v) { return std::fabs(intFloor(v * negativeShare)); };
+        return hp.value.front() >= 0 ? mapMonotone(hp, share) : mapValues(hp, share);
+      });
+    }
+    const float armour = tmpl.locationArmour[static_cast<std::size_t>(r)];
+    loc.armour = mapped(s.chaosBonus[0], [armour](float bonus) { return armour + bonus; });
+    previous = loc.hitPoints;
+    s.locations.push_back(std::move(loc));
+  }
+}
+
+// Each skill: its category's modifier (as the plan gives the category) plus
+// its percentage.
+void addSkills(const GenerationPlan& plan, CreatureStats& s) {
+  for (int i = 0; i < plan.skills; ++i) {
+    const int category = plan.skillCategory[static_cast<std::size_t>(i)];
+    const float percent = plan.skillPercent[static_cast<std::size_t>(i)];
+    if (category == 0)
+      s.skills.push_back(fixed(0.0f + percent));
+    else
+      s.skills.push_back(mapped(s.categoryModifiers[static_cast<std::size_t>(category - 1)],
+                                [percent](float m) { return m + percent; }));
+  }
+}
+
+void addWeapons(const CreatureTemplate& tmpl, const GameRules& rules, CreatureStats& s) {
+  const int weapons = std::min(loopCount(tmpl.weaponCount), kMaxWeapons);
+  for (int i = 0; i < weapons; ++i) {
+    const WeaponRow& w = tmpl.weapons[static_cast<std::size_t>(i)];
+    const WeaponLineRules line = weaponLineRules(w, rules);
+    WeaponStats ws;
+    ws.strikeRank = weaponStats(line.strikeRank, w.weaponStrikeRank, s);
+    ws.attack = weaponStats(line.attack, w.weaponAttack, s);
+    ws.parry = weaponStats(line.parry, w.weaponParry, s);
+    ws.armour = weaponStats(line.armour, w.weaponArmour, s);
+    s.weapons.push_back(std::move(ws));
+  }
+}
+
 }  // namespace
 
 CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& tables, bool chaos,
@@ -173,32 +226,10 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
   s.dexStrikeRank = b.sum({{kDex, T::StrikeStep}});
   s.baseStrikeRank = b.sum({{kSiz, T::StrikeStepLessOne}, {kDex, T::StrikeStep}});
 
-  // The hit points of each location from the total, by its share class; a
-  // row without a class takes the location before it.
-  const float table = roundHalfEven(tmpl.bodyType);
-  const bool knownTable = table >= 1 && table <= kBodyTypes;
-  const int locations = std::min(loopCount(tmpl.locationCount), kMaxLocations);
-  Distribution previous = fixed(0);
-  for (int r = 1; r <= locations; ++r) {
-    const int shareClass =
-        knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
-    LocationStats loc;
-    if (shareClass == 0) {
-      loc.hitPoints = previous;
-    } else {
-      const auto cls = static_cast<float>(shareClass);
-      loc.hitPoints = derive(s.hitPoints, [cls](const Pmf& hp) {
-        // The share rises with the hit points from 0 up; below 0 it turns.
-        auto share = [cls](float v) { return locationShare(v, cls); };
-        return hp.value.front() >= 0 ? mapMonotone(hp, share) : mapValues(hp, share);
-      });
-    }
-    const float armour = tmpl.locationArmour[r - 1];
-    loc.armour = mapped(s.chaosBonus[0], [armour](float bonus) { return armour + bonus; });
-    previous = loc.hitPoints;
-    s.locations.push_back(std::move(loc));
-  }
-
+  // What generation works out once per template: the location shares and
+  // the skills' categories.
+  const GenerationPlan plan = planGeneration(tmpl, tables, chaos, rules);
+  addLocations(tmpl, plan, s);
   for (int k = 0; k < kSkillCategories; ++k) {
     const CategoryFormula& formula = rules.category[static_cast<std::size_t>(k)];
     std::vector<SumTerm> terms;
@@ -208,33 +239,8 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
     }
     s.categoryModifiers[static_cast<std::size_t>(k)] = b.sum(terms);
   }
-
-  const int skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
-  for (int i = 0; i < skills; ++i) {
-    const SkillRow& row = tmpl.skills[i];
-    // As planGeneration reads a skill number: rounded, and only 0 to 35 have a base.
-    const float number = roundHalfEven(row.skillNumber);
-    const int category =
-        number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number), rules) : 0;
-    const float percent = row.skillPercent;
-    if (category == 0)
-      s.skills.push_back(fixed(0.0f + percent));
-    else
-      s.skills.push_back(
-          mapped(s.categoryModifiers[category - 1], [percent](float m) { return m + percent; }));
-  }
-
-  const int weapons = std::min(loopCount(tmpl.weaponCount), kMaxWeapons);
-  for (int i = 0; i < weapons; ++i) {
-    const WeaponRow& w = tmpl.weapons[i];
-    WeaponStats ws;
-    const WeaponLineRules line = weaponLineRules(w, rules);
-    ws.strikeRank = weaponStats(line.strikeRank, w.weaponStrikeRank, s);
-    ws.attack = weaponStats(line.attack, w.weaponAttack, s);
-    ws.parry = weaponStats(line.parry, w.weaponParry, s);
-    ws.armour = weaponStats(line.armour, w.weaponArmour, s);
-    s.weapons.push_back(std::move(ws));
-  }
+  addSkills(plan, s);
+  addWeapons(tmpl, rules, s);
   return s;
 }
 
