@@ -97,10 +97,10 @@ struct WeaponColumnRule {
 // A weapon line's four values, each from the line's own number.
 template <class T>
 struct WeaponColumns {
-  T strikeRank;
-  T attack;
-  T parry;
-  T armour;
+  T strikeRank{};
+  T attack{};
+  T parry{};
+  T armour{};
 };
 using WeaponLineRules = WeaponColumns<WeaponValueRule>;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
@@ -26,11 +27,6 @@ struct GeneratedCreature {
 };
 
 // The four numbers a weapon line shows.
-struct WeaponLineValues {
-  float strikeRank = 0;
-  float attack = 0;
-  float parry = 0;
-  float armour = 0;
-};
+using WeaponLineValues = WeaponColumns<float>;
 
 }  // namespace bestiaron

@@ -72,12 +72,7 @@ struct WeaponValueExplanation {
   float value = 0;  // the report's
 };
 
-struct WeaponExplanation {
-  WeaponValueExplanation strikeRank;
-  WeaponValueExplanation attack;
-  WeaponValueExplanation parry;
-  WeaponValueExplanation armour;
-};
+using WeaponExplanation = WeaponColumns<WeaponValueExplanation>;
 
 struct Explanation {
   // Every roll of the chaos table in the order made, nested rolls after the

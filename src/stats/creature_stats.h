@@ -31,12 +31,7 @@ struct LocationStats {
   Distribution hitPoints;
 };
 
-struct WeaponStats {
-  Distribution strikeRank;
-  Distribution attack;
-  Distribution parry;
-  Distribution armour;
-};
+using WeaponStats = WeaponColumns<Distribution>;
 
 struct CreatureStats {
   bool chaos = true;  // false: computed without the chaos roll
