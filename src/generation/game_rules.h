@@ -189,6 +189,34 @@ inline constexpr GameRules kGameRules = [] {
   return r;
 }();
 
+// What the readers rely on: categories 1 to 7, skill ranges within 1 to 35
+// and in order, steps that rise, a share for each class.
+constexpr bool wellFormed(const GameRules& r) {
+  int lastSkill = 0;
+  for (const SkillRange& range : r.skillRanges) {
+    if (range.first <= lastSkill || range.last < range.first || range.last >= kSkills) return false;
+    if (range.category < 1 || range.category > kSkillCategories) return false;
+    lastSkill = range.last;
+  }
+  for (const CategoryFormula& f : r.category)
+    if (f.termCount < 0 || f.termCount > kCharacteristics) return false;
+  for (const WeaponColumnRule* c :
+       {&r.weapon.strikeRank, &r.weapon.attack, &r.weapon.parry, &r.weapon.armour}) {
+    if (c->sentinelCount < 0 || c->sentinelCount > static_cast<int>(c->sentinels.size()))
+      return false;
+    if (c->usual.rule == WeaponRule::Modifier &&
+        (c->usual.category < 1 || c->usual.category > kSkillCategories))
+      return false;
+  }
+  if (r.negativeShare[0] != 0) return false;
+  for (std::size_t k = 1; k < r.damageBonus.size(); ++k)
+    if (r.damageBonus[k].from <= r.damageBonus[k - 1].to) return false;
+  for (std::size_t k = 1; k < r.strikeRank.size(); ++k)
+    if (r.strikeRank[k].from <= r.strikeRank[k - 1].to) return false;
+  return r.damageBonusDiceFrom > r.damageBonus.back().to && r.damageBonusDiceEvery > 0;
+}
+static_assert(wellFormed(kGameRules));
+
 // The category (1 to 7) whose modifier a skill number is the base of; 0 for none.
 constexpr int categoryOfSkill(int number, const GameRules& rules = kGameRules) {
   for (const SkillRange& range : rules.skillRanges)
