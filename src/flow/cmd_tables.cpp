@@ -233,7 +233,8 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
   for (const RuleStep& s : rules.damageBonus) bonus.push_back(stepRange(s) + ": " + s.result);
   appendList(out, "DAMAGE BONUS by STR + SIZ:", bonus,
              ", and one d6 more for each further " + std::to_string(rules.damageBonusRepeat) +
-                 "; none below 1 or between two steps (such as 12.5).");
+                 "; none below " + std::to_string(rules.damageBonus.front().from) +
+                 " or between two steps (such as 12.5).");
   std::vector<std::string> steps;
   for (const RuleStep& s : rules.strikeRankStep) steps.push_back(stepRange(s) + ": " + s.result);
   appendList(out, "STRIKE-RANK STEP of DEX or SIZ:", steps,

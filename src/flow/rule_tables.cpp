@@ -2,7 +2,9 @@
 // functions that read it.
 #include "flow/rule_tables.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "generation/generate.h"
@@ -78,20 +80,32 @@ RuleTables ruleTables(const GameRules& game) {
   rules.secondaryInfluence = runsOf(0, 40, [](int v) {
     return std::to_string(static_cast<int>(characteristicInfluence(static_cast<float>(v), false)));
   });
-  // Far enough that the last steps show how the table goes on.
-  rules.damageBonus =
-      runsOf(1, 152, [](int sum) { return trimmed(damageBonusText(static_cast<float>(sum))); });
-  if (!rules.damageBonus.empty()) {
-    rules.damageBonus.back().to = 152;
-    const RuleStep& last = rules.damageBonus.back();
-    rules.damageBonusRepeat = last.to - last.from + 1;
+  for (const DamageBonusStep& step : game.damageBonus)
+    rules.damageBonus.push_back(
+        {static_cast<int>(step.from), static_cast<int>(step.to), trimmed(step.text)});
+  // Seven steps of dice: far enough that the last ones show how the table goes on.
+  const int every = static_cast<int>(game.damageBonusDiceEvery);
+  for (int k = 0; k < 7; ++k) {
+    const int from = static_cast<int>(game.damageBonusDiceFrom) + k * every;
+    rules.damageBonus.push_back(
+        {from, from + every - 1,
+         std::to_string(static_cast<int>(game.damageBonusFirstDice) + k) + "d6"});
   }
-  rules.strikeRankStep =
-      runsOf(0, 40, [](int v) { return std::to_string(strikeRankStep(static_cast<float>(v))); });
+  rules.damageBonusRepeat = every;
+  // From 0: the values below a step, or between two, give 0.
+  int next = 0;
+  for (const StrikeRankStep& step : game.strikeRank) {
+    const int from = static_cast<int>(std::ceil(step.from));
+    if (from > next) rules.strikeRankStep.push_back({next, from - 1, "0"});
+    const bool open = step.to == std::numeric_limits<float>::infinity();
+    const int to = open ? -1 : static_cast<int>(std::floor(step.to));
+    rules.strikeRankStep.push_back({from, to, std::to_string(step.step)});
+    next = to + 1;
+  }
   for (int c = 1; c <= 4; ++c)
     for (std::size_t k = 0; k < RuleTables::kShareExamples.size(); ++k)
-      rules.shareExample[static_cast<std::size_t>(c)][k] = static_cast<int>(
-          locationShare(static_cast<float>(RuleTables::kShareExamples[k]), static_cast<float>(c)));
+      rules.shareExample[static_cast<std::size_t>(c)][k] = static_cast<int>(locationShare(
+          static_cast<float>(RuleTables::kShareExamples[k]), static_cast<float>(c), game));
   return rules;
 }
 

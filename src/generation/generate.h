@@ -78,8 +78,8 @@ inline int strikeRankStep(float v) {
 // The hit points of one location: hitPoints times the share of its class
 // (1 to 4), rounded up through a single-precision product; 0 for any other
 // class.
-inline float locationShare(float hitPoints, float shareClass) {
-  const float negativeShare = negativeShareOf(shareClass);
+inline float locationShare(float hitPoints, float shareClass, const GameRules& rules = kGameRules) {
+  const float negativeShare = negativeShareOf(shareClass, rules);
   if (negativeShare == 0) return 0;
   return std::fabs(intFloor(hitPoints * negativeShare));
 }
