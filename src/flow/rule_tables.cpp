@@ -59,15 +59,8 @@ std::string trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-}  // namespace
-
-RuleTables ruleTables(const GameRules& game) {
-  RuleTables rules;
-  readCategories(game, rules);
-  for (int n = 1; n <= kSkills; ++n)
-    rules.skillCategory[static_cast<std::size_t>(n)] = categoryOfSkill(n, game);
-  rules.attackCategory = game.weapon.attack.usual.category;
-  rules.parryCategory = game.weapon.parry.usual.category;
+// The strike-rank terms that stand for a rule of their own.
+void readStrikeRankSentinels(const GameRules& game, RuleTables& rules) {
   const WeaponColumnRule& strikeRank = game.weapon.strikeRank;
   for (int k = 0; k < strikeRank.sentinelCount; ++k) {
     const WeaponSentinel& s = strikeRank.sentinels[static_cast<std::size_t>(k)];
@@ -77,9 +70,9 @@ RuleTables ruleTables(const GameRules& game) {
             ? std::string("the DEX strike rank")
             : "strike rank " + std::to_string(static_cast<int>(s.rule.value)));
   }
-  rules.secondaryInfluence = runsOf(0, 40, [](int v) {
-    return std::to_string(static_cast<int>(characteristicInfluence(static_cast<float>(v), false)));
-  });
+}
+
+void readDamageBonus(const GameRules& game, RuleTables& rules) {
   for (const DamageBonusStep& step : game.damageBonus)
     rules.damageBonus.push_back(
         {static_cast<int>(step.from), static_cast<int>(step.to), trimmed(step.text)});
@@ -92,7 +85,10 @@ RuleTables ruleTables(const GameRules& game) {
          std::to_string(static_cast<int>(game.damageBonusFirstDice) + k) + "d6"});
   }
   rules.damageBonusRepeat = every;
-  // From 0: the values below a step, or between two, give 0.
+}
+
+// From 0: the values below a step, or between two, give 0.
+void readStrikeRankSteps(const GameRules& game, RuleTables& rules) {
   int next = 0;
   for (const StrikeRankStep& step : game.strikeRank) {
     const int from = static_cast<int>(std::ceil(step.from));
@@ -102,6 +98,23 @@ RuleTables ruleTables(const GameRules& game) {
     rules.strikeRankStep.push_back({from, to, std::to_string(step.step)});
     next = to + 1;
   }
+}
+
+}  // namespace
+
+RuleTables ruleTables(const GameRules& game) {
+  RuleTables rules;
+  readCategories(game, rules);
+  for (int n = 1; n <= kSkills; ++n)
+    rules.skillCategory[static_cast<std::size_t>(n)] = categoryOfSkill(n, game);
+  rules.attackCategory = game.weapon.attack.usual.category;
+  rules.parryCategory = game.weapon.parry.usual.category;
+  readStrikeRankSentinels(game, rules);
+  rules.secondaryInfluence = runsOf(0, 40, [](int v) {
+    return std::to_string(static_cast<int>(characteristicInfluence(static_cast<float>(v), false)));
+  });
+  readDamageBonus(game, rules);
+  readStrikeRankSteps(game, rules);
   for (int c = 1; c <= 4; ++c)
     for (std::size_t k = 0; k < RuleTables::kShareExamples.size(); ++k)
       rules.shareExample[static_cast<std::size_t>(c)][k] = static_cast<int>(locationShare(
