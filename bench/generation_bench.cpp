@@ -66,10 +66,10 @@ void BM_IndividualReport(benchmark::State& state) {
   const JsonBench bench;
   RandomSource random(1);
   IndividualRoll roll;
-  generateCreature(bench.plan, random, roll.chaos, roll.creature);
+  generateCreature(bench.plan, random, roll.chaos, roll.report.creature);
   for (auto _ : state) {
-    fillIndividualReport(bench.kind, roll.creature, roll.chaos, 1, 0, roll.report);
-    benchmark::DoNotOptimize(roll.report.hitPoints);
+    fillIndividualReport(bench.kind, roll.chaos, 1, 0, roll.report);
+    benchmark::DoNotOptimize(roll.report.creature.hitPoints);
   }
   state.SetItemsProcessed(state.iterations());
 }

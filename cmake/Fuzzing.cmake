@@ -28,8 +28,8 @@ if(BESTIARON_FUZZ)
     message(FATAL_ERROR "BESTIARON_FUZZ needs clang: CC=clang CXX=clang++")
   endif()
   bestiaron_fuzz_instrument(bestiaron_text bestiaron_library bestiaron_dice bestiaron_chaos
-    bestiaron_generation bestiaron_report_model bestiaron_report_render bestiaron_files
-    bestiaron_ui_screen bestiaron_ui_terminal bestiaron_ui_picture bestiaron_ui_screens
-    bestiaron_flow_session bestiaron_flow_commands)
+    bestiaron_generation bestiaron_report_model bestiaron_report_render bestiaron_stats
+    bestiaron_store bestiaron_files bestiaron_ui_screen bestiaron_ui_terminal bestiaron_ui_picture
+    bestiaron_ui_screens bestiaron_flow_session bestiaron_flow_commands)
   add_subdirectory(fuzz)
 endif()

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ScriptedKeys listKeys(keysToPick(n));
       std::optional<int> picked;
       try {
-        picked = chooseCreature(screen, listKeys, tables(), list);
+        picked = chooseCreature(screen, listKeys, list);
       } catch (const TerminalClosed&) {
         continue;  // not reachable in the list: an empty name cut its page short
       }

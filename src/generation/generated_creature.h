@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "generation/game_rules.h"
+#include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
 namespace bestiaron {
@@ -19,17 +21,12 @@ struct GeneratedCreature {
   float dexStrikeRank = 0;
   float baseStrikeRank = 0;
   std::array<float, kMaxLocations> locationHp{};
-  std::array<float, 8> categoryModifier{};  // 1 to 7, [0] unused
-  std::array<float, 36> skillBase{};        // 0 to 35
+  std::array<float, kSkillCategories> categoryModifier{};  // the categories 1 to 7 at 0 to 6
+  std::array<float, kSkills + 1> skillBase{};              // by skill number 0 to 35
   std::array<float, kMaxSkills> skillValue{};
 };
 
 // The four numbers a weapon line shows.
-struct WeaponLineValues {
-  float strikeRank = 0;
-  float attack = 0;
-  float parry = 0;
-  float armour = 0;
-};
+using WeaponLineValues = WeaponColumns<float>;
 
 }  // namespace bestiaron

@@ -11,21 +11,6 @@ namespace bestiaron {
 
 namespace {
 
-// The category of a skill number 0 to 35; 0 for none.
-int categoryOfSkill(int number) {
-  for (const SkillRange& range : kSkillRanges)
-    if (number >= range.first && number <= range.last) return range.category;
-  return 0;
-}
-
-// The HP-share class held as text in column 4 of a table row; 0 when the row
-// gives none.
-int shareClassOf(const HitLocationRow& row) {
-  const std::string& c = row.shareClass;
-  if (c.size() != 1 || c[0] < '1' || c[0] > '4') return 0;
-  return c[0] - '0';
-}
-
 CharacteristicPlan planCharacteristic(const std::array<float, 4>& dice) {
   CharacteristicPlan c;
   c.dice = loopCount(dice[0]);
@@ -40,8 +25,14 @@ CharacteristicPlan planCharacteristic(const std::array<float, 4>& dice) {
 
 }  // namespace
 
+int shareClassOf(const HitLocationRow& row) {
+  const std::string& c = row.shareClass;
+  if (c.size() != 1 || c[0] < '1' || c[0] > '4') return 0;
+  return c[0] - '0';
+}
+
 GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                              bool chaosRoll) {
+                              bool chaosRoll, const GameRules& rules) {
   GenerationPlan plan;
   long long dice = 0;
   for (int i = 0; i < kCharacteristics; ++i) {
@@ -56,7 +47,7 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
   for (int r = 1; r <= plan.locations; ++r) {
     const int shareClass =
         knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
-    plan.negativeShare[r - 1] = negativeShareOf(static_cast<float>(shareClass));
+    plan.negativeShare[r - 1] = negativeShareOf(static_cast<float>(shareClass), rules);
   }
 
   plan.skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
@@ -65,7 +56,8 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
     const float number = roundHalfEven(row.skillNumber);
     // The loader keeps skill numbers within 1 to 35; anything else has no base.
     plan.skillCategory[i] =
-        number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number)) : 0;
+        number >= 0 && number <= 35 ? categoryOfSkill(static_cast<int>(number), rules) : 0;
+    plan.skillBaseIndex[i] = plan.skillCategory[i] == 0 ? 0 : static_cast<int>(number);
     plan.skillPercent[i] = row.skillPercent;
   }
   plan.chaos = chaosRoll ? &chaosLines() : nullptr;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "chaos/chaos_lines.h"
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
@@ -37,41 +38,30 @@ struct GenerationPlan {
   // base, 0 for a skill number without one (base 0).
   int skills = 0;
   std::array<int, kMaxSkills> skillCategory{};
+  // Where in skillBase the skill's base stands: its number, 0 (whose base
+  // is 0) for a number without a base.
+  std::array<int, kMaxSkills> skillBaseIndex{};
   std::array<float, kMaxSkills> skillPercent{};
   // The table the chaos roll is made on; none for no chaos roll at all
   // (--chaos off): no value is drawn for it and no bonus applies.
   const ChaosLines* chaos = nullptr;
 };
 
-// The skill numbers of each category. For 25 to 34 the categories are this
-// program's own choice: repair, sleight of hand, hiding objects and playing
-// take magic (4), listening, sight, search and tracking take manipulation
-// (5), hiding and sneaking take perception (6). No skill takes stealth (7),
-// which is shown and used nowhere else; 0 and 35 take none.
-struct SkillRange {
-  int first;
-  int last;
-  int category;
-};
-inline constexpr SkillRange kSkillRanges[] = {
-    {1, 7, 1}, {8, 12, 2}, {13, 24, 3}, {25, 28, 4}, {29, 32, 5}, {33, 34, 6},
-};
-
 // With `chaosRoll` false, individuals of the plan get no chaos roll.
 GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                              bool chaosRoll = true);
+                              bool chaosRoll = true, const GameRules& rules = kGameRules);
 
-// The negated share of an HP-share class 1 to 4; 0 for any other class.
-inline float negativeShareOf(float shareClass) {
-  // Negated as float constants and multiplied in single precision before the
-  // floor: from 300 hit points on this makes class 2 one higher at some
-  // multiples of 100 (300 gives 100), and that is the rule, not an error to
-  // correct.
-  if (shareClass == 1) return -0.4f;
-  if (shareClass == 2) return -0.33f;
-  if (shareClass == 3) return -0.25f;
-  if (shareClass == 4) return -0.16f;
+// The negated share of an HP-share class 1 to 4 (the table's float
+// constant); 0 for any other class.
+inline float negativeShareOf(float shareClass, const GameRules& rules = kGameRules) {
+  for (int c = 1; c < static_cast<int>(rules.negativeShare.size()); ++c)
+    if (shareClass == static_cast<float>(c))
+      return rules.negativeShare[static_cast<std::size_t>(c)];
   return 0;
 }
+
+// The HP-share class held as text in column 4 of a table row; 0 when the row
+// gives none.
+int shareClassOf(const HitLocationRow& row);
 
 }  // namespace bestiaron

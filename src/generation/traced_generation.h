@@ -22,8 +22,6 @@ struct NoTrace : NoChaosTrace {
 
 namespace generation_detail {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // The dice of one characteristic, faces as rollDice throws them; `next`
 // gives the values.
 template <class Next, class Trace>
@@ -119,57 +117,115 @@ void fillSkillBases(float* base, float v) {
   }
 }
 
-template <std::size_t... kRange>
+template <const GameRules& kRules, std::size_t... kRange>
 void fillAllSkillBases(float* base, const std::array<float, 8>& m, std::index_sequence<kRange...>) {
-  (fillSkillBases<kSkillRanges[kRange].first, kSkillRanges[kRange].last>(
-       base, m[kSkillRanges[kRange].category]),
+  (fillSkillBases<kRules.skillRanges[kRange].first, kRules.skillRanges[kRange].last>(
+       base, m[kRules.skillRanges[kRange].category]),
    ...);
 }
 
-inline void setSkillValues(const GenerationPlan& plan, GeneratedCreature& out) {
-  const auto& c = out.charValue;
-  const float strSecondary = characteristicInfluence(c[kStr], false);
-  const float conSecondary = characteristicInfluence(c[kCon], false);
-  const float sizPrimary = characteristicInfluence(c[kSiz], true);
-  const float intPrimary = characteristicInfluence(c[kInt], true);
-  const float powPrimary = characteristicInfluence(c[kPow], true);
-  const float powSecondary = characteristicInfluence(c[kPow], false);
-  const float dexPrimary = characteristicInfluence(c[kDex], true);
-  const float dexSecondary = characteristicInfluence(c[kDex], false);
-  const float appSecondary = characteristicInfluence(c[kApp], false);
+// Each characteristic's primary and secondary influence, computed once:
+// the modifiers share them, and the compiler leaves out those no rule uses.
+struct Influences {
+  std::array<float, kCharacteristics> primary;
+  std::array<float, kCharacteristics> secondary;
+};
+
+// Whether any category modifier of kRules takes the primary (or the
+// secondary) influence of characteristic k.
+template <const GameRules& kRules>
+constexpr bool usesInfluence(int k, bool primary) {
+  for (const CategoryFormula& f : kRules.category)
+    for (int t = 0; t < f.termCount; ++t)
+      if (f.terms[static_cast<std::size_t>(t)].characteristic == k &&
+          isPrimary(f.terms[static_cast<std::size_t>(t)].influence) == primary)
+        return true;
+  return false;
+}
+
+template <const GameRules& kRules, std::size_t... kChar>
+inline Influences influencesOf(const std::array<float, kCharacteristics>& c,
+                               std::index_sequence<kChar...>) {
+  Influences in;
+  ((usesInfluence<kRules>(kChar, true) ? in.primary[kChar] = characteristicInfluence(c[kChar], true)
+                                       : 0),
+   ...);
+  ((usesInfluence<kRules>(kChar, false)
+        ? in.secondary[kChar] = characteristicInfluence(c[kChar], false)
+        : 0),
+   ...);
+  return in;
+}
+
+// Term kTerm of category modifier kCategory (0 to 6) added to `m`, the terms
+// in the table's order; the first one starts the sum.
+template <const GameRules& kRules, int kCategory, std::size_t kTerm>
+inline float addInfluence(float m, const Influences& in) {
+  constexpr InfluenceRule term = kRules.category[kCategory].terms[kTerm];
+  const float v = isPrimary(term.influence) ? in.primary[term.characteristic]
+                                            : in.secondary[term.characteristic];
+  if constexpr (kTerm == 0)
+    return isSubtracted(term.influence) ? -v : v;
+  else if constexpr (isSubtracted(term.influence))
+    return m - v;
+  else
+    return m + v;
+}
+
+template <const GameRules& kRules, int kCategory, std::size_t... kTerm>
+inline float categoryModifier(const Influences& in, std::index_sequence<kTerm...>) {
+  float m = 0;
+  ((m = addInfluence<kRules, kCategory, kTerm>(m, in)), ...);
+  return m;
+}
+
+template <const GameRules& kRules, int kCategory>
+inline float categoryModifier(const Influences& in) {
+  return categoryModifier<kRules, kCategory>(
+      in, std::make_index_sequence<kRules.category[kCategory].termCount>());
+}
+
+// Inlined into generateCreature as the hand-written steps were: the
+// table's terms make it look larger to the compiler than it is.
+template <const GameRules& kRules = kGameRules>
+[[gnu::always_inline]] inline void setSkillValues(const GenerationPlan& plan,
+                                                  GeneratedCreature& out) {
+  const Influences in =
+      influencesOf<kRules>(out.charValue, std::make_index_sequence<kCharacteristics>());
   // Element by element, and read back element by element: read as a whole
   // after single stores (or the other way round) the array would wait for
   // the stores to drain, a stall of a dozen cycles.
-  const float m1 = strSecondary - sizPrimary + dexPrimary;
-  const float m2 = intPrimary + powSecondary + appSecondary;
-  const float m3 = intPrimary;
-  const float m4 = intPrimary + powPrimary + dexSecondary;
-  const float m5 = intPrimary + dexPrimary + strSecondary;
-  const float m6 = intPrimary + powSecondary + conSecondary;
-  const float m7 = dexPrimary - sizPrimary - powPrimary;
+  const float m1 = categoryModifier<kRules, 0>(in);
+  const float m2 = categoryModifier<kRules, 1>(in);
+  const float m3 = categoryModifier<kRules, 2>(in);
+  const float m4 = categoryModifier<kRules, 3>(in);
+  const float m5 = categoryModifier<kRules, 4>(in);
+  const float m6 = categoryModifier<kRules, 5>(in);
+  const float m7 = categoryModifier<kRules, 6>(in);
+  static_assert(kSkillCategories == 7);
   auto& m = out.categoryModifier;
-  m[0] = 0;
-  m[1] = m1;
-  m[2] = m2;
-  m[3] = m3;
-  m[4] = m4;
-  m[5] = m5;
-  m[6] = m6;
-  m[7] = m7;
+  m[0] = m1;
+  m[1] = m2;
+  m[2] = m3;
+  m[3] = m4;
+  m[4] = m5;
+  m[5] = m6;
+  m[6] = m7;
 
   float* base = out.skillBase.data();
   base[0] = 0;
   base[35] = 0;
-  fillAllSkillBases(base, {0, m1, m2, m3, m4, m5, m6, m7},
-                    std::make_index_sequence<std::size(kSkillRanges)>());
+  fillAllSkillBases<kRules>(base, {0, m1, m2, m3, m4, m5, m6, m7},
+                            std::make_index_sequence<kRules.skillRanges.size()>());
 
   for (int i = 0; i < plan.skills; ++i)
-    out.skillValue[i] = m[plan.skillCategory[i]] + plan.skillPercent[i];
+    out.skillValue[i] = base[plan.skillBaseIndex[i]] + plan.skillPercent[i];
 }
 
 }  // namespace generation_detail
 
-template <class Trace>
+// kRules: the table of rules the individual is rolled by.
+template <const GameRules& kRules = kGameRules, class Trace>
 void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosState& chaos,
                       GeneratedCreature& out, Trace& trace) {
   chaos.chaosBonus.fill(0);
@@ -181,7 +237,7 @@ void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosSta
   generation_detail::rollCharacteristics(plan, random, chaos, out, trace);
   generation_detail::deriveValues(out);
   generation_detail::shareOutLocationHp(plan, out);
-  generation_detail::setSkillValues(plan, out);
+  generation_detail::setSkillValues<kRules>(plan, out);
 }
 
 }  // namespace bestiaron

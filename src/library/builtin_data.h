@@ -370,12 +370,6 @@ inline constexpr std::array<BodyData, kBodyTypes> kBodyData = {{
     }},
 }};
 
-inline constexpr std::array<const char*, 3> kChooserHelpData = {
-    "カーソルキー（↑、↓）で表示範囲内でカーソルが移動します。Ｒｏｌｌ　ＵＰ",
-    "（進む）、ＤＯＷＮ（戻る）で１ブロックごとに画面が切り変わります。",
-    "決定はリターンキーで行います。",
-};
-
 static_assert(validBodyData(kBodyData));
 
 }  // namespace bestiaron

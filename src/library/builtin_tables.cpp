@@ -47,8 +47,6 @@ BuiltInTables loadBuiltInTables() {
       row.missileRange = data.missile;
     }
   }
-  for (std::size_t k = 0; k < kChooserHelpData.size(); ++k)
-    tables.chooserHelp[k + 1] = sjis::lit(kChooserHelpData[k]);
   return tables;
 }
 

@@ -1,7 +1,6 @@
 // The rules that do not vary by creature: labels, skill names and
-// categories, the 27 hit-location tables, the help lines of the creature
-// list. Shift-JIS texts, indexed as the rules index them; made once from the
-// typed constants of builtin_data.h.
+// categories, the 27 hit-location tables. Shift-JIS texts, indexed as the rules index them; made
+// once from the typed constants of builtin_data.h.
 #pragma once
 
 #include <array>
@@ -35,7 +34,6 @@ struct BuiltInTables {
   std::array<std::string, 8> skillCategoryName;  // 1 to 7, [0] empty
   // [table 1..27][row 1..12]; [0] unused, rows beyond a table are empty.
   std::array<std::array<HitLocationRow, kMaxBodyRows + 1>, kBodyTypes + 1> hitLocation;
-  std::array<std::string, 4> chooserHelp;  // 1 to 3, [0] empty
 
   // Rows of table t (1 to 27). Used by the loader's checks only; every other
   // reader uses the template's locationCount.

@@ -19,9 +19,6 @@ namespace bestiaron {
 
 namespace {
 
-// Creatures on one page of the interactive list.
-constexpr int kListPage = 7;
-
 using Severity = CheckFinding::Severity;
 using Remedy = CheckFinding::Remedy;
 
@@ -95,7 +92,7 @@ void findEmptyNames(const std::string& name, const CreatureIndex& index,
                     std::vector<CheckFinding>& out) {
   for (int i = 1; i <= index.count(); ++i) {
     if (!index.creatureName(i).empty()) continue;
-    const int pageEnd = std::min(((i - 1) / kListPage + 1) * kListPage, index.count());
+    const int pageEnd = std::min(((i - 1) / kListPageSize + 1) * kListPageSize, index.count());
     std::string text = "warning: creature " + std::to_string(i) +
                        " has an empty name: the interactive list ends its page there, so ";
     text += i == pageEnd ? "it cannot be chosen in the list"

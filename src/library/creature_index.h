@@ -10,6 +10,9 @@
 namespace bestiaron {
 
 inline constexpr int kMaxCreatures = 99;
+// Creatures on one page of the interactive list (ui/creature_list); check
+// counts pages with it when it says where a creature stands.
+inline constexpr int kListPageSize = 7;
 
 struct CreatureEntry {
   std::string creatureName;  // Shift-JIS

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace bestiaron {
 
@@ -14,9 +15,22 @@ inline constexpr int kMaxSkills = 10;
 inline constexpr int kMaxNotes = 25;
 inline constexpr int kCharacteristics = 7;
 
+// The characteristics in their order: the index of each in every table of
+// seven (the template's dice, an individual's values, kCharacteristicNames).
+enum Characteristic : int { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
+
 // The characteristics in their order, by their short names.
 inline constexpr std::array<const char*, kCharacteristics> kCharacteristicNames = {
     "STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
+
+// What each chaos bonus raises, by its index: [0] the armour ("AP"), [1] to
+// [7] the characteristics.
+inline constexpr std::array<std::string_view, kCharacteristics + 1> kChaosBonusNames = [] {
+  std::array<std::string_view, kCharacteristics + 1> names{"AP"};
+  for (int k = 0; k < kCharacteristics; ++k)
+    names[static_cast<std::size_t>(k + 1)] = kCharacteristicNames[static_cast<std::size_t>(k)];
+  return names;
+}();
 
 struct WeaponRow {
   std::string weaponName;      // Shift-JIS

@@ -2,6 +2,7 @@
 #include "stats/chaos_row_text.h"
 
 #include "chaos/chaos_table.h"
+#include "library/creature_template.h"
 
 namespace bestiaron::stats {
 
@@ -36,8 +37,7 @@ std::string chaosRowText(int row) {
 std::string chaosRowEffect(int row) {
   const ChaosRow& r = chaosTable()[row];
   if (r.effect != ChaosEffect::Bonus) return {};
-  static const char* const kBonusNames[8] = {"AP", "STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
-  std::string effect = std::string(kBonusNames[r.bonusIndex]) + " +";
+  std::string effect = std::string(kChaosBonusNames[static_cast<std::size_t>(r.bonusIndex)]) + " +";
   if (r.rollCount == 0) return effect + std::to_string(r.fixedBonus);
   return effect + diceText(r.dice[0]);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -15,10 +16,6 @@
 namespace bestiaron::stats {
 
 namespace {
-
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
-const char* const kCharNames[kCharacteristics] = {"STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
 
 template <class F>
 Distribution attempt(F f) {
@@ -55,8 +52,8 @@ class StatsBuilder {
       // The characteristic itself says why; what needs it, which one.
       const std::string& why = base_[t.characteristic].unavailable;
       if (terms.size() == 1 && t.term == Term::Identity) return Distribution{std::nullopt, why};
-      return Distribution{std::nullopt,
-                          std::string("needs ") + kCharNames[t.characteristic] + ", " + why};
+      return Distribution{std::nullopt, std::string("needs ") +
+                                            kCharacteristicNames[t.characteristic] + ", " + why};
     }
     return attempt([&] {
       WorkBudget budget;
@@ -111,14 +108,6 @@ std::vector<DamageBonusChance> damageBonusChances(const Pmf& strPlusSiz) {
   return out;
 }
 
-// The share class of each location row, as the hit-location rule reads it;
-// 0 where the row gives none.
-int shareClassOf(const HitLocationRow& row) {
-  const std::string& c = row.shareClass;
-  if (c.size() != 1 || c[0] < '1' || c[0] > '4') return 0;
-  return c[0] - '0';
-}
-
 template <class F>
 Distribution mapped(const Distribution& from, F f) {
   return derive(from, [&](const Pmf& pmf) { return mapMonotone(pmf, f); });
@@ -126,25 +115,97 @@ Distribution mapped(const Distribution& from, F f) {
 
 Distribution fixed(float v) { return Distribution{pointPmf(v), {}}; }
 
-// The category (1 to 7) whose modifier a skill number receives, 0 for none,
-// read off the skill rule itself: on a creature whose seven modifiers all
-// differ and none is 0, a skill's base names its category.
-int skillCategoryOf(float skillNumber) {
-  CreatureTemplate one;
-  one.skillCount = 1;
-  one.skills[0] = SkillRow{skillNumber, 0};
-  GeneratedCreature probe;
-  // Modifiers 8, 1, -2, 6, 4, -1, 5.
-  probe.charValue = {8, 8, 8, 8, 14, 17, 11};
-  setSkillValues(one, probe);
-  for (int k = 1; k <= 7; ++k)
-    if (probe.skillValue[0] == probe.categoryModifier[k]) return k;
-  return 0;
+// What a characteristic of a category modifier contributes to its sum.
+Term termOf(Influence influence) {
+  switch (influence) {
+    case Influence::Primary:
+      return Term::Primary;
+    case Influence::Secondary:
+      return Term::Secondary;
+    case Influence::SubtractedPrimary:
+      return Term::NegatedPrimary;
+    case Influence::SubtractedSecondary:
+      return Term::NegatedSecondary;
+    case Influence::None:
+      break;
+  }
+  return Term::Identity;
+}
+
+// One of a weapon line's values by its rule, from the line's number `term`.
+Distribution weaponStats(const WeaponValueRule& rule, float term, const CreatureStats& s) {
+  switch (rule.rule) {
+    case WeaponRule::Term:
+      return fixed(term);
+    case WeaponRule::Modifier:
+      return mapped(s.categoryModifiers[static_cast<std::size_t>(rule.category - 1)],
+                    [term](float m) { return term + m; });
+    case WeaponRule::BaseStrikeRank:
+      return mapped(s.baseStrikeRank, [term](float base) { return term + base; });
+    case WeaponRule::DexStrikeRank:
+      return s.dexStrikeRank;
+    case WeaponRule::Fixed:
+      break;
+  }
+  return fixed(rule.value);
+}
+
+// The hit points and armour of each location, from the total by the share
+// the plan gives its class; a row without a class takes the location before
+// it.
+void addLocations(const CreatureTemplate& tmpl, const GenerationPlan& plan, CreatureStats& s) {
+  Distribution previous = fixed(0);
+  for (int r = 0; r < plan.locations; ++r) {
+    const float negativeShare = plan.negativeShare[static_cast<std::size_t>(r)];
+    LocationStats loc;
+    if (negativeShare == 0) {
+      loc.hitPoints = previous;
+    } else {
+      loc.hitPoints = derive(s.hitPoints, [negativeShare](const Pmf& hp) {
+        // The share rises with the hit points from 0 up; below 0 it turns.
+        auto share = [negativeShare](float v) { return std::fabs(intFloor(v * negativeShare)); };
+        return hp.value.front() >= 0 ? mapMonotone(hp, share) : mapValues(hp, share);
+      });
+    }
+    const float armour = tmpl.locationArmour[static_cast<std::size_t>(r)];
+    loc.armour = mapped(s.chaosBonus[0], [armour](float bonus) { return armour + bonus; });
+    previous = loc.hitPoints;
+    s.locations.push_back(std::move(loc));
+  }
+}
+
+// Each skill: its category's modifier (as the plan gives the category) plus
+// its percentage.
+void addSkills(const GenerationPlan& plan, CreatureStats& s) {
+  for (int i = 0; i < plan.skills; ++i) {
+    const int category = plan.skillCategory[static_cast<std::size_t>(i)];
+    const float percent = plan.skillPercent[static_cast<std::size_t>(i)];
+    if (category == 0)
+      s.skills.push_back(fixed(0.0f + percent));
+    else
+      s.skills.push_back(mapped(s.categoryModifiers[static_cast<std::size_t>(category - 1)],
+                                [percent](float m) { return m + percent; }));
+  }
+}
+
+void addWeapons(const CreatureTemplate& tmpl, const GameRules& rules, CreatureStats& s) {
+  const int weapons = std::min(loopCount(tmpl.weaponCount), kMaxWeapons);
+  for (int i = 0; i < weapons; ++i) {
+    const WeaponRow& w = tmpl.weapons[static_cast<std::size_t>(i)];
+    const WeaponLineRules line = weaponLineRules(w, rules);
+    WeaponStats ws;
+    ws.strikeRank = weaponStats(line.strikeRank, w.weaponStrikeRank, s);
+    ws.attack = weaponStats(line.attack, w.weaponAttack, s);
+    ws.parry = weaponStats(line.parry, w.weaponParry, s);
+    ws.armour = weaponStats(line.armour, w.weaponArmour, s);
+    s.weapons.push_back(std::move(ws));
+  }
 }
 
 }  // namespace
 
-CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& tables, bool chaos) {
+CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& tables, bool chaos,
+                            const GameRules& rules) {
   StatsBuilder b(tmpl, chaos);
   CreatureStats s;
   s.chaos = chaos;
@@ -165,73 +226,21 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
   s.dexStrikeRank = b.sum({{kDex, T::StrikeStep}});
   s.baseStrikeRank = b.sum({{kSiz, T::StrikeStepLessOne}, {kDex, T::StrikeStep}});
 
-  // The hit points of each location from the total, by its share class; a
-  // row without a class takes the location before it.
-  const float table = roundHalfEven(tmpl.bodyType);
-  const bool knownTable = table >= 1 && table <= kBodyTypes;
-  const int locations = std::min(loopCount(tmpl.locationCount), kMaxLocations);
-  Distribution previous = fixed(0);
-  for (int r = 1; r <= locations; ++r) {
-    const int shareClass =
-        knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
-    LocationStats loc;
-    if (shareClass == 0) {
-      loc.hitPoints = previous;
-    } else {
-      const auto cls = static_cast<float>(shareClass);
-      loc.hitPoints = derive(s.hitPoints, [cls](const Pmf& hp) {
-        // The share rises with the hit points from 0 up; below 0 it turns.
-        auto share = [cls](float v) { return locationShare(v, cls); };
-        return hp.value.front() >= 0 ? mapMonotone(hp, share) : mapValues(hp, share);
-      });
+  // What generation works out once per template: the location shares and
+  // the skills' categories.
+  const GenerationPlan plan = planGeneration(tmpl, tables, chaos, rules);
+  addLocations(tmpl, plan, s);
+  for (int k = 0; k < kSkillCategories; ++k) {
+    const CategoryFormula& formula = rules.category[static_cast<std::size_t>(k)];
+    std::vector<SumTerm> terms;
+    for (int t = 0; t < formula.termCount; ++t) {
+      const InfluenceRule& term = formula.terms[static_cast<std::size_t>(t)];
+      terms.push_back({term.characteristic, termOf(term.influence)});
     }
-    const float armour = tmpl.locationArmour[r - 1];
-    loc.armour = mapped(s.chaosBonus[0], [armour](float bonus) { return armour + bonus; });
-    previous = loc.hitPoints;
-    s.locations.push_back(std::move(loc));
+    s.categoryModifiers[static_cast<std::size_t>(k)] = b.sum(terms);
   }
-
-  const std::vector<SumTerm> modifiers[7] = {
-      {{kStr, T::Secondary}, {kSiz, T::NegatedPrimary}, {kDex, T::Primary}},
-      {{kInt, T::Primary}, {kPow, T::Secondary}, {kApp, T::Secondary}},
-      {{kInt, T::Primary}},
-      {{kInt, T::Primary}, {kPow, T::Primary}, {kDex, T::Secondary}},
-      {{kInt, T::Primary}, {kDex, T::Primary}, {kStr, T::Secondary}},
-      {{kInt, T::Primary}, {kPow, T::Secondary}, {kCon, T::Secondary}},
-      {{kDex, T::Primary}, {kSiz, T::NegatedPrimary}, {kPow, T::NegatedPrimary}},
-  };
-  for (int k = 0; k < 7; ++k) s.categoryModifiers[k] = b.sum(modifiers[k]);
-
-  const int skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
-  for (int i = 0; i < skills; ++i) {
-    const SkillRow& row = tmpl.skills[i];
-    const int category = skillCategoryOf(row.skillNumber);
-    const float percent = row.skillPercent;
-    if (category == 0)
-      s.skills.push_back(fixed(0.0f + percent));
-    else
-      s.skills.push_back(
-          mapped(s.categoryModifiers[category - 1], [percent](float m) { return m + percent; }));
-  }
-
-  const int weapons = std::min(loopCount(tmpl.weaponCount), kMaxWeapons);
-  for (int i = 0; i < weapons; ++i) {
-    const WeaponRow& w = tmpl.weapons[i];
-    WeaponStats ws;
-    const float a = w.weaponAttack, p = w.weaponParry, r = w.weaponArmour, sr = w.weaponStrikeRank;
-    ws.attack = a == -1 ? fixed(0) : mapped(s.categoryModifiers[4], [a](float m) { return a + m; });
-    ws.parry = p == -1 ? fixed(0) : mapped(s.categoryModifiers[0], [p](float m) { return p + m; });
-    ws.armour = fixed(r == -1 ? 0.0f : r);
-    if (sr == -1)
-      ws.strikeRank = s.dexStrikeRank;
-    else if (sr == -2)
-      ws.strikeRank = fixed(10);
-    else if (sr == -3)
-      ws.strikeRank = fixed(0);
-    else
-      ws.strikeRank = mapped(s.baseStrikeRank, [sr](float base) { return sr + base; });
-    s.weapons.push_back(std::move(ws));
-  }
+  addSkills(plan, s);
+  addWeapons(tmpl, rules, s);
   return s;
 }
 

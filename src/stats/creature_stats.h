@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 #include "stats/chaos_distribution.h"
@@ -30,12 +31,7 @@ struct LocationStats {
   Distribution hitPoints;
 };
 
-struct WeaponStats {
-  Distribution strikeRank;
-  Distribution attack;
-  Distribution parry;
-  Distribution armour;
-};
+using WeaponStats = WeaponColumns<Distribution>;
 
 struct CreatureStats {
   bool chaos = true;  // false: computed without the chaos roll
@@ -66,6 +62,6 @@ struct StatsSubject {
 
 // `chaos` false leaves out the chaos roll: no bonus at all.
 CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& tables,
-                            bool chaos = true);
+                            bool chaos = true, const GameRules& rules = kGameRules);
 
 }  // namespace bestiaron::stats

@@ -20,8 +20,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kCharNames[kCharacteristics] = {"STR", "CON", "SIZ", "INT", "POW", "DEX", "APP"};
-
 std::string utf8(const std::string& sjisText) {
   return sjis::toUtf8(sjisText, sjis::Invalid::Replacement);
 }
@@ -94,7 +92,7 @@ Json chaos(const CreatureStats& s) {
   Json bonus = Json::object();
   bonus["armour"] = distribution(s.chaosBonus[0]);
   for (int k = 0; k < kCharacteristics; ++k)
-    bonus[kCharNames[k]] = distribution(s.chaosBonus[k + 1]);
+    bonus[kCharacteristicNames[k]] = distribution(s.chaosBonus[k + 1]);
   return Json{
       {"rows", std::move(rows)}, {"twoLines", s.chaosRoll.twoLines}, {"bonus", std::move(bonus)}};
 }
@@ -110,7 +108,7 @@ std::string statsJson(const CreatureStats& s, const CreatureTemplate& tmpl,
   json["chaosRoll"] = s.chaos;
   Json characteristics = Json::object();
   for (int k = 0; k < kCharacteristics; ++k)
-    characteristics[kCharNames[k]] = distribution(s.characteristics[k]);
+    characteristics[kCharacteristicNames[k]] = distribution(s.characteristics[k]);
   json["characteristics"] = std::move(characteristics);
   json["magicPoints"] = distribution(s.magicPoints);
   json["fatiguePoints"] = distribution(s.fatiguePoints);

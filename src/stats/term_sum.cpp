@@ -25,18 +25,17 @@ namespace bestiaron::stats {
 namespace {
 
 // strikeRankStep is constant on each of these pieces, which follow one
-// another as v rises: below 1, 1 to 9, between 9 and 10, 10 to 15, between
-// 15 and 16, 16 to 19, between 19 and 20, 20 and more, NaN.
+// another as v rises: below the table's first step (piece 0), the first step
+// (1), between it and the next (2), ..., the last step, above it, NaN.
 int strikePiece(float v) {
-  if (std::isnan(v)) return 8;
-  if (v < 1) return 0;
-  if (v <= 9) return 1;
-  if (v < 10) return 2;
-  if (v <= 15) return 3;
-  if (v < 16) return 4;
-  if (v <= 19) return 5;
-  if (v < 20) return 6;
-  return 7;
+  const auto& steps = kGameRules.strikeRank;
+  const int count = static_cast<int>(steps.size());
+  if (std::isnan(v)) return 2 * count + 1;
+  for (int k = 0; k < count; ++k) {
+    if (v < steps[static_cast<std::size_t>(k)].from) return 2 * k;
+    if (v <= steps[static_cast<std::size_t>(k)].to) return 2 * k + 1;
+  }
+  return 2 * count;
 }
 
 bool isStep(Term t) { return t == Term::StrikeStep || t == Term::StrikeStepLessOne; }
@@ -295,6 +294,8 @@ float evaluateTerm(Term term, float v) {
       return -characteristicInfluence(v, true);
     case Term::Secondary:
       return characteristicInfluence(v, false);
+    case Term::NegatedSecondary:
+      return -characteristicInfluence(v, false);
     case Term::StrikeStep:
       return static_cast<float>(strikeRankStep(v));
     case Term::StrikeStepLessOne:

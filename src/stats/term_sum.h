@@ -17,6 +17,7 @@ enum class Term {
   Primary,            // v - 10
   NegatedPrimary,     // -(v - 10): a characteristic whose influence is taken away
   Secondary,          // INT(v x 0.5 - 4.5), at most 10
+  NegatedSecondary,   // -Secondary: a secondary influence taken away
   StrikeStep,         // strikeRankStep(v)
   StrikeStepLessOne,  // strikeRankStep(v) - 1
 };

@@ -13,8 +13,6 @@ namespace {
 
 using testing::ScriptedRandom;
 
-enum { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 class GenerateTest : public ::testing::Test {
  protected:
   static const BuiltInTables& tables() {
@@ -71,7 +69,7 @@ TEST_F(GenerateTest, FractionalMultiplierStaysUnrounded) {
   generateCreature(tmpl, tables(), random, chaos, out);
   EXPECT_EQ(out.charValue[kDex], 7.5f);
   EXPECT_EQ(out.dexStrikeRank, 4);
-  EXPECT_EQ(out.categoryModifier[7], -2.5f);
+  EXPECT_EQ(out.categoryModifier[6], -2.5f);
 }
 
 TEST_F(GenerateTest, ReRollStartsFromNoChaosBonusAndOneLine) {
@@ -113,7 +111,7 @@ TEST_F(GenerateTest, WholeIndividualFromFixedValues) {
   EXPECT_EQ(out.baseStrikeRank, 5);
   EXPECT_EQ((std::vector<float>(out.locationHp.begin(), out.locationHp.begin() + 7)),
             (std::vector<float>{4, 4, 4, 5, 3, 3, 4}));
-  EXPECT_EQ(out.categoryModifier[1], 5);
+  EXPECT_EQ(out.categoryModifier[0], 5);
   EXPECT_EQ(out.skillValue[0], 30);
   // 知覚: INT 4 + sec POW 2 + sec CON 1.
   EXPECT_EQ(out.skillValue[1], 17);

@@ -8,8 +8,6 @@
 namespace bestiaron {
 namespace {
 
-enum { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 TEST(CharacteristicInfluence, PrimaryAndSecondary) {
   struct Case {
     float v;
@@ -37,35 +35,35 @@ TEST(CategoryModifiers, WorkedExamples) {
   CreatureTemplate none;
   GeneratedCreature g = withCharacteristics(c);
   setSkillValues(none, g);
-  for (int k = 1; k <= 7; ++k) EXPECT_EQ(g.categoryModifier[k], 0) << k;
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(g.categoryModifier[k], 0) << k;
 
   c[kStr] = 16, c[kSiz] = 12, c[kDex] = 14, c[kPow] = 13;
   g = withCharacteristics(c);
   setSkillValues(none, g);
-  EXPECT_EQ(g.categoryModifier[1], 5);   // 3 - 2 + 4
-  EXPECT_EQ(g.categoryModifier[7], -1);  // 4 - 2 - 3
+  EXPECT_EQ(g.categoryModifier[0], 5);   // 3 - 2 + 4
+  EXPECT_EQ(g.categoryModifier[6], -1);  // 4 - 2 - 3
 
   c.fill(10);
   c[kInt] = 18, c[kPow] = 31, c[kApp] = 10;
   g = withCharacteristics(c);
   setSkillValues(none, g);
-  EXPECT_EQ(g.categoryModifier[2], 18);  // 8 + 10 + 0
+  EXPECT_EQ(g.categoryModifier[1], 18);  // 8 + 10 + 0
 
   // Each category's own mix, with every characteristic different.
   const std::array<float, 7> mixed = {17, 13, 8, 15, 12, 11, 14};  // STR CON SIZ INT POW DEX APP
   g = withCharacteristics(mixed);
   setSkillValues(none, g);
-  EXPECT_EQ(g.categoryModifier[1], 4 + 2 + 1);  // sec STR 4, - pri SIZ -2, pri DEX 1
-  EXPECT_EQ(g.categoryModifier[2], 5 + 1 + 2);  // pri INT, sec POW, sec APP
-  EXPECT_EQ(g.categoryModifier[3], 5);          // pri INT
-  EXPECT_EQ(g.categoryModifier[4], 5 + 2 + 1);  // pri INT, pri POW, sec DEX
-  EXPECT_EQ(g.categoryModifier[5], 5 + 1 + 4);  // pri INT, pri DEX, sec STR
-  EXPECT_EQ(g.categoryModifier[6], 5 + 1 + 2);  // pri INT, sec POW, sec CON
-  EXPECT_EQ(g.categoryModifier[7], 1 + 2 - 2);  // pri DEX, - pri SIZ, - pri POW
+  EXPECT_EQ(g.categoryModifier[0], 4 + 2 + 1);  // sec STR 4, - pri SIZ -2, pri DEX 1
+  EXPECT_EQ(g.categoryModifier[1], 5 + 1 + 2);  // pri INT, sec POW, sec APP
+  EXPECT_EQ(g.categoryModifier[2], 5);          // pri INT
+  EXPECT_EQ(g.categoryModifier[3], 5 + 2 + 1);  // pri INT, pri POW, sec DEX
+  EXPECT_EQ(g.categoryModifier[4], 5 + 1 + 4);  // pri INT, pri DEX, sec STR
+  EXPECT_EQ(g.categoryModifier[5], 5 + 1 + 2);  // pri INT, sec POW, sec CON
+  EXPECT_EQ(g.categoryModifier[6], 1 + 2 - 2);  // pri DEX, - pri SIZ, - pri POW
   // A fractional characteristic keeps its fraction through a primary influence.
   g = withCharacteristics({10, 10, 10, 12.5f, 10, 10, 10});
   setSkillValues(none, g);
-  EXPECT_EQ(g.categoryModifier[3], 2.5f);
+  EXPECT_EQ(g.categoryModifier[2], 2.5f);
 }
 
 TEST(SkillValues, BasesByNumberAndValues) {
@@ -77,14 +75,14 @@ TEST(SkillValues, BasesByNumberAndValues) {
   setSkillValues(tmpl, g);
   const float category[10] = {1, 1, 2, 2, 3, 3, 4, 5, 6, 0};
   for (int i = 0; i < 10; ++i) {
-    const float base = category[i] == 0 ? 0 : g.categoryModifier[static_cast<int>(category[i])];
+    const float base = category[i] == 0 ? 0 : g.categoryModifier[static_cast<int>(category[i]) - 1];
     EXPECT_EQ(g.skillBase[static_cast<int>(numbers[i])], base) << numbers[i];
     EXPECT_EQ(g.skillValue[i], base + 20) << numbers[i];
   }
   EXPECT_EQ(g.skillBase[0], 0);
-  for (int k = 25; k <= 28; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[4]);
-  for (int k = 29; k <= 32; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[5]);
-  for (int k = 33; k <= 34; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[6]);
+  for (int k = 25; k <= 28; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[3]);
+  for (int k = 29; k <= 32; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[4]);
+  for (int k = 33; k <= 34; ++k) EXPECT_EQ(g.skillBase[k], g.categoryModifier[5]);
 
   // Skill 3 at 25% with 運動 5 is 30; skill 35 is 25. A count of 1.5 is one row.
   g = withCharacteristics({16, 10, 12, 10, 13, 14, 10});
@@ -109,8 +107,8 @@ TEST(WeaponLineValues, WorkedExamples) {
   setSkillValues(CreatureTemplate{}, g);
   g.dexStrikeRank = 3;
   g.baseStrikeRank = 5;
-  ASSERT_EQ(g.categoryModifier[5], 4);
-  ASSERT_EQ(g.categoryModifier[1], -2);
+  ASSERT_EQ(g.categoryModifier[4], 4);
+  ASSERT_EQ(g.categoryModifier[0], -2);
   struct Case {
     float attack, parry, armour, strikeRankTerm;
     WeaponLineValues shown;

@@ -27,8 +27,6 @@ using testing::BundledCreature;
 using testing::bundledLibrary;
 using testing::who;
 
-enum { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 TEST(Bestiary, EverySkillIsUsedSomewhere) {
   const BuiltInTables tables = loadBuiltInTables();
   std::set<int> used;
@@ -154,13 +152,13 @@ TEST(Bestiary, EveryNumberFitsItsFieldForEveryRollOfTheDice) {
     lowest.charValue[kSiz] = r[kSiz].high;
     setSkillValues(t, lowest);
     for (int m = 1; m <= 6; ++m)
-      EXPECT_GE(lowest.categoryModifier[m], -99)
+      EXPECT_GE(lowest.categoryModifier[m - 1], -99)
           << who(c) << " " << sjis::toUtf8(tables.skillCategoryName[m]);
     for (int i = 0; i < loopCount(t.skillCount); ++i)
       EXPECT_GE(lowest.skillValue[i], -99) << who(c) << " skill " << i + 1;
     lowest.charValue[kPow] = r[kPow].high;
     setSkillValues(t, lowest);
-    EXPECT_GE(lowest.categoryModifier[7], -99)
+    EXPECT_GE(lowest.categoryModifier[6], -99)
         << who(c) << " " << sjis::toUtf8(tables.skillCategoryName[7]);
   }
 }

@@ -79,12 +79,5 @@ TEST_F(BuiltInTablesTest, RangesCoverOneToTwentyOnceInEveryTable) {
   }
 }
 
-TEST_F(BuiltInTablesTest, HelpLines) {
-  EXPECT_TRUE(t().chooserHelp[0].empty());
-  EXPECT_EQ(t().chooserHelp[1].size(), 72u);
-  EXPECT_EQ(t().chooserHelp[2].size(), 66u);
-  EXPECT_EQ(t().chooserHelp[3].size(), 30u);
-}
-
 }  // namespace
 }  // namespace bestiaron

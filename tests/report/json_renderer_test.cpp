@@ -282,7 +282,7 @@ Json documentOf(const CreatureTemplate& tmpl, const BuiltInTables& tables, std::
   j["categoryModifiers"] = Json::array();
   for (int k = 1; k <= 7; ++k)
     j["categoryModifiers"].push_back(Json{{"name", utf8(tables.skillCategoryName[k])},
-                                          {"value", jsonNumber(c.categoryModifier[k])}});
+                                          {"value", jsonNumber(c.categoryModifier[k - 1])}});
   j["skills"] = Json::array();
   for (int i = 0; i < std::min(loopCount(tmpl.skillCount), kMaxSkills); ++i) {
     const float number = roundHalfEven(tmpl.skills[i].skillNumber);
@@ -374,7 +374,7 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     for (int index = 1; index <= 400; ++index) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
-          documentOf(tmpl, tables, 4000000000u, name, index, roll.creature, roll.chaos);
+          documentOf(tmpl, tables, 4000000000u, name, index, roll.report.creature, roll.chaos);
       ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
     }
   }

@@ -21,8 +21,6 @@
 namespace bestiaron::stats {
 namespace {
 
-enum { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // Every characteristic fixed at 10, one location, no weapon or skill.
 CreatureTemplate tensTemplate() {
   CreatureTemplate t;

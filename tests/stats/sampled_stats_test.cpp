@@ -204,7 +204,7 @@ void valuesOf(const CreatureTemplate& tmpl, const CreatureStats& s, const Genera
     *out++ = tmpl.locationArmour[r] + chaos.chaosBonus[0];
     *out++ = g.locationHp[r];
   }
-  for (int k = 1; k <= 7; ++k) *out++ = g.categoryModifier[k];
+  for (int k = 0; k < 7; ++k) *out++ = g.categoryModifier[k];
   for (std::size_t k = 0; k < s.skills.size(); ++k) *out++ = g.skillValue[k];
   for (std::size_t w = 0; w < s.weapons.size(); ++w) {
     const WeaponLineValues v = weaponLineValues(tmpl.weapons[w], g);

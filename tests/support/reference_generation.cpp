@@ -93,8 +93,6 @@ void applyChaosRow(int result, ChaosState& chaos, ReferenceRandom& random) {
 
 // ---- Generation ----
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 std::string damageBonusText(float sum) {
   if (sum >= 1 && sum <= 12) return "-1d4";
   if (sum >= 13 && sum <= 24) return "   0";
@@ -188,7 +186,7 @@ void setSkillValues(const CreatureTemplate& tmpl, GeneratedCreature& creature) {
   m[5] = primary[kInt] + primary[kDex] + secondary[kStr];
   m[6] = primary[kInt] + secondary[kPow] + secondary[kCon];
   m[7] = primary[kDex] - primary[kSiz] - primary[kPow];
-  creature.categoryModifier = m;
+  std::copy(m.begin() + 1, m.end(), creature.categoryModifier.begin());
 
   auto& base = creature.skillBase;
   base[0] = 0;

@@ -73,7 +73,7 @@ TEST_F(CreatureSheetTest, ValuesStandInTheirColumns) {
 }
 
 TEST_F(CreatureSheetTest, SummaryShowsModifiersAndBothChaosLines) {
-  for (int i = 1; i <= 7; ++i) creature.categoryModifier[i] = static_cast<float>(i - 6);
+  for (int i = 1; i <= 7; ++i) creature.categoryModifier[i - 1] = static_cast<float>(i - 6);
   chaos.chaosText2 = sjis::lit("二つ目");
   chaos.chaosTwoLines = 1;
   writeSheetSummary(screen, sheet());

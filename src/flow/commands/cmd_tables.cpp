@@ -106,17 +106,20 @@ std::string chaosText(const ChaosRow& row) {
   return text;  // UTF-8
 }
 
-std::string bonusTarget(const BuiltInTables& tables, const ChaosRow& row) {
-  return row.bonusIndex == 0 ? "armour" : characteristicName(tables, row.bonusIndex - 1);
+std::string bonusTarget(const ChaosRow& row) {
+  return row.bonusIndex == 0 ? "armour"
+                             : kCharacteristicNames[static_cast<std::size_t>(row.bonusIndex - 1)];
 }
 
 std::string bonusAmount(const ChaosRow& row) {
   return row.rollCount > 0 ? diceText(row.dice[0]) : std::to_string(row.fixedBonus);
 }
 
-std::string names(const BuiltInTables& tables, const std::vector<int>& characteristics) {
+std::string names(const std::vector<int>& characteristics) {
   std::string text;
-  for (int k : characteristics) text += (text.empty() ? "" : ", ") + characteristicName(tables, k);
+  for (int k : characteristics)
+    text +=
+        (text.empty() ? "" : ", ") + std::string(kCharacteristicNames[static_cast<std::size_t>(k)]);
   return text;
 }
 
@@ -163,6 +166,17 @@ void bodiesText(const BuiltInTables& tables, const RuleTables& rules, std::strin
   }
 }
 
+// "-1 (the DEX strike rank), -2 (strike rank 10) and -3 (strike rank 0)".
+std::string strikeRankSentinels(const RuleTables& rules) {
+  std::string text;
+  for (std::size_t k = 0; k < rules.strikeRankSentinels.size(); ++k) {
+    if (k > 0) text += k + 1 < rules.strikeRankSentinels.size() ? ", " : " and ";
+    const auto& [term, meaning] = rules.strikeRankSentinels[k];
+    text += std::to_string(term) + " (" + meaning + ")";
+  }
+  return text;
+}
+
 void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::string& out) {
   appendParagraph(out,
                   "SKILLS. \"sk%:\" gives a skill's number and the creature's own percentage; "
@@ -199,9 +213,9 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
     const CategoryRule& rule = rules.category[static_cast<std::size_t>(c)];
     std::string line = rightAligned(c, 3) + " " +
                        tables.skillCategoryName[static_cast<std::size_t>(c)] + "  primary " +
-                       names(tables, rule.primary);
-    if (!rule.secondary.empty()) line += "; secondary " + names(tables, rule.secondary);
-    if (!rule.subtracted.empty()) line += "; subtracted " + names(tables, rule.subtracted);
+                       names(rule.primary);
+    if (!rule.secondary.empty()) line += "; secondary " + names(rule.secondary);
+    if (!rule.subtracted.empty()) line += "; subtracted " + names(rule.subtracted);
     out += line + "\n";
   }
   std::vector<std::string> influence;
@@ -219,20 +233,20 @@ void skillsText(const BuiltInTables& tables, const RuleTables& rules, std::strin
   for (const RuleStep& s : rules.damageBonus) bonus.push_back(stepRange(s) + ": " + s.result);
   appendList(out, "DAMAGE BONUS by STR + SIZ:", bonus,
              ", and one d6 more for each further " + std::to_string(rules.damageBonusRepeat) +
-                 "; none below 1 or between two steps (such as 12.5).");
+                 "; none below " + std::to_string(rules.damageBonus.front().from) +
+                 " or between two steps (such as 12.5).");
   std::vector<std::string> steps;
   for (const RuleStep& s : rules.strikeRankStep) steps.push_back(stepRange(s) + ": " + s.result);
   appendList(out, "STRIKE-RANK STEP of DEX or SIZ:", steps,
              "(a value between two steps, such as 9.5, gives 0).");
-  appendParagraph(
-      out,
-      "The DEX strike rank is the step of DEX; the base strike rank is the step of "
-      "SIZ minus 1 plus the step of DEX. A weapon line's strike rank is the base strike rank "
-      "plus its strike-rank term, except for the terms -1 (the DEX strike rank), -2 "
-      "(strike rank 10) and -3 (strike rank 0).");
+  appendParagraph(out,
+                  "The DEX strike rank is the step of DEX; the base strike rank is the step of "
+                  "SIZ minus 1 plus the step of DEX. A weapon line's strike rank is the base "
+                  "strike rank plus its strike-rank term, except for the terms " +
+                      strikeRankSentinels(rules) + ".");
 }
 
-void chaosTextSection(const BuiltInTables& tables, std::string& out) {
+void chaosTextSection(std::string& out) {
   appendParagraph(out,
                   "CHAOS FEATURES, rolled on 1D100 for every individual. [2D10] is a number "
                   "rolled with those dice. A row that rolls again makes the further rolls 1D95, "
@@ -244,8 +258,7 @@ void chaosTextSection(const BuiltInTables& tables, std::string& out) {
     std::string line = "  " + padded(range, 8);
     switch (row.effect) {
       case ChaosEffect::Bonus:
-        line +=
-            sjis::lit(chaosText(row)) + ": " + bonusTarget(tables, row) + " +" + bonusAmount(row);
+        line += sjis::lit(chaosText(row)) + ": " + bonusTarget(row) + " +" + bonusAmount(row);
         break;
       case ChaosEffect::Text:
         line += sjis::lit(chaosText(row));
@@ -276,9 +289,9 @@ nlohmann::json stepsJson(const std::vector<RuleStep>& steps, const char* key, bo
   return out;
 }
 
-nlohmann::json namesJson(const BuiltInTables& tables, const std::vector<int>& characteristics) {
+nlohmann::json namesJson(const std::vector<int>& characteristics) {
   auto out = nlohmann::json::array();
-  for (int k : characteristics) out.push_back(characteristicName(tables, k));
+  for (int k : characteristics) out.push_back(kCharacteristicNames[static_cast<std::size_t>(k)]);
   return out;
 }
 
@@ -328,9 +341,9 @@ void skillsJson(const BuiltInTables& tables, const RuleTables& rules, nlohmann::
     categories.push_back(
         {{"number", c},
          {"name", sjis::toUtf8(tables.skillCategoryName[static_cast<std::size_t>(c)])},
-         {"primary", namesJson(tables, rule.primary)},
-         {"secondary", namesJson(tables, rule.secondary)},
-         {"subtracted", namesJson(tables, rule.subtracted)}});
+         {"primary", namesJson(rule.primary)},
+         {"secondary", namesJson(rule.secondary)},
+         {"subtracted", namesJson(rule.subtracted)}});
   }
   out["categories"] = categories;
   out["secondaryInfluence"] = stepsJson(rules.secondaryInfluence, "influence", true);
@@ -341,14 +354,14 @@ void skillsJson(const BuiltInTables& tables, const RuleTables& rules, nlohmann::
   out["strikeRankSteps"] = stepsJson(rules.strikeRankStep, "step", true);
 }
 
-void chaosJson(const BuiltInTables& tables, nlohmann::json& out) {
+void chaosJson(nlohmann::json& out) {
   auto rows = nlohmann::json::array();
   for (const ChaosRow& row : chaosTable()) {
     nlohmann::json r{{"from", row.low}, {"to", row.high}, {"text", chaosText(row)}};
     switch (row.effect) {
       case ChaosEffect::Bonus:
         r["effect"] = "bonus";
-        r["bonus"] = {{"to", bonusTarget(tables, row)}, {"amount", bonusAmount(row)}};
+        r["bonus"] = {{"to", bonusTarget(row)}, {"amount", bonusAmount(row)}};
         break;
       case ChaosEffect::Text:
         r["effect"] = "text";
@@ -379,7 +392,7 @@ int runTables(const TablesOptions& options, std::ostream& out) {
     nlohmann::json j = nlohmann::json::object();
     if (wants(options, "bodies")) bodiesJson(tables, rules, j);
     if (wants(options, "skills")) skillsJson(tables, rules, j);
-    if (wants(options, "chaos")) chaosJson(tables, j);
+    if (wants(options, "chaos")) chaosJson(j);
     report = j.dump(1) + '\n';
   } else {
     std::string text;
@@ -390,7 +403,7 @@ int runTables(const TablesOptions& options, std::ostream& out) {
     };
     section("bodies", [&] { bodiesText(tables, rules, text); });
     section("skills", [&] { skillsText(tables, rules, text); });
-    section("chaos", [&] { chaosTextSection(tables, text); });
+    section("chaos", [&] { chaosTextSection(text); });
     report = sjis::toUtf8(text);
   }
   if (!writeReport(out, report)) return kExitBadFile;

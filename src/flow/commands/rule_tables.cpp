@@ -1,13 +1,14 @@
-// The rules as tables, read off generation's own functions.
+// The rules as tables, from the table of the game's rules and the rule
+// functions that read it.
 #include "flow/commands/rule_tables.h"
 
+#include <cmath>
 #include <functional>
-#include <set>
+#include <limits>
 #include <stdexcept>
 
 #include "generation/generate.h"
 #include "generation/generated_creature.h"
-#include "report/model/rule_probes.h"
 #include "text/codec.h"
 #include "text/utf8.h"
 
@@ -30,23 +31,14 @@ std::vector<RuleStep> runsOf(int from, int last, const std::function<std::string
   return steps;
 }
 
-// The seven modifiers for characteristics `values` (STR to APP).
-std::array<float, 8> modifiersFor(const std::array<float, kCharacteristics>& values,
-                                  GeneratedCreature& creature) {
-  const CreatureTemplate noSkills;
-  creature.charValue = values;
-  setSkillValues(noSkills, creature);
-  return creature.categoryModifier;
-}
-
-// The part each characteristic plays in each modifier, as generation's
-// function gives it.
-void readCategories(RuleTables& rules) {
-  const CategoryInfluences& influences = categoryInfluences();
+// The part each characteristic plays in each modifier, in characteristic
+// order.
+void readCategories(const GameRules& game, RuleTables& rules) {
   for (int c = 1; c <= kSkillCategories; ++c) {
     CategoryRule& rule = rules.category[static_cast<std::size_t>(c)];
+    const CategoryFormula& formula = game.category[static_cast<std::size_t>(c - 1)];
     for (int k = 0; k < kCharacteristics; ++k) {
-      switch (influences[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)]) {
+      switch (formula.influenceOf(k)) {
         case Influence::Primary:
           rule.primary.push_back(k);
           break;
@@ -65,77 +57,72 @@ void readCategories(RuleTables& rules) {
   }
 }
 
-// With characteristics that give seven different modifiers, none 0, the
-// base of a skill names its category.
-void readSkillCategories(RuleTables& rules) {
-  GeneratedCreature creature;
-  for (int seed = 0; seed < 1000; ++seed) {
-    std::array<float, kCharacteristics> values;
-    for (int k = 0; k < kCharacteristics; ++k)
-      values[static_cast<std::size_t>(k)] = static_cast<float>(3 + (seed * 7 + k * 13) % 26);
-    const auto m = modifiersFor(values, creature);
-    std::set<float> distinct(m.begin() + 1, m.end());
-    if (distinct.size() != kSkillCategories || distinct.count(0.0f) != 0) continue;
-    for (int n = 1; n <= kSkills; ++n) {
-      const float base = creature.skillBase[static_cast<std::size_t>(n)];
-      for (int c = 1; c <= kSkillCategories; ++c)
-        if (m[static_cast<std::size_t>(c)] == base)
-          rules.skillCategory[static_cast<std::size_t>(n)] = c;
-    }
-    return;
-  }
-  throw std::logic_error("no characteristics tell the skill categories apart");
-}
-
-// Whose modifiers a weapon line's attack and parry take.
-void readWeaponCategories(RuleTables& rules) {
-  const WeaponLineRules weapon = weaponLineRules(WeaponRow{});
-  rules.attackCategory = weapon.attack.category;
-  rules.parryCategory = weapon.parry.category;
-}
-
 std::string trimmed(std::string text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+// The strike-rank terms that stand for a rule of their own.
+void readStrikeRankSentinels(const GameRules& game, RuleTables& rules) {
+  const WeaponColumnRule& strikeRank = game.weapon.strikeRank;
+  for (int k = 0; k < strikeRank.sentinelCount; ++k) {
+    const WeaponSentinel& s = strikeRank.sentinels[static_cast<std::size_t>(k)];
+    rules.strikeRankSentinels.emplace_back(
+        static_cast<int>(s.number),
+        s.rule.rule == WeaponRule::DexStrikeRank
+            ? std::string("the DEX strike rank")
+            : "strike rank " + std::to_string(static_cast<int>(s.rule.value)));
+  }
+}
+
+void readDamageBonus(const GameRules& game, RuleTables& rules) {
+  for (const DamageBonusStep& step : game.damageBonus)
+    rules.damageBonus.push_back(
+        {static_cast<int>(step.from), static_cast<int>(step.to), trimmed(step.text)});
+  // Seven steps of dice: far enough that the last ones show how the table goes on.
+  const int every = static_cast<int>(game.damageBonusDiceEvery);
+  for (int k = 0; k < 7; ++k) {
+    const int from = static_cast<int>(game.damageBonusDiceFrom) + k * every;
+    rules.damageBonus.push_back(
+        {from, from + every - 1,
+         std::to_string(static_cast<int>(game.damageBonusFirstDice) + k) + "d6"});
+  }
+  rules.damageBonusRepeat = every;
+}
+
+// From 0: the values below a step, or between two, give 0.
+void readStrikeRankSteps(const GameRules& game, RuleTables& rules) {
+  int next = 0;
+  for (const StrikeRankStep& step : game.strikeRank) {
+    const int from = static_cast<int>(std::ceil(step.from));
+    if (from > next) rules.strikeRankStep.push_back({next, from - 1, "0"});
+    const bool open = step.to == std::numeric_limits<float>::infinity();
+    const int to = open ? -1 : static_cast<int>(std::floor(step.to));
+    rules.strikeRankStep.push_back({from, to, std::to_string(step.step)});
+    next = to + 1;
+  }
+}
+
 }  // namespace
 
-RuleTables ruleTables() {
+RuleTables ruleTables(const GameRules& game) {
   RuleTables rules;
-  readCategories(rules);
-  readSkillCategories(rules);
-  readWeaponCategories(rules);
+  readCategories(game, rules);
+  for (int n = 1; n <= kSkills; ++n)
+    rules.skillCategory[static_cast<std::size_t>(n)] = categoryOfSkill(n, game);
+  rules.attackCategory = game.weapon.attack.usual.category;
+  rules.parryCategory = game.weapon.parry.usual.category;
+  readStrikeRankSentinels(game, rules);
   rules.secondaryInfluence = runsOf(0, 40, [](int v) {
     return std::to_string(static_cast<int>(characteristicInfluence(static_cast<float>(v), false)));
   });
-  // Far enough that the last steps show how the table goes on.
-  rules.damageBonus =
-      runsOf(1, 152, [](int sum) { return trimmed(damageBonusText(static_cast<float>(sum))); });
-  if (!rules.damageBonus.empty()) {
-    rules.damageBonus.back().to = 152;
-    const RuleStep& last = rules.damageBonus.back();
-    rules.damageBonusRepeat = last.to - last.from + 1;
-  }
-  rules.strikeRankStep =
-      runsOf(0, 40, [](int v) { return std::to_string(strikeRankStep(static_cast<float>(v))); });
+  readDamageBonus(game, rules);
+  readStrikeRankSteps(game, rules);
   for (int c = 1; c <= 4; ++c)
     for (std::size_t k = 0; k < RuleTables::kShareExamples.size(); ++k)
-      rules.shareExample[static_cast<std::size_t>(c)][k] = static_cast<int>(
-          locationShare(static_cast<float>(RuleTables::kShareExamples[k]), static_cast<float>(c)));
+      rules.shareExample[static_cast<std::size_t>(c)][k] = static_cast<int>(locationShare(
+          static_cast<float>(RuleTables::kShareExamples[k]), static_cast<float>(c), game));
   return rules;
-}
-
-std::string characteristicName(const BuiltInTables& tables, int characteristic) {
-  const std::string label =
-      sjis::toUtf8(tables.charLabel[static_cast<std::size_t>(characteristic)]);
-  std::string out;
-  for (std::size_t i = 0; i < label.size();) {
-    const long cp = utf8::decode(label, i);
-    // Full-width ASCII (U+FF01 to U+FF5E) as itself.
-    out += static_cast<char>(cp >= 0xFF01 && cp <= 0xFF5E ? cp - 0xFF01 + 0x21 : cp);
-  }
-  return out;
 }
 
 }  // namespace bestiaron

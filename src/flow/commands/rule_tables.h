@@ -1,16 +1,18 @@
 // The rules a creature file's author needs, as tables: the skills with the
 // category each takes its modifier from, what each category modifier is made
 // of, the damage-bonus and strike-rank steps, the HP shares of the
-// hit-location classes. The rules that live as code are read off the very
-// functions generation calls (with chosen characteristics), so these tables
-// cannot disagree with what a roll does; the body types and the chaos
-// features are typed tables already and are read as they are.
+// hit-location classes. They are made from the table of the game's rules
+// (and the step functions generation calls), so they cannot disagree with
+// what a roll does; the body types and the chaos features are typed tables
+// already and are read as they are.
 #pragma once
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "generation/game_rules.h"
 #include "library/builtin_tables.h"
 #include "library/creature_template.h"
 
@@ -40,15 +42,16 @@ struct RuleTables {
   std::vector<RuleStep> strikeRankStep;          // of DEX or SIZ, from 0
   int attackCategory = 0;                        // whose modifier a weapon line's attack takes
   int parryCategory = 0;                         // and its parry
+  // The strike-rank terms that stand for a rule of their own, in the
+  // table's order: the term and what it gives ("the DEX strike rank",
+  // "strike rank 10").
+  std::vector<std::pair<int, std::string>> strikeRankSentinels;
   // The hit points of a location of each HP-share class 1 to 4, for a
   // creature of kShareExamples[k] hit points.
   static constexpr std::array<int, 3> kShareExamples = {10, 15, 20};
   std::array<std::array<int, 3>, 5> shareExample{};
 };
 
-RuleTables ruleTables();
-
-// "STR" for characteristic 0, from the sheet's full-width label.
-std::string characteristicName(const BuiltInTables& tables, int characteristic);
+RuleTables ruleTables(const GameRules& game = kGameRules);
 
 }  // namespace bestiaron

@@ -112,8 +112,7 @@ int mainLoop(Session& s) {
         break;
       }
       case Step::CreatureList: {
-        const std::optional<int> creature =
-            chooseCreature(s.screen(), s.keys(), s.tables(), s.creatureIndex());
+        const std::optional<int> creature = chooseCreature(s.screen(), s.keys(), s.creatureIndex());
         if (!creature) {
           step = Step::CategoryMenu;
           break;

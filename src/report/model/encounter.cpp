@@ -11,16 +11,16 @@ namespace bestiaron {
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
                     std::int64_t number, IndividualRoll& out) {
   const std::uint64_t drawnBefore = random.drawn();
-  generateCreature(plan, random, out.chaos, out.creature);
-  fillIndividualReport(kind, out.creature, out.chaos, number, drawnBefore, out.report);
+  generateCreature(plan, random, out.chaos, out.report.creature);
+  fillIndividualReport(kind, out.chaos, number, drawnBefore, out.report);
 }
 
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
                     std::int64_t number, IndividualRoll& out, Explanation& explanation) {
   const std::uint64_t drawnBefore = random.drawn();
   ExplanationTrace trace(explanation);
-  generateCreature(plan, random, out.chaos, out.creature, trace);
-  fillIndividualReport(kind, out.creature, out.chaos, number, drawnBefore, out.report);
+  generateCreature(plan, random, out.chaos, out.report.creature, trace);
+  fillIndividualReport(kind, out.chaos, number, drawnBefore, out.report);
   explainIndividual(kind, plan, out.report, explanation);
   out.report.explanation = &explanation;
 }

@@ -30,9 +30,9 @@ struct Encounter {
   std::int64_t firstNumber = 1;
 };
 
-// One individual as generation and the chaos roll leave it, with its report.
+// One individual's chaos roll and its report, which holds the individual as
+// generation leaves it (report.creature).
 struct IndividualRoll {
-  GeneratedCreature creature;
   ChaosState chaos;
   IndividualReport report;
 };

@@ -10,8 +10,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 void explainCharacteristics(const CreatureTemplate& t, const IndividualReport& report,
                             Explanation& e) {
   for (std::size_t i = 0; i < kCharacteristics; ++i) {
@@ -26,12 +24,12 @@ void explainCharacteristics(const CreatureTemplate& t, const IndividualReport& r
     for (const float face : c.faces) sum += face;
     c.diceSum = sum;
     c.chaosBonus = report.chaosBonus[i + 1];
-    c.value = report.characteristics[i];
+    c.value = report.creature.charValue[i];
   }
 }
 
 void explainDerivedValues(const IndividualReport& report, Explanation& e) {
-  const auto& c = report.characteristics;
+  const auto& c = report.creature.charValue;
   e.hitPointHalf = (c[kCon] + c[kSiz]) / 2;
   e.halfToEven = e.hitPointHalf - intFloor(e.hitPointHalf) == 0.5f;
   e.damageBonusSum = c[kStr] + c[kSiz];
@@ -45,29 +43,28 @@ void explainLocations(const KindReport& kind, const IndividualReport& report, Ex
     LocationExplanation& l = e.locations[r];
     l.shareClass = kind.locations[r].shareClass;
     l.share = -negativeShareOf(static_cast<float>(l.shareClass));
-    l.product = report.hitPoints * l.share;
-    l.hitPoints = report.locations[r].hitPoints;
+    l.product = report.creature.hitPoints * l.share;
+    l.hitPoints = report.creature.locationHp[r];
     l.templateArmour = t.locationArmour[r];
     l.chaosArmour = report.chaosBonus[0];
-    l.armour = report.locations[r].armour;
+    l.armour = report.locationArmour[r];
   }
 }
 
-void explainCategories(const IndividualReport& report, Explanation& e) {
-  const CategoryInfluences& influences = categoryInfluences();
+void explainCategories(const IndividualReport& report, const GameRules& rules, Explanation& e) {
   for (int k = 0; k < kSkillCategories; ++k) {
+    const CategoryFormula& formula = rules.category[static_cast<std::size_t>(k)];
     CategoryExplanation& category = e.categories[static_cast<std::size_t>(k)];
     category.termCount = 0;
+    // In characteristic order, whatever order the rule adds them in.
     for (int i = 0; i < kCharacteristics; ++i) {
-      const Influence part =
-          influences[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(i)];
+      const Influence part = formula.influenceOf(i);
       if (part == Influence::None) continue;
-      const float v = report.characteristics[static_cast<std::size_t>(i)];
-      const bool primary = part == Influence::Primary || part == Influence::SubtractedPrimary;
+      const float v = report.creature.charValue[static_cast<std::size_t>(i)];
       category.terms[static_cast<std::size_t>(category.termCount++)] = {
-          i, part, v, characteristicInfluence(v, primary)};
+          i, part, v, characteristicInfluence(v, isPrimary(part))};
     }
-    category.value = report.categoryModifiers[static_cast<std::size_t>(k)];
+    category.value = report.creature.categoryModifier[static_cast<std::size_t>(k)];
   }
 }
 
@@ -76,10 +73,11 @@ void explainSkills(const KindReport& kind, const GenerationPlan& plan,
   for (std::size_t i = 0; i < kind.skills.size(); ++i) {
     SkillExplanation& s = e.skills[i];
     s.category = plan.skillCategory[i];
-    s.base =
-        s.category == 0 ? 0.0f : report.categoryModifiers[static_cast<std::size_t>(s.category - 1)];
+    s.base = s.category == 0
+                 ? 0.0f
+                 : report.creature.categoryModifier[static_cast<std::size_t>(s.category - 1)];
     s.percent = plan.skillPercent[i];
-    s.value = report.skillValues[i];
+    s.value = report.creature.skillValue[i];
   }
 }
 
@@ -88,13 +86,13 @@ WeaponValueExplanation weaponValue(const WeaponValueRule& rule, float term, floa
   WeaponValueExplanation v{rule, term, 0, value};
   switch (rule.rule) {
     case WeaponRule::Modifier:
-      v.added = report.categoryModifiers[static_cast<std::size_t>(rule.category - 1)];
+      v.added = report.creature.categoryModifier[static_cast<std::size_t>(rule.category - 1)];
       break;
     case WeaponRule::BaseStrikeRank:
-      v.added = report.baseStrikeRank;
+      v.added = report.creature.baseStrikeRank;
       break;
     case WeaponRule::DexStrikeRank:
-      v.added = report.dexStrikeRank;
+      v.added = report.creature.dexStrikeRank;
       break;
     default:
       break;
@@ -102,17 +100,18 @@ WeaponValueExplanation weaponValue(const WeaponValueRule& rule, float term, floa
   return v;
 }
 
-void explainWeapons(const KindReport& kind, const IndividualReport& report, Explanation& e) {
+void explainWeapons(const KindReport& kind, const IndividualReport& report, const GameRules& rules,
+                    Explanation& e) {
   const CreatureTemplate& t = *kind.creatureTemplate;
   for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
     const WeaponRow& row = t.weapons[i];
-    const WeaponLineRules rules = weaponLineRules(row);
+    const WeaponLineRules line = weaponLineRules(row, rules);
     const WeaponLineValues& shown = report.weapons[i];
     WeaponExplanation& w = e.weapons[i];
-    w.strikeRank = weaponValue(rules.strikeRank, row.weaponStrikeRank, shown.strikeRank, report);
-    w.attack = weaponValue(rules.attack, row.weaponAttack, shown.attack, report);
-    w.parry = weaponValue(rules.parry, row.weaponParry, shown.parry, report);
-    w.armour = weaponValue(rules.armour, row.weaponArmour, shown.armour, report);
+    w.strikeRank = weaponValue(line.strikeRank, row.weaponStrikeRank, shown.strikeRank, report);
+    w.attack = weaponValue(line.attack, row.weaponAttack, shown.attack, report);
+    w.parry = weaponValue(line.parry, row.weaponParry, shown.parry, report);
+    w.armour = weaponValue(line.armour, row.weaponArmour, shown.armour, report);
   }
 }
 
@@ -143,13 +142,14 @@ ExplanationTrace::ExplanationTrace(Explanation& explanation) : explanation_(expl
 }
 
 void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
-                       const IndividualReport& report, Explanation& explanation) {
+                       const IndividualReport& report, Explanation& explanation,
+                       const GameRules& rules) {
   explainCharacteristics(*kind.creatureTemplate, report, explanation);
   explainDerivedValues(report, explanation);
   explainLocations(kind, report, explanation);
-  explainCategories(report, explanation);
+  explainCategories(report, rules, explanation);
   explainSkills(kind, plan, report, explanation);
-  explainWeapons(kind, report, explanation);
+  explainWeapons(kind, report, rules, explanation);
 }
 
 }  // namespace bestiaron

@@ -13,10 +13,10 @@
 
 #include "chaos/chaos.h"
 #include "chaos/chaos_table.h"
+#include "generation/game_rules.h"
 #include "generation/generation_plan.h"
 #include "library/creature_template.h"
 #include "report/model/kind_report.h"
-#include "report/model/rule_probes.h"
 
 namespace bestiaron {
 
@@ -72,12 +72,7 @@ struct WeaponValueExplanation {
   float value = 0;  // the report's
 };
 
-struct WeaponExplanation {
-  WeaponValueExplanation strikeRank;
-  WeaponValueExplanation attack;
-  WeaponValueExplanation parry;
-  WeaponValueExplanation armour;
-};
+using WeaponExplanation = WeaponColumns<WeaponValueExplanation>;
 
 struct Explanation {
   // Every roll of the chaos table in the order made, nested rolls after the
@@ -121,8 +116,9 @@ void appendChaosDice(std::string& out, const ChaosDice& dice);
 
 // The rest of `explanation`, after the trace has recorded the individual's
 // rolls and `report` has been filled from it: an individual of `kind`,
-// rolled on `plan`.
+// rolled on `plan` by `rules`.
 void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
-                       const IndividualReport& report, Explanation& explanation);
+                       const IndividualReport& report, Explanation& explanation,
+                       const GameRules& rules = kGameRules);
 
 }  // namespace bestiaron

@@ -21,6 +21,7 @@ void assignChaosLine(ReportText& out, const std::string& text, int index) {
 }  // namespace
 
 std::string_view IndividualReport::damageBonusText() const {
+  const std::string& damageBonus = creature.damageBonus;
   const std::size_t first = damageBonus.find_first_not_of(' ');
   return first == std::string::npos ? std::string_view()
                                     : std::string_view(damageBonus).substr(first);
@@ -29,23 +30,19 @@ std::string_view IndividualReport::damageBonusText() const {
 void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creature,
                           const ChaosState& chaos, std::int64_t number, std::uint64_t drawnBefore,
                           IndividualReport& out) {
+  out.creature = creature;
+  fillIndividualReport(kind, chaos, number, drawnBefore, out);
+}
+
+void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::int64_t number,
+                          std::uint64_t drawnBefore, IndividualReport& out) {
   const CreatureTemplate& t = *kind.creatureTemplate;
   out.number = number;
   out.drawnBefore = drawnBefore;
-  out.characteristics = creature.charValue;
-  out.magicPoints = creature.magicPoints;
-  out.fatiguePoints = creature.fatiguePoints;
-  out.hitPoints = creature.hitPoints;
-  out.dexStrikeRank = creature.dexStrikeRank;
-  out.baseStrikeRank = creature.baseStrikeRank;
-  out.damageBonus.assign(creature.damageBonus);
   for (std::size_t r = 0; r < kind.locations.size(); ++r)
-    out.locations[r] = {t.locationArmour[r] + chaos.chaosBonus[0], creature.locationHp[r]};
-  for (std::size_t k = 0; k < out.categoryModifiers.size(); ++k)
-    out.categoryModifiers[k] = creature.categoryModifier[k + 1];
-  for (std::size_t i = 0; i < kind.skills.size(); ++i) out.skillValues[i] = creature.skillValue[i];
+    out.locationArmour[r] = t.locationArmour[r] + chaos.chaosBonus[0];
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
-    out.weapons[i] = weaponLineValues(t.weapons[i], creature);
+    out.weapons[i] = weaponLineValues(t.weapons[i], out.creature);
   out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
   if (out.chaosLineCount > 0)
     assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);

@@ -1,7 +1,8 @@
-// What a roll reports of one individual: every number of its sheet, made
-// once from what generation and the chaos roll left, and its place in the
-// roll. Fixed arrays, so that filling one report again for the next
-// individual allocates nothing but what a longer chaos text needs.
+// What a roll reports of one individual: the individual as generation rolled
+// it, what the sheet derives from it and the chaos roll (the armour of each
+// location, the weapon lines, the chaos lines), and its place in the roll.
+// Fixed arrays, so that filling one report again for the next individual
+// allocates nothing but what a longer chaos text needs.
 #pragma once
 
 #include <array>
@@ -23,28 +24,18 @@ struct Explanation;
 // chaos roll, after "混沌の諸相：" on the sheet (UTF-8).
 inline constexpr std::string_view kNoChaosFeatures = "なし";
 
-struct LocationValues {
-  float armour = 0;  // the template's armour with the chaos armour bonus, as the sheet shows it
-  float hitPoints = 0;
-};
-
 struct IndividualReport {
   std::int64_t number = 0;        // in the roll, from 1, across all its kinds
   std::uint64_t drawnBefore = 0;  // random values drawn before it: with the seed, it again
-  std::array<float, kCharacteristics> characteristics{};  // STR..APP, chaos bonuses included
-  float magicPoints = 0;
-  float fatiguePoints = 0;
-  float hitPoints = 0;
-  float dexStrikeRank = 0;
-  float baseStrikeRank = 0;
-  // The sheet's field of four characters ("-1d4", "   0", " 2d6"), or empty
-  // when STR + SIZ lies outside the table.
-  std::string damageBonus;
-  // One for each row of the kind's locations, skills and weapons.
-  std::array<LocationValues, kMaxLocations> locations{};
-  std::array<float, 7> categoryModifiers{};  // the skill categories 1 to 7
-  std::array<float, kMaxSkills> skillValues{};
-  std::array<WeaponLineValues, kMaxWeapons> weapons{};  // -1 shown as 0, strike-rank rules applied
+  // Its characteristics, derived values, location hit points, category
+  // modifiers and skill values: one for each row of the kind's locations and
+  // skills.
+  GeneratedCreature creature;
+  // The template's armour with the chaos armour bonus, as the sheet shows
+  // it, and the weapon lines' values (-1 shown as 0, strike-rank rules
+  // applied): one for each row of the kind's locations and weapons.
+  std::array<float, kMaxLocations> locationArmour{};
+  std::array<WeaponLineValues, kMaxWeapons> weapons{};
   // 1, or 2 after a doubling or a roll twice; 0 without a chaos roll.
   int chaosLineCount = 1;
   std::array<ReportText, 2> chaosLines;
@@ -62,5 +53,8 @@ struct IndividualReport {
 void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creature,
                           const ChaosState& chaos, std::int64_t number, std::uint64_t drawnBefore,
                           IndividualReport& out);
+// The same for the individual generation rolled into out.creature.
+void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::int64_t number,
+                          std::uint64_t drawnBefore, IndividualReport& out);
 
 }  // namespace bestiaron

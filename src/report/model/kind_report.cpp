@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "generation/generation_plan.h"
 #include "text/numbers.h"
 
 namespace bestiaron {
@@ -46,7 +47,7 @@ KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tabl
     location.missile.assign(row.missile);
     location.meleeRange = row.meleeRange;
     location.missileRange = row.missileRange;
-    location.shareClass = row.shareClass.empty() ? 0 : row.shareClass[0] - '0';
+    location.shareClass = shareClassOf(row);
   }
   for (int i = 0; i < rowsOf(t.skillCount, kMaxSkills); ++i) {
     const float number = t.skills[static_cast<std::size_t>(i)].skillNumber;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "chaos/chaos_lines.h"
+#include "library/creature_template.h"
 #include "report/render/json_writer.h"
 #include "text/codec.h"
 #include "text/display_width.h"
@@ -73,9 +74,9 @@ std::string shortText(const ChaosRow& row, const ShortRow& form, const std::arra
 }  // namespace
 
 std::string_view chaosBonusName(int index) {
-  static constexpr std::string_view kNames[] = {"AP",  "STR", "CON", "SIZ",
-                                                "INT", "POW", "DEX", "APP"};
-  return index >= 0 && index < 8 ? kNames[index] : std::string_view();
+  return index >= 0 && index < static_cast<int>(kChaosBonusNames.size())
+             ? kChaosBonusNames[static_cast<std::size_t>(index)]
+             : std::string_view();
 }
 
 ChaosShortForms::ChaosShortForms() {

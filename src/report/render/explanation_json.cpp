@@ -11,8 +11,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // Appends the members of one object: key(...) writes the separator and the
 // name, then the caller writes the value.
 class Members {
@@ -134,10 +132,6 @@ const char* influenceName(Influence influence) {
   return "";
 }
 
-bool subtracted(Influence influence) {
-  return influence == Influence::SubtractedPrimary || influence == Influence::SubtractedSecondary;
-}
-
 // The rule of one weapon value; `fixed` names a constant ("none" for attack,
 // parry and armour, "fixed" for a strike rank).
 void appendWeaponValue(std::string& out, const WeaponValueExplanation& v, const KindReport& kind,
@@ -164,9 +158,6 @@ void appendWeaponValue(std::string& out, const WeaponValueExplanation& v, const 
     case WeaponRule::Fixed:
       m.text("rule", fixed);
       break;
-    case WeaponRule::Other:
-      m.text("rule", "other");
-      break;
   }
   m.number("value", v.value);
   m.close();
@@ -187,18 +178,18 @@ void appendCharacteristics(Members& m, const Explanation& e) {
 }
 
 void appendDerivedValues(Members& m, const IndividualReport& r, const Explanation& e) {
-  const auto& c = r.characteristics;
+  const auto& c = r.creature.charValue;
   {
     Members mp(m.key("magicPoints"));
     mp.number("POW", c[kPow]);
-    mp.number("value", r.magicPoints);
+    mp.number("value", r.creature.magicPoints);
     mp.close();
   }
   {
     Members fp(m.key("fatiguePoints"));
     fp.number("STR", c[kStr]);
     fp.number("CON", c[kCon]);
-    fp.number("value", r.fatiguePoints);
+    fp.number("value", r.creature.fatiguePoints);
     fp.close();
   }
   {
@@ -207,7 +198,7 @@ void appendDerivedValues(Members& m, const IndividualReport& r, const Explanatio
     hp.number("SIZ", c[kSiz]);
     hp.number("half", e.hitPointHalf);
     hp.flag("halfToEven", e.halfToEven);
-    hp.number("value", r.hitPoints);
+    hp.number("value", r.creature.hitPoints);
     hp.close();
   }
   {
@@ -226,15 +217,15 @@ void appendDerivedValues(Members& m, const IndividualReport& r, const Explanatio
     Members dex(m.key("dexStrikeRank"));
     dex.number("DEX", c[kDex]);
     dex.integer("step", e.dexStep);
-    dex.number("value", r.dexStrikeRank);
+    dex.number("value", r.creature.dexStrikeRank);
     dex.close();
   }
   {
     Members base(m.key("baseStrikeRank"));
     base.number("SIZ", c[kSiz]);
     base.integer("sizStep", e.sizStep);
-    base.number("dexStrikeRank", r.dexStrikeRank);
-    base.number("value", r.baseStrikeRank);
+    base.number("dexStrikeRank", r.creature.dexStrikeRank);
+    base.number("value", r.creature.baseStrikeRank);
     base.close();
   }
 }
@@ -272,7 +263,7 @@ void appendCategories(Members& m, const KindReport& kind, const Explanation& e) 
               kCharacteristicNames[static_cast<std::size_t>(term.characteristic)]);
       tm.number("value", term.value);
       tm.text("influence", influenceName(term.influence));
-      tm.flag("subtracted", subtracted(term.influence));
+      tm.flag("subtracted", isSubtracted(term.influence));
       tm.number("amount", term.amount);
       tm.close();
     });

@@ -15,8 +15,6 @@ namespace bestiaron {
 
 namespace {
 
-enum Characteristic { kStr, kCon, kSiz, kInt, kPow, kDex, kApp };
-
 // The words of the explanation, in Shift-JIS once. Only characters that
 // every terminal draws at one width: ASCII and plainly full-width ones
 // ("->", never the arrow U+2192, which is of ambiguous width).
@@ -252,9 +250,9 @@ void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Expla
   const auto& label = tables_.charLabel;
   // "ＳＴＲ 10 + ＣＯＮ 4".
   auto sum = [this, &r](int a, int b) {
-    characteristic(a, r.characteristics[static_cast<std::size_t>(a)]);
+    characteristic(a, r.creature.charValue[static_cast<std::size_t>(a)]);
     line_ += " + ";
-    characteristic(b, r.characteristics[static_cast<std::size_t>(b)]);
+    characteristic(b, r.creature.charValue[static_cast<std::size_t>(b)]);
   };
   // " = v", and the end of the line.
   auto equals = [this](float v) {
@@ -265,22 +263,22 @@ void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Expla
 
   line_ += label[10];
   line_ += "  ";
-  characteristic(kPow, r.characteristics[kPow]);
-  equals(r.magicPoints);
+  characteristic(kPow, r.creature.charValue[kPow]);
+  equals(r.creature.magicPoints);
 
   line_ += label[11];
   line_ += "  ";
   sum(kStr, kCon);
-  equals(r.fatiguePoints);
+  equals(r.creature.fatiguePoints);
 
   line_ += label[12];
   line_ += "  (";
   sum(kCon, kSiz);
   line_ += ") / 2 = ";
   number(e.hitPointHalf);
-  if (e.hitPointHalf != r.hitPoints) {
+  if (e.hitPointHalf != r.creature.hitPoints) {
     line_ += " -> ";
-    number(r.hitPoints);
+    number(r.creature.hitPoints);
     if (e.halfToEven) line_ += w.halfToEven;
   }
   endLine();
@@ -297,21 +295,21 @@ void ExplanationTextWriter::derivedValues(const IndividualReport& r, const Expla
 
   line_ += label[13];
   line_ += "  ";
-  characteristic(kDex, r.characteristics[kDex]);
+  characteristic(kDex, r.creature.charValue[kDex]);
   line_ += w.stepOf;
   integer(e.dexStep);
-  equals(r.dexStrikeRank);
+  equals(r.creature.dexStrikeRank);
 
   line_ += w.baseStrikeRank;
   line_ += "  (";
-  characteristic(kSiz, r.characteristics[kSiz]);
+  characteristic(kSiz, r.creature.charValue[kSiz]);
   line_ += w.stepOf;
   integer(e.sizStep);
   line_ += " - 1) + ";
   line_ += label[13];
   line_ += ' ';
-  number(r.dexStrikeRank);
-  equals(r.baseStrikeRank);
+  number(r.creature.dexStrikeRank);
+  equals(r.creature.baseStrikeRank);
 }
 
 void ExplanationTextWriter::locations(const KindReport& kind, const IndividualReport& r,
@@ -333,7 +331,7 @@ void ExplanationTextWriter::locations(const KindReport& kind, const IndividualRe
       line_ += w.shareClass;
       integer(l.shareClass);
       line_ += "  ";
-      number(r.hitPoints);
+      number(r.creature.hitPoints);
       line_ += " x ";
       number(l.share);
       line_ += " = ";
@@ -366,15 +364,12 @@ void ExplanationTextWriter::categories(const KindReport& kind, const Explanation
     line_ += "  ";
     for (int t = 0; t < category.termCount; ++t) {
       const InfluenceTerm& term = category.terms[static_cast<std::size_t>(t)];
-      const bool subtracted = term.influence == Influence::SubtractedPrimary ||
-                              term.influence == Influence::SubtractedSecondary;
-      if (subtracted)
+      if (isSubtracted(term.influence))
         line_ += t == 0 ? "- " : " - ";
       else if (t > 0)
         line_ += " + ";
       characteristic(term.characteristic, term.value);
-      const bool primary =
-          term.influence == Influence::Primary || term.influence == Influence::SubtractedPrimary;
+      const bool primary = isPrimary(term.influence);
       line_ += primary ? w.primary : w.secondary;
       number(term.amount);
       line_ += w.close;
@@ -452,10 +447,6 @@ void ExplanationTextWriter::weapons(const KindReport& kind, const Explanation& e
         line_ += " -> ";
         number(v.value);
         line_ += strikeRank ? w.fixed : w.noneShown;
-        return;
-      case WeaponRule::Other:
-        line_ += " -> ";
-        number(v.value);
         return;
     }
     line_ += " = ";

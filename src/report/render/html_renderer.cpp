@@ -271,34 +271,34 @@ void HtmlPageRenderer::appendValue(const CardPart& part, const IndividualReport&
       appendInteger(out, ind.number);
       break;
     case Value::Characteristic:
-      appendShownNumber(out, ind.characteristics[i]);
+      appendShownNumber(out, ind.creature.charValue[i]);
       break;
     case Value::MagicPoints:
-      appendShownNumber(out, ind.magicPoints);
+      appendShownNumber(out, ind.creature.magicPoints);
       break;
     case Value::FatiguePoints:
-      appendShownNumber(out, ind.fatiguePoints);
+      appendShownNumber(out, ind.creature.fatiguePoints);
       break;
     case Value::HitPoints:
-      appendShownNumber(out, ind.hitPoints);
+      appendShownNumber(out, ind.creature.hitPoints);
       break;
     case Value::DexStrikeRank:
-      appendShownNumber(out, ind.dexStrikeRank);
+      appendShownNumber(out, ind.creature.dexStrikeRank);
       break;
     case Value::DamageBonus:
       html::appendText(out, ind.damageBonusText());
       break;
     case Value::LocationArmour:
-      appendShownNumber(out, ind.locations[i].armour);
+      appendShownNumber(out, ind.locationArmour[i]);
       break;
     case Value::LocationHitPoints:
-      appendShownNumber(out, ind.locations[i].hitPoints);
+      appendShownNumber(out, ind.creature.locationHp[i]);
       break;
     case Value::Skill:
-      appendShownNumber(out, ind.skillValues[i]);
+      appendShownNumber(out, ind.creature.skillValue[i]);
       break;
     case Value::CategoryModifier:
-      appendShownNumber(out, ind.categoryModifiers[i]);
+      appendShownNumber(out, ind.creature.categoryModifier[i]);
       break;
     case Value::WeaponStrikeRank:
       appendShownNumber(out, ind.weapons[i].strikeRank);
@@ -326,16 +326,16 @@ void HtmlPageRenderer::appendValue(const CardPart& part, const IndividualReport&
       }
       break;
     case Value::LocationTicks:
-      appendTickBoxes(out, ind.locations[i].hitPoints);
+      appendTickBoxes(out, ind.creature.locationHp[i]);
       break;
     case Value::HitPointTicks:
-      appendTickBoxes(out, ind.hitPoints);
+      appendTickBoxes(out, ind.creature.hitPoints);
       break;
     case Value::MagicPointTicks:
-      appendTickBoxes(out, ind.magicPoints);
+      appendTickBoxes(out, ind.creature.magicPoints);
       break;
     case Value::FatiguePointTicks:
-      appendTickBoxes(out, ind.fatiguePoints);
+      appendTickBoxes(out, ind.creature.fatiguePoints);
       break;
   }
 }

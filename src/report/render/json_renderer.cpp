@@ -40,18 +40,18 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   p.open("characteristics", '{');
   for (std::size_t i = 0; i < kCharacteristics; ++i)
     p.value(
-        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.characteristics[i]; });
+        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.creature.charValue[i]; });
   p.close('}');
   p.value(
-      "magicPoints", [](const Report& r) -> auto& { return r.magicPoints; });
+      "magicPoints", [](const Report& r) -> auto& { return r.creature.magicPoints; });
   p.value(
-      "fatiguePoints", [](const Report& r) -> auto& { return r.fatiguePoints; });
+      "fatiguePoints", [](const Report& r) -> auto& { return r.creature.fatiguePoints; });
   p.value(
-      "hitPoints", [](const Report& r) -> auto& { return r.hitPoints; });
+      "hitPoints", [](const Report& r) -> auto& { return r.creature.hitPoints; });
   p.value(
-      "dexStrikeRank", [](const Report& r) -> auto& { return r.dexStrikeRank; });
+      "dexStrikeRank", [](const Report& r) -> auto& { return r.creature.dexStrikeRank; });
   p.value(
-      "baseStrikeRank", [](const Report& r) -> auto& { return r.baseStrikeRank; });
+      "baseStrikeRank", [](const Report& r) -> auto& { return r.creature.baseStrikeRank; });
   p.special("damageBonus", Special::DamageBonus);
   p.open("move", '[');
   for (const ReportText& move : kind.move) p.text("", move.utf8());
@@ -66,9 +66,9 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     p.literal("meleeRange", range(l.meleeRange));
     p.literal("missileRange", range(l.missileRange));
     p.value(
-        "armour", [k](const Report& r) -> auto& { return r.locations[k].armour; });
+        "armour", [k](const Report& r) -> auto& { return r.locationArmour[k]; });
     p.value(
-        "hitPoints", [k](const Report& r) -> auto& { return r.locations[k].hitPoints; });
+        "hitPoints", [k](const Report& r) -> auto& { return r.creature.locationHp[k]; });
     p.close('}');
   }
   p.close(']');
@@ -77,7 +77,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     p.open("", '{');
     p.text("name", kind.categoryNames[k].utf8());
     p.value(
-        "value", [k](const Report& r) -> auto& { return r.categoryModifiers[k]; });
+        "value", [k](const Report& r) -> auto& { return r.creature.categoryModifier[k]; });
     p.close('}');
   }
   p.close(']');
@@ -87,7 +87,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     p.number("number", kind.skills[k].number);
     p.text("name", kind.skills[k].name.utf8());
     p.value(
-        "value", [k](const Report& r) -> auto& { return r.skillValues[k]; });
+        "value", [k](const Report& r) -> auto& { return r.creature.skillValue[k]; });
     p.close('}');
   }
   p.close(']');

@@ -203,22 +203,22 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
 
   p = std::to_chars(p, p + kNumberBytes, ind.number).ptr;
   endNumber();
-  for (const float v : ind.characteristics) number(v);
-  number(ind.hitPoints);
-  number(ind.magicPoints);
-  number(ind.fatiguePoints);
+  for (const float v : ind.creature.charValue) number(v);
+  number(ind.creature.hitPoints);
+  number(ind.creature.magicPoints);
+  number(ind.creature.fatiguePoints);
   if (bonus.empty())
     text("-", 1);
   else
     text(bonus, static_cast<int>(bonus.size()));
-  number(ind.dexStrikeRank);
+  number(ind.creature.dexStrikeRank);
   for (std::size_t k = 0; k < locationCount_; ++k) {
-    const LocationValues& l = ind.locations[k];
-    if (l.armour != 0) {
-      p = putValue(p, l.armour);
+    const float armour = ind.locationArmour[k];
+    if (armour != 0) {
+      p = putValue(p, armour);
       *p++ = '/';
     }
-    number(l.hitPoints);
+    number(ind.creature.locationHp[k]);
   }
   // A text with kSlack bytes of room after it.
   auto paddedText = [&](std::size_t k) {
@@ -239,7 +239,7 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     number(w.parry);
     paddedText(2 * k + 1);
   }
-  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.skillValues[k]);
+  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.creature.skillValue[k]);
   text(cells.chaos_, static_cast<int>(chaosWidth));
 }
 

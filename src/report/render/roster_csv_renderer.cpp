@@ -186,32 +186,32 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
   row.integer(++indexInKind_);
   row.raw(',');
   row.raw(head_);
-  for (const float v : ind.characteristics) number(v);
-  number(ind.magicPoints);
-  number(ind.fatiguePoints);
-  number(ind.hitPoints);
-  number(ind.dexStrikeRank);
-  number(ind.baseStrikeRank);
+  for (const float v : ind.creature.charValue) number(v);
+  number(ind.creature.magicPoints);
+  number(ind.creature.fatiguePoints);
+  number(ind.creature.hitPoints);
+  number(ind.creature.dexStrikeRank);
+  number(ind.creature.baseStrikeRank);
   row.raw(',');
   row.raw(ind.damageBonusText());
   row.raw(move_);
   for (int k = 0; k < maxLocations_; ++k) {
     if (k < static_cast<int>(locations_.size())) {
       row.raw(locations_[static_cast<std::size_t>(k)]);
-      value(ind.locations[static_cast<std::size_t>(k)].armour);
-      number(ind.locations[static_cast<std::size_t>(k)].hitPoints);
+      value(ind.locationArmour[static_cast<std::size_t>(k)]);
+      number(ind.creature.locationHp[static_cast<std::size_t>(k)]);
     } else {
       row.literal(",,,,,,,,,");
     }
   }
   for (std::size_t k = 0; k < 7; ++k) {
     row.raw(categories_[k]);
-    value(ind.categoryModifiers[k]);
+    value(ind.creature.categoryModifier[k]);
   }
   for (int k = 0; k < maxSkills_; ++k) {
     if (k < static_cast<int>(skills_.size())) {
       row.raw(skills_[static_cast<std::size_t>(k)]);
-      value(ind.skillValues[static_cast<std::size_t>(k)]);
+      value(ind.creature.skillValue[static_cast<std::size_t>(k)]);
     } else {
       row.literal(",,,");
     }

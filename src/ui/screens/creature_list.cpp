@@ -1,6 +1,7 @@
 // The creature list.
 #include "ui/screens/creature_list.h"
 
+#include "library/creature_index.h"
 #include "text/codec.h"
 #include "text/sjis.h"
 #include "ui/screens/formatted_fields.h"
@@ -10,7 +11,6 @@ namespace bestiaron {
 
 namespace {
 
-constexpr int kPageSize = 7;
 constexpr int kEntryBytes = 70;
 
 // Shows the page that starts after `pageOffset` creatures; returns how many
@@ -18,7 +18,7 @@ constexpr int kEntryBytes = 70;
 int showCreaturePage(Screen& screen, const CreatureIndex& index, int pageOffset) {
   screen.clearWindow();
   int shown = 0;
-  for (int s = 1; s <= kPageSize; ++s) {
+  for (int s = 1; s <= kListPageSize; ++s) {
     const int n = pageOffset + s;
     if (n > index.count() || index.creatureName(n).empty()) break;
     screen.locate(3 + 2 * s, 1);
@@ -39,15 +39,24 @@ std::string creatureListEntry(const std::string& name) {
   return out;
 }
 
-std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const BuiltInTables& tables,
-                                  const CreatureIndex& index) {
+const std::array<std::string, 4>& creatureListHelp() {
+  static const std::array<std::string, 4> lines = {
+      std::string(),
+      sjis::lit("カーソルキー（↑、↓）で表示範囲内でカーソルが移動します。Ｒｏｌｌ　ＵＰ"),
+      sjis::lit("（進む）、ＤＯＷＮ（戻る）で１ブロックごとに画面が切り変わります。"),
+      sjis::lit("決定はリターンキーで行います。"),
+  };
+  return lines;
+}
+
+std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const CreatureIndex& index) {
   screen.setScrollWindow(2, kScreenRows);
   int pageOffset = 0;
 
   screen.setColour(3);
   for (int k = 0; k <= 3; ++k) {
     screen.locate(19 + k, 5);
-    screen.print(tables.chooserHelp[static_cast<std::size_t>(k)]);
+    screen.print(creatureListHelp()[static_cast<std::size_t>(k)]);
   }
   screen.setColour(7);
   // Clearing the list from now on leaves the help lines standing.
@@ -74,10 +83,10 @@ std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const BuiltIn
         }
         break;
       case ListKey::NextPage:
-        if (pageOffset + kPageSize < index.count()) pageOffset += kPageSize;
+        if (pageOffset + kListPageSize < index.count()) pageOffset += kListPageSize;
         break;
       case ListKey::PreviousPage:
-        if (pageOffset > 0) pageOffset -= kPageSize;
+        if (pageOffset > 0) pageOffset -= kListPageSize;
         break;
       case ListKey::Cancel:
         return std::nullopt;

@@ -1,6 +1,7 @@
 // The creature list: the names of the chosen category, seven to a page.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,10 @@ namespace bestiaron {
 // scroll window back at rows 2 to 25; or none after Escape, with the window
 // left at rows 2 to 18, so that the category menu leaves the help lines
 // standing below it.
-std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const BuiltInTables& tables,
-                                  const CreatureIndex& index);
+// The help lines under the list (Shift-JIS), rows 19 to 22: [0] empty.
+const std::array<std::string, 4>& creatureListHelp();
+
+std::optional<int> chooseCreature(Screen& screen, KeySource& keys, const CreatureIndex& index);
 
 // A creature name as the list shows it: padded with ideographic spaces to
 // 70 bytes (one ordinary blank when its length is odd) and cut at 70 bytes,

@@ -52,23 +52,24 @@ void writeCharacteristics(FieldWriter& out, const SheetData& sheet) {
   const IndividualReport& c = sheet.individual;
   for (int i = 0; i < kCharacteristics; ++i)
     out.field(4 + i, 11, kNumber,
-              {static_cast<double>(c.characteristics[static_cast<std::size_t>(i)])});
+              {static_cast<double>(c.creature.charValue[static_cast<std::size_t>(i)])});
   out.field(12, 11, kMove, {sheet.kind.move[0].sjis()});
   out.field(13, 11, kMove, {sheet.kind.move[1].sjis()});
-  out.field(14, 11, kNumber, {static_cast<double>(c.magicPoints)});
-  out.field(15, 11, kNumber, {static_cast<double>(c.fatiguePoints)});
-  out.field(16, 11, kNumber, {static_cast<double>(c.hitPoints)});
-  out.field(17, 11, kNumber, {static_cast<double>(c.dexStrikeRank)});
+  out.field(14, 11, kNumber, {static_cast<double>(c.creature.magicPoints)});
+  out.field(15, 11, kNumber, {static_cast<double>(c.creature.fatiguePoints)});
+  out.field(16, 11, kNumber, {static_cast<double>(c.creature.hitPoints)});
+  out.field(17, 11, kNumber, {static_cast<double>(c.creature.dexStrikeRank)});
 }
 
 void writeLocations(FieldWriter& out, const SheetData& sheet) {
   for (std::size_t i = 0; i < sheet.kind.locations.size(); ++i) {
     const KindLocation& row = sheet.kind.locations[i];
-    const LocationValues& values = sheet.individual.locations[i];
+    const IndividualReport& individual = sheet.individual;
     const int screenRow = 4 + static_cast<int>(i);
     out.field(screenRow, 18, kLocation, {row.name.sjis(), row.melee.sjis(), row.missile.sjis()});
     out.field(screenRow, 38, kLocationPoints,
-              {static_cast<double>(values.armour), static_cast<double>(values.hitPoints)});
+              {static_cast<double>(individual.locationArmour[i]),
+               static_cast<double>(individual.creature.locationHp[i])});
   }
 }
 
@@ -78,12 +79,13 @@ void writeSkills(FieldWriter& out, const SheetData& sheet) {
     const int row = 4 + static_cast<int>(i / 2);
     const int column = 17 * static_cast<int>(i % 2);
     writeAt(out.screen(), row, 47 + column, sheet.kind.skills[i].name.sjis());
-    out.field(row, 57 + column, kSkill, {static_cast<double>(sheet.individual.skillValues[i])});
+    out.field(row, 57 + column, kSkill,
+              {static_cast<double>(sheet.individual.creature.skillValue[i])});
   }
 }
 
 void writeWeapons(FieldWriter& out, const SheetData& sheet) {
-  out.field(10, 50, kDamageBonus, {sheet.individual.damageBonus});
+  out.field(10, 50, kDamageBonus, {sheet.individual.creature.damageBonus});
   for (std::size_t i = 0; i < sheet.kind.weapons.size(); ++i) {
     const KindWeapon& weapon = sheet.kind.weapons[i];
     const WeaponLineValues& v = sheet.individual.weapons[i];
@@ -154,7 +156,7 @@ void writeSheetSummary(Screen& screen, const SheetData& sheet) {
   for (int i = 1; i <= 7; ++i)
     out.field(21, 11 * i - 8, kCategory,
               {sheet.kind.categoryNames[static_cast<std::size_t>(i - 1)].sjis(),
-               static_cast<double>(c.categoryModifiers[static_cast<std::size_t>(i - 1)])});
+               static_cast<double>(c.creature.categoryModifier[static_cast<std::size_t>(i - 1)])});
 }
 
 void showCreatureSheet(Screen& screen, KeySource& keys, const SheetData& sheet) {

@@ -3,12 +3,13 @@
 
 #include <string_view>
 
+#include "bestiaron_version.h"
 #include "ui/screen/screen.h"
 
 namespace bestiaron {
 
 // The version the title row and saved sheets name.
-inline constexpr std::string_view kVersionText = "ver.2,3";
+inline constexpr std::string_view kVersionText = BESTIARON_VERSION_TEXT;
 
 // Everything cleared, palette 8 and 9 set, the title row, scroll window
 // 2-25, colour 7.
