@@ -334,6 +334,27 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
   return cmd;
 }
 
+CLI::App* addServeCommand(CLI::App& app, ServeOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "serve",
+      "Serve the generator to a browser: find, statistics, rolls, encounters and the printable "
+      "page, at the URL printed first");
+  cmd->add_option("--listen", opts.listen,
+                  "ADDRESS:PORT to listen on (default 127.0.0.1:8080; PORT 0: a free one; "
+                  "[::1]:PORT for IPv6)")
+      ->type_name("ADDRESS:PORT");
+  addDataDirOption(*cmd, opts.dataDir);
+  cmd->add_flag("--token", opts.token,
+                "Require the secret token of the printed URL even on loopback (always required "
+                "on any other address)");
+  cmd->footer(
+      "On an address other than loopback, or with --token, the URL holds a random token, also\n"
+      "printed as a QR code; requests without it are refused. One line per request on\n"
+      "standard error. SIGINT or SIGTERM ends it once the requests in flight are answered.\n"
+      "Exit status: 0 ended by a signal, 1 the address cannot be listened on, 2 a usage error.");
+  return cmd;
+}
+
 // encode and decode take the same words: what to read, what to write.
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
                             const char* description, const char* from, const char* fromHelp,
@@ -416,6 +437,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   StatsArguments stats;
   TablesOptions tables;
   ConvertOptions encode, decode;
+  ServeOptions serve;
   addInteractiveOptions(app, interactive, interactiveChaos);
   CLI::App* listCommand = addListCommand(app, list);
   CLI::App* findCommand = addFindCommand(app, find);
@@ -425,6 +447,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App* tablesCommand = addTablesCommand(app, tables);
   CLI::App* encodeCommand = addEncodeCommand(app, encode);
   CLI::App* decodeCommand = addDecodeCommand(app, decode);
+  CLI::App* serveCommand = addServeCommand(app, serve);
   try {
     app.parse(argc, argv);
     if (!app.get_subcommands().empty()) commandName = app.get_subcommands().front()->get_name();
@@ -436,6 +459,7 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
     if (tablesCommand->parsed()) return runTables(tables, std::cout, std::cerr);
     if (encodeCommand->parsed()) return runEncode(encode, std::cout, std::cerr);
     if (decodeCommand->parsed()) return runDecode(decode, std::cout, std::cerr);
+    if (serveCommand->parsed()) return runServe(serve, std::cerr);
     if (rollCommand->parsed()) {
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
