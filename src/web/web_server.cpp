@@ -85,6 +85,29 @@ std::string bindFailure(const ListenAddress& address) {
   return error != 0 ? std::strerror(error) : "the system refused it";
 }
 
+// The query's parameters in their order, every one: httplib's own parse
+// drops a pair that repeats one before it, and c=1:1&c=1:1 is two
+// individuals.
+Query queryOf(const httplib::Request& req) {
+  Query query;
+  const std::size_t mark = req.target.find('?');
+  if (mark == std::string::npos) return query;
+  const std::string text = req.target.substr(mark + 1);
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('&', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string pair = text.substr(from, end - from);
+    from = end + 1;
+    if (pair.empty()) continue;
+    const std::size_t eq = pair.find('=');
+    query.emplace(httplib::detail::decode_url(pair.substr(0, eq), true),
+                  eq == std::string::npos ? std::string()
+                                          : httplib::detail::decode_url(pair.substr(eq + 1), true));
+  }
+  return query;
+}
+
 }  // namespace
 
 struct WebServer::State {
@@ -150,12 +173,12 @@ struct WebServer::State {
     const std::filesystem::path dataDir = options.dataDir;
     auto api = [this, dataDir](Call (*make)(const Query&)) {
       return [this, dataDir, make](const httplib::Request& req, httplib::Response& res) {
-        answer(res, answerCall(make(req.params), dataDir));
+        answer(res, answerCall(make(queryOf(req)), dataDir));
       };
     };
     auto encounter = [this, dataDir](Call (*make)(const Query&, const SeedSource&), bool page) {
       return [this, dataDir, make, page](const httplib::Request& req, httplib::Response& res) {
-        const Answer a = answerCall(make(req.params, randomSeed), dataDir);
+        const Answer a = answerCall(make(queryOf(req), randomSeed), dataDir);
         answer(res, a);
         if (page && a.status == 200)
           res.set_header("Content-Security-Policy", printablePagePolicy());
