@@ -149,21 +149,28 @@ struct WebServer::State {
 
   void routes() {
     server.set_default_headers({
-        {"Content-Security-Policy", applicationPolicy()},
         {"X-Content-Type-Options", "nosniff"},
         {"Referrer-Policy", "no-referrer"},
         {"X-Frame-Options", "DENY"},
         {"Cache-Control", "no-store"},
     });
+    // httplib adds its default headers to whatever a handler set, so the
+    // policy, which the printable page replaces, is set here instead.
+    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+      if (!res.has_header("Content-Security-Policy"))
+        res.set_header("Content-Security-Policy", applicationPolicy());
+    });
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       const GuardVerdict verdict = judge(guard, factsOf(req));
       if (!verdict.allowed) {
+        res.set_header("Content-Security-Policy", applicationPolicy());
         res.status = verdict.status;
         res.set_content(errorJson(verdict.reason) + "\n", "application/json; charset=utf-8");
         return httplib::Server::HandlerResponse::Handled;
       }
       if (verdict.setCookie) res.set_header("Set-Cookie", tokenCookie(guard));
       if (!verdict.redirect.empty()) {
+        res.set_header("Content-Security-Policy", applicationPolicy());
         res.status = 303;
         res.set_header("Location", verdict.redirect);
         return httplib::Server::HandlerResponse::Handled;

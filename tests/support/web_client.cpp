@@ -107,9 +107,8 @@ HttpReply request(const RunningServer& server, const std::string& target,
     hostGiven = hostGiven || name == "Host";
   }
   if (!hostGiven) sent.emplace("Host", server.hostHeader());
-  httplib::Result result = method == "POST"
-                               ? client.Post(target.c_str(), sent, body, "text/plain")
-                               : client.Get(target.c_str(), sent);
+  httplib::Result result = method == "POST" ? client.Post(target.c_str(), sent, body, "text/plain")
+                                            : client.Get(target.c_str(), sent);
   HttpReply reply;
   if (!result) return reply;
   reply.status = result->status;

@@ -36,7 +36,7 @@ class RunningServer {
 };
 
 struct HttpReply {
-  int status = 0;  // 0: no answer
+  int status = 0;                                   // 0: no answer
   std::multimap<std::string, std::string> headers;  // names in lower case
   std::string body;
   std::string header(const std::string& name) const;

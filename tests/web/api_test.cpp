@@ -67,8 +67,8 @@ TEST(WebApi, AnswersWhatTheCommandLinePrints) {
 // line, which shows the command without the server's folder.
 TEST(WebApi, PageIsTheCommandsPageWithItsOwnRollAgainLine) {
   RunningServer server(kData);
-  const RunResult expected = runBestiaron(
-      {"roll", "1:17", "3:4x2", "--seed", "2026", "--format", "html", "--data-dir", kData.string()});
+  const RunResult expected = runBestiaron({"roll", "1:17", "3:4x2", "--seed", "2026", "--format",
+                                           "html", "--data-dir", kData.string()});
   ASSERT_EQ(expected.status, 0);
   const HttpReply reply = request(server, "/api/page?c=1:17&c=3:4x2&seed=2026");
   ASSERT_EQ(reply.status, 200);
@@ -93,7 +93,8 @@ TEST(WebApi, WithoutASeedTheServerPicksOneAndSaysWhich) {
   ASSERT_EQ(first.status, 200);
   const std::string seed = first.header("x-bestiaron-seed");
   ASSERT_FALSE(seed.empty());
-  EXPECT_EQ(nlohmann::json::parse(first.body.substr(0, first.body.find('\n')))["seed"].dump(), seed);
+  EXPECT_EQ(nlohmann::json::parse(first.body.substr(0, first.body.find('\n')))["seed"].dump(),
+            seed);
   EXPECT_EQ(request(server, "/api/roll?c=1:17&count=2&seed=" + seed).body, first.body);
   EXPECT_NE(request(server, "/api/roll?c=1:17&count=2").header("x-bestiaron-seed"), seed);
 }
