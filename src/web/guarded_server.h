@@ -38,6 +38,10 @@ class GuardedServer : public httplib::Server {
   void finish();
 
   const ServerLimits& limits() const { return limits_; }
+  std::size_t openConnections() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
 
  private:
   bool process_and_close_socket(socket_t sock) override;
@@ -47,7 +51,7 @@ class GuardedServer : public httplib::Server {
 
   ServerLimits limits_;
   std::atomic<bool> finishing_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::size_t open_ = 0;
   std::map<std::string, std::size_t> openByAddress_;
   std::function<void(const Refusal&)> refusalLog_;

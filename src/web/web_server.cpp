@@ -284,6 +284,8 @@ std::string WebServer::url() const {
 
 void WebServer::run() { state_->server.listen_after_bind(); }
 
+std::size_t WebServer::openConnections() const { return state_->server.openConnections(); }
+
 void WebServer::finish() { state_->server.finish(); }
 
 }  // namespace bestiaron::web

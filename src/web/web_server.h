@@ -45,6 +45,8 @@ class WebServer {
   bool requiresToken() const;
   // Serves until finish(); returns once every request in flight is answered.
   void run();
+  // The connections being served now.
+  std::size_t openConnections() const;
   // From any thread, a signal's one included.
   void finish();
 

@@ -84,6 +84,12 @@ RunningServer::~RunningServer() {
   thread_.join();
 }
 
+void RunningServer::awaitOpenConnections(std::size_t n) const {
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (server_.openConnections() != n && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 std::vector<std::string> RunningServer::logLines() {
   std::lock_guard lock(mutex_);
   return log_;

@@ -26,6 +26,8 @@ class RunningServer {
   std::string hostHeader() const { return host_ + ":" + std::to_string(port()); }
   std::string url() const { return server_.url(); }
   std::vector<std::string> logLines();
+  // Waits (two seconds at most) until the server holds `n` connections.
+  void awaitOpenConnections(std::size_t n) const;
 
  private:
   std::string host_;
