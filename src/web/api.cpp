@@ -131,6 +131,9 @@ Call encounterCall(const Query& query, const SeedSource& seeds, bool page) {
   if (const std::string* explain = single(query, "explain")) {
     if (*explain != "on" && *explain != "off") return refused("explain must be on or off");
     if (*explain == "on") call.words.push_back("--explain");
+    if (*explain == "on" && individuals > kMaxExplainedIndividuals)
+      return refused("at most " + std::to_string(kMaxExplainedIndividuals) +
+                     " individuals per request with their explanation");
   }
   call.words.push_back("--");
   call.words.insert(call.words.end(), refs.begin(), refs.end());

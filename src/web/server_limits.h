@@ -34,6 +34,9 @@ struct ServerLimits {
 
 // What one request may ask for.
 inline constexpr std::int64_t kMaxIndividuals = 10'000;
+// With the explanation a line is about eight times longer (8.5 KB): the
+// answer is made whole before it is sent, so it is held to the same size.
+inline constexpr std::int64_t kMaxExplainedIndividuals = 1'000;
 inline constexpr std::size_t kMaxReferences = 64;
 inline constexpr std::size_t kMaxTextBytes = 256;  // a reference, a search text
 

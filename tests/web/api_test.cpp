@@ -116,6 +116,7 @@ TEST(WebApi, RefusesBadRequestsWithAJsonError) {
       {"/api/roll?c=1:1x10001", 400, "10000 individuals"},
       {"/api/roll?c=1:1x5000&c=1:2x5001", 400, "10000 individuals"},
       {"/api/roll?c=1:1x2&count=3", 400, "--count"},
+      {"/api/roll?c=1:1&count=1001&explain=on", 400, "1000 individuals"},
       {"/api/roll?" + manyRefs, 400, "64 creatures"},
       {"/api/roll", 400, "give a creature"},
       {"/api/roll?c=1:1&chaos=maybe", 400, "chaos"},
