@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "web/api.h"
 #include "web/assets.h"
@@ -197,11 +198,16 @@ struct WebServer::State {
     server.Get("/api/find", api(findCall));
     server.Get("/api/list", api(listCall));
     for (const Asset& asset : assets()) {
-      const std::string path = asset.path == "/index.html" ? "/" : std::string(asset.path);
-      server.Get(path, [asset](const httplib::Request&, httplib::Response& res) {
-        res.set_content(asset.bytes.data(), asset.bytes.size(),
-                        std::string(asset.contentType).c_str());
-      });
+      // The icon also where a page without a link to it (the printable
+      // page) makes the browser look.
+      std::vector<std::string> paths = {std::string(asset.path)};
+      if (asset.path == "/index.html") paths = {"/"};
+      if (asset.path == "/favicon.svg") paths.push_back("/favicon.ico");
+      for (const std::string& path : paths)
+        server.Get(path, [asset](const httplib::Request&, httplib::Response& res) {
+          res.set_content(asset.bytes.data(), asset.bytes.size(),
+                          std::string(asset.contentType).c_str());
+        });
     }
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
       if (!res.body.empty()) return;

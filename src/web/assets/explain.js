@@ -42,12 +42,23 @@ function summary(kind, e) {
   }
 }
 
+// The explanation's own names, in the sheet's words.
+const NAMES = {
+  count: '個数', sides: '面', addend: '加算', multiplier: '倍率', faces: '出目', diceSum: '出目の計',
+  chaosBonus: '混沌', value: '値', half: '半分', halfToEven: '偶数へ丸め', sum: '計', step: '段階',
+  sizStep: 'ＳＩＺ段階', dexStrikeRank: 'DEX.SR', shareClass: '割合の区分', share: '割合', product: '積',
+  hitPoints: 'hp', template: 'テンプレート', chaos: '混沌', category: '技能分類', base: '基本',
+  percent: '技能値', number: '番号', name: '名前', term: '項', rule: '規則', modifier: '修正',
+  baseStrikeRank: '基本SR', STR: 'ＳＴＲ', CON: 'ＣＯＮ', SIZ: 'ＳＩＺ', INT: 'ＩＮＴ', POW: 'ＰＯＷ',
+  DEX: 'ＤＥＸ', APP: 'ＡＰＰ',
+};
+
 function facts(e) {
   const list = el('dl');
   for (const [name, value] of Object.entries(e)) {
     if (value === null || typeof value === 'object' && !Array.isArray(value)) continue;
     const shown = Array.isArray(value) ? value.map((v) => (typeof v === 'object' ? JSON.stringify(v) : v)).join('・') : value;
-    list.append(el('dt', {}, name), el('dd', {}, String(shown)));
+    list.append(el('dt', {}, NAMES[name] ?? name), el('dd', {}, String(shown)));
   }
   return list;
 }
