@@ -192,6 +192,9 @@ struct WebServer::State {
           res.set_header("Content-Security-Policy", printablePagePolicy());
       };
     };
+    // The kept encounters and the tracker will be routes of their own here:
+    // a POST each change, which the guard lets through only from the
+    // server's own pages.
     server.Get("/api/roll", encounter(rollCall, false));
     server.Get("/api/page", encounter(pageCall, true));
     server.Get("/api/stats", api(statsCall));
