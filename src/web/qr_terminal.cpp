@@ -12,7 +12,7 @@ std::string qrCodeText(const std::string& text, bool colours) {
       QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
   if (!code) return {};
   const int size = code->width;
-  constexpr int kQuiet = 2;  // modules of light margin on each side
+  constexpr int kQuiet = 4;  // modules of light margin on each side, as readers expect
   auto dark = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= size || y >= size) return false;
     return (code->data[y * size + x] & 1) != 0;

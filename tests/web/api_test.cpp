@@ -122,6 +122,9 @@ TEST(WebApi, RefusesBadRequestsWithAJsonError) {
       {"/api/roll?c=1:1&chaos=maybe", 400, "chaos"},
       {"/api/roll?c=1:1&format=sheet", 400, "format"},
       {"/api/roll?c=1:1&png=x.png", 400, "unknown parameter png"},
+      // A reference is a name or a number, never a path.
+      {"/api/roll?c=" + percent("../../../etc/passwd"), 404, "no creature's name holds"},
+      {"/api/stats?c=" + percent("/etc/ZX_1.ZXM"), 404, "no creature's name holds"},
       {"/api/roll?c=%FF", 400, "UTF-8"},
       {"/api/roll?c=1%3A1%1B", 400, "control"},
       {"/api/page?c=1:1&format=csv", 400, "unknown parameter format"},
