@@ -340,9 +340,9 @@ CLI::App* addServeCommand(CLI::App& app, ServeOptions& opts) {
       "Serve the generator to a browser: find, statistics, rolls, encounters and the printable "
       "page, at the URL printed first");
   cmd->add_option("--listen", opts.listen,
-                  "ADDRESS:PORT to listen on (default 127.0.0.1:8080; PORT 0: a free one; "
+                  "Where to listen, as IP:PORT (default 127.0.0.1:8080; PORT 0: a free one; "
                   "[::1]:PORT for IPv6)")
-      ->type_name("ADDRESS:PORT");
+      ->type_name("ADDRESS");
   addDataDirOption(*cmd, opts.dataDir);
   cmd->add_flag("--token", opts.token,
                 "Require the secret token of the printed URL even on loopback (always required "
