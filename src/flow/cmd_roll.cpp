@@ -89,22 +89,15 @@ bool namesAFile(const std::filesystem::path& file) {
   return !(name.empty() || name == "." || name == "..");
 }
 
-// The renderer of a --format value.
-struct Renderers {
-  explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
-  RollRenderer& of(const std::string& format) {
-    if (format == "json") return json;
-    if (format == "table") return table;
-    if (format == "markdown") return markdown;
-    if (format == "csv") return csv;
-    return sheets;
-  }
-  JsonLinesRenderer json;
-  SheetTextRenderer sheets;
-  RosterTableRenderer table;
-  RosterMarkdownRenderer markdown;
-  RosterCsvRenderer csv;
-};
+// The renderer of a --format value; only that one is made (a roster's
+// makes the short forms of the whole chaos table).
+std::unique_ptr<RollRenderer> rendererOf(const std::string& format, const BuiltInTables& tables) {
+  if (format == "json") return std::make_unique<JsonLinesRenderer>();
+  if (format == "table") return std::make_unique<RosterTableRenderer>();
+  if (format == "markdown") return std::make_unique<RosterMarkdownRenderer>();
+  if (format == "csv") return std::make_unique<RosterCsvRenderer>();
+  return std::make_unique<SheetTextRenderer>(tables);
+}
 
 // The groups of the encounter: each creature with its count, its template
 // loaded into `templates` (one per creature, kept for the roll). Returns
@@ -142,7 +135,7 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
 
 int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
                     std::ostream& err) {
-  const BuiltInTables tables = loadBuiltInTables();
+  const BuiltInTables& tables = sharedBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
   std::vector<CreatureTemplate> templates;
   Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
@@ -162,10 +155,13 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   // Only the sheets and the JSON lines have a place for an explanation; for
   // the rosters and the printable page it is not worked out.
   encounter.explain = options.explain && (options.format == "sheet" || options.format == "json");
-  Renderers renderers(tables);
   std::optional<HtmlPageRenderer> page;
-  if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
-  RollRenderer& output = page ? *page : renderers.of(options.format);
+  std::unique_ptr<RollRenderer> chosen;
+  if (options.format == "html")
+    page.emplace(tables, pageContext(encounter, options));
+  else
+    chosen = rendererOf(options.format, tables);
+  RollRenderer& output = page ? *page : *chosen;
   PictureKeeper picture(output, tables);
   std::optional<RollPageFile> pageFile;
   if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));

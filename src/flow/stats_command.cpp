@@ -30,7 +30,7 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
   }
   reportUnsearchedFiles(catalogue, "stats", err);
   const CreatureMatch& creature = creatures.front().creature;
-  const BuiltInTables tables = loadBuiltInTables();
+  const BuiltInTables& tables = sharedBuiltInTables();
   const CreatureFileBytes listFile(creatureFilePath(options.dataDir, creature.category));
   const CreatureIndex& list = catalogue.index(creature.category);
   CreatureTemplate tmpl;
