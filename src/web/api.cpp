@@ -9,6 +9,7 @@
 
 #include "flow/saved_sheet.h"
 #include "report/html_text.h"
+#include "text/search_folding.h"
 #include "text/utf8.h"
 #include "web/command_adapter.h"
 #include "web/server_limits.h"
@@ -71,11 +72,12 @@ bool decimal(const std::string& text, std::uint64_t min, std::uint64_t max, std:
 // in one (a name that merely ends so counts as its number too, which only
 // makes the bound stricter), else `count`.
 std::int64_t individualsOf(const std::string& ref, std::int64_t count) {
-  const std::size_t x = ref.find_last_of("xX");
-  if (x == std::string::npos || x + 1 == ref.size()) return count;
-  const std::string digits = ref.substr(x + 1);
+  // As the reference is read: ｘ２ and X2 are x2.
+  const std::string folded = foldForSearch(ref);
+  const std::size_t x = folded.find_last_of('x');
+  if (x == std::string::npos || x + 1 == folded.size()) return count;
   std::uint64_t n = 0;
-  if (!decimal(digits, 0, UINT64_MAX / 2, n)) return count;
+  if (!decimal(folded.substr(x + 1), 0, UINT64_MAX / 2, n)) return count;
   return n > static_cast<std::uint64_t>(kMaxIndividuals) ? kMaxIndividuals + 1
                                                          : static_cast<std::int64_t>(n);
 }

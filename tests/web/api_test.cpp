@@ -115,6 +115,9 @@ TEST(WebApi, RefusesBadRequestsWithAJsonError) {
       {"/api/roll?c=1:1&count=10001", 400, "count"},
       {"/api/roll?c=1:1x10001", 400, "10000 individuals"},
       {"/api/roll?c=1:1x5000&c=1:2x5001", 400, "10000 individuals"},
+      // The count as the reference is read: full-width, capital.
+      {"/api/roll?c=" + percent("灰色狼ｘ１０００１"), 400, "10000 individuals"},
+      {"/api/roll?c=1:1X10001", 400, "10000 individuals"},
       {"/api/roll?c=1:1x2&count=3", 400, "--count"},
       {"/api/roll?c=1:1&count=1001&explain=on", 400, "1000 individuals"},
       {"/api/roll?" + manyRefs, 400, "64 creatures"},
