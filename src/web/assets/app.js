@@ -165,12 +165,12 @@ function encounterView() {
     const params = api.rollParams(refs(), last.seed, last.chaos);
     const toggle = el('button', { type: 'button', class: 'secondary', 'aria-pressed': String(asTable) }, asTable ? 'カードで見る' : '表で見る');
     toggle.addEventListener('click', () => { asTable = !asTable; drawRoster(); });
-    const download = (format, name) => el('a', { href: api.address('/api/roll', [...params, ['format', format]]), download: `bestiaron-${last.seed}.${name}` }, name.toUpperCase());
+    const download = (format, extension, label) => el('a', { href: api.address('/api/roll', [...params, ['format', format]]), download: `bestiaron-${last.seed}.${extension}` }, label);
     out.replaceChildren(
       el('p', {}, `シード ${last.seed}：${last.individuals.length}体`),
       el('div', { class: 'row downloads' }, toggle,
         el('a', { href: api.address('/api/page', params), target: '_blank', rel: 'noopener', class: 'print' }, '印刷用ページ'),
-        download('json', 'json'), download('csv', 'csv'), download('markdown', 'md')),
+        download('json', 'ndjson', 'JSON'), download('csv', 'csv', 'CSV'), download('markdown', 'md', 'Markdown')),
       asTable ? rosterTable(last.individuals) : el('div', { class: 'cards' }, last.individuals.map((i) => card(i, i.index))));
   };
   const controls = rollControls(async (seed, chaos) => {
