@@ -119,8 +119,9 @@ TEST(ServeCommand, PrintsItsUrlLogsRequestsAndEndsCleanlyOnSigterm) {
       log,
       std::regex("^127\\.0\\.0\\.1 - - \\[[^\\]]+\\] \"GET /api/find\\?q=x HTTP/1\\.1\" 200 3\n$")))
       << log;
-  // A request in flight: its first half sent before the signal, the rest
-  // after it.
+  // A request in flight: on a connection the server has taken (a first
+  // request answered on it), the second's first half sent before the
+  // signal, the rest after it.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(url, m, std::regex(":([0-9]+)/")));
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -129,16 +130,27 @@ TEST(ServeCommand, PrintsItsUrlLogsRequestsAndEndsCleanlyOnSigterm) {
   addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(m[1].str())));
   ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  const std::string head =
-      "GET /api/roll?c=1:17&count=3&seed=1 HTTP/1.1\r\nHost: 127.0.0.1:" + m[1].str() + "\r\n";
+  const std::string host = "Host: 127.0.0.1:" + m[1].str() + "\r\n";
+  const std::string first = "GET /api/find?q=x HTTP/1.1\r\n" + host + "\r\n";
+  ::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+  std::string answer;
+  char buffer[4096];
+  auto until = Clock::now() + 5s;
+  for (pollfd p{fd, POLLIN, 0}; answer.find("\r\n\r\n[]\n") == std::string::npos &&
+                                Clock::now() < until && ::poll(&p, 1, 1000) > 0;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  answer.clear();
+  const std::string head = "GET /api/roll?c=1:17&count=3&seed=1 HTTP/1.1\r\n" + host;
   ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
   std::this_thread::sleep_for(200ms);
   serve.signal(SIGTERM);
   std::this_thread::sleep_for(200ms);
   ::send(fd, "\r\n", 2, MSG_NOSIGNAL);
-  std::string answer;
-  const auto until = Clock::now() + 5s;
-  char buffer[4096];
+  until = Clock::now() + 5s;
   for (pollfd p{fd, POLLIN, 0}; Clock::now() < until && ::poll(&p, 1, 1000) > 0;) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
