@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # without building them.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS bestiaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS bestiaron bestiaron-serve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/ZX_1.ZXM ${PROJECT_SOURCE_DIR}/data/ZX_2.ZXM
               ${PROJECT_SOURCE_DIR}/data/ZX_3.ZXM
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bestiaron)

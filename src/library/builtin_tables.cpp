@@ -27,6 +27,11 @@ int BuiltInTables::rowCount(int t) const {
   return bodyRows(kBodyData[static_cast<std::size_t>(t - 1)]);
 }
 
+const BuiltInTables& sharedBuiltInTables() {
+  static const BuiltInTables tables = loadBuiltInTables();
+  return tables;
+}
+
 BuiltInTables loadBuiltInTables() {
   BuiltInTables tables;
   for (std::size_t k = 0; k < kCharLabelData.size(); ++k)

@@ -42,4 +42,9 @@ struct BuiltInTables {
 
 BuiltInTables loadBuiltInTables();
 
+// The same tables made once for the process and never changed: for code
+// that runs a command many times (the web server), where making them is a
+// third of a roll of one individual.
+const BuiltInTables& sharedBuiltInTables();
+
 }  // namespace bestiaron

@@ -342,6 +342,27 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
   return cmd;
 }
 
+CLI::App* addServeCommand(CLI::App& app, ServeOptions& opts) {
+  CLI::App* cmd = app.add_subcommand(
+      "serve",
+      "Serve the generator to a browser: find, statistics, rolls, encounters and the printable "
+      "page, at the URL printed first");
+  cmd->add_option("--listen", opts.listen,
+                  "Where to listen, as IP:PORT (default 127.0.0.1:8080; PORT 0: a free one; "
+                  "[::1]:PORT for IPv6)")
+      ->type_name("ADDRESS");
+  addDataDirOption(*cmd, opts.dataDir);
+  cmd->add_flag("--token", opts.token,
+                "Require the secret token of the printed URL even on loopback (always required "
+                "on any other address)");
+  cmd->footer(
+      "On an address other than loopback, or with --token, the URL holds a random token, also\n"
+      "printed as a QR code; requests without it are refused. One line per request on\n"
+      "standard error. SIGINT or SIGTERM ends it once the requests in flight are answered.\n"
+      "Exit status: 0 ended by a signal, 1 the address cannot be listened on, 2 a usage error.");
+  return cmd;
+}
+
 // encode and decode take the same words: what to read, what to write.
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& opts, const char* name,
                             const char* description, const char* from, const char* fromHelp,
@@ -456,6 +477,7 @@ class CommandLine {
     decode_.command = addDecodeCommand(app_, decode_.options);
     new_.command = addNewCommand(app_, new_.options);
     store_ = addStoreCommands(app_);
+    serve_.command = addServeCommand(app_, serve_.options);
   }
 
   // The words parsed and their command run: its exit status, and its name
@@ -495,6 +517,7 @@ class CommandLine {
     if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
     if (new_.command->parsed()) return runNew(new_.options, out);
     if (const auto status = runStoreCommand(*store_, out, err)) return *status;
+    if (serve_.command->parsed()) return runServe(serve_.options, err);
     if (roll_.command->parsed()) {
       RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
@@ -518,6 +541,7 @@ class CommandLine {
   Command<ConvertOptions> encode_, decode_;
   Command<NewOptions> new_;
   std::shared_ptr<StoreCommandLine> store_;
+  Command<ServeOptions> serve_;
 };
 
 }  // namespace

@@ -99,6 +99,15 @@ struct RollOptions {
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 
+// The web server (bestiaron-serve, beside this executable, which takes the
+// process's place).
+struct ServeOptions {
+  std::string listen = "127.0.0.1:8080";
+  std::filesystem::path dataDir;
+  bool token = false;
+};
+int runServe(const ServeOptions& options, std::ostream& err);
+
 // Far beyond what any session draws (a few hundred values a creature), and
 // still only seconds of discarding: a mistyped huge number must not keep
 // the command busy for hours.

@@ -37,7 +37,7 @@ int runStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
   if (!resolved) return reportCommandError(catalogue, resolved.error(), "stats", err);
   reportUnsearchedFiles(catalogue, "stats", err);
   const CreatureMatch& creature = resolved->creature;
-  const BuiltInTables tables = loadBuiltInTables();
+  const BuiltInTables& tables = sharedBuiltInTables();
   const CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, creature, tables);
   if (!loaded) return reportCommandError(catalogue, loaded.error(), "stats", err);
   const CreatureTemplate& tmpl = *loaded;
