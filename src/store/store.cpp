@@ -182,6 +182,17 @@ void Store::insertIndividual(std::int64_t encounterId, const KeptIndividual& ind
   s.run();
 }
 
+void Store::insertEncounter(KeptEncounter& encounter) {
+  Statement s(*db_, "INSERT INTO encounter (name, folded_name, kept_at, note) VALUES (?, ?, ?, ?)");
+  s.bind(1, std::string_view(encounter.name))
+      .bind(2, std::string_view(foldedEncounterName(encounter.name)))
+      .bind(3, std::string_view(encounter.keptAt))
+      .bind(4, std::string_view(encounter.note));
+  s.run();
+  encounter.id = db_->lastInsertRowid();
+  insertRolls(encounter);
+}
+
 void Store::insertRolls(const KeptEncounter& encounter) {
   for (const KeptRoll& roll : encounter.rolls) insertRoll(encounter.id, roll);
   for (const KeptIndividual& i : encounter.individuals) insertIndividual(encounter.id, i);
@@ -198,14 +209,7 @@ void Store::keep(KeptEncounter& encounter, bool replace) {
     d.bind(1, *old);
     d.run();
   }
-  Statement s(*db_, "INSERT INTO encounter (name, folded_name, kept_at, note) VALUES (?, ?, ?, ?)");
-  s.bind(1, std::string_view(encounter.name))
-      .bind(2, std::string_view(foldedEncounterName(encounter.name)))
-      .bind(3, std::string_view(encounter.keptAt))
-      .bind(4, std::string_view(encounter.note));
-  s.run();
-  encounter.id = db_->lastInsertRowid();
-  insertRolls(encounter);
+  insertEncounter(encounter);
   t.commit();
 }
 
@@ -215,14 +219,7 @@ void Store::importEncounter(KeptEncounter& encounter) {
     throw StoreError(StoreError::Kind::NameTaken,
                      "an encounter named \"" + encounter.name +
                          "\" is kept already; rename it first (bestiaron rename)");
-  Statement s(*db_, "INSERT INTO encounter (name, folded_name, kept_at, note) VALUES (?, ?, ?, ?)");
-  s.bind(1, std::string_view(encounter.name))
-      .bind(2, std::string_view(foldedEncounterName(encounter.name)))
-      .bind(3, std::string_view(encounter.keptAt))
-      .bind(4, std::string_view(encounter.note));
-  s.run();
-  encounter.id = db_->lastInsertRowid();
-  insertRolls(encounter);
+  insertEncounter(encounter);
   for (Action& a : encounter.log) append(encounter.id, a);
   t.commit();
 }

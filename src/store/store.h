@@ -73,6 +73,8 @@ class Store {
 
  private:
   KeptEncounter load(std::int64_t id);
+  // The encounter's row (its id set) and its rolls, inside the caller's transaction.
+  void insertEncounter(KeptEncounter& encounter);
   void insertRolls(const KeptEncounter& encounter);
   void insertRoll(std::int64_t encounterId, const KeptRoll& roll);
   void insertIndividual(std::int64_t encounterId, const KeptIndividual& individual);
