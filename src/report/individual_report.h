@@ -37,8 +37,8 @@ struct IndividualReport {
   float hitPoints = 0;
   float dexStrikeRank = 0;
   float baseStrikeRank = 0;
-  // The sheet's field of four characters ("-1d4", "   0", " 2d6"), or empty
-  // when STR + SIZ lies outside the table.
+  // As generation writes it ("-1d4", "   0", " 2d6", "124d6"), or empty
+  // when STR + SIZ lies outside the table; the sheet shows its last four.
   std::string damageBonus;
   // One for each row of the kind's locations, skills and weapons.
   std::array<LocationValues, kMaxLocations> locations{};

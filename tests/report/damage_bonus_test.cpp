@@ -1,0 +1,56 @@
+// The damage bonus of STR + SIZ far beyond the table: every output for
+// programs and people who read it whole gives all its dice (124d6 for
+// 2000); only the sheet's four-column field keeps its last four characters,
+// as the old sheet does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "report/encounter.h"
+#include "report/html_renderer.h"
+#include "report/json_renderer.h"
+#include "report/roster_csv_renderer.h"
+#include "stats/creature_stats.h"
+#include "support/templates.h"
+#include "ui/sheet_text.h"
+
+namespace bestiaron {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(DamageBonus, WholeInEveryOutputButTheSheetsField) {
+  const BuiltInTables tables = loadBuiltInTables();
+  const CreatureTemplate t = testing::fixedTemplate({1000, 10, 1000, 10, 10, 10, 10});
+  auto rendered = [&](RollRenderer& renderer, bool explain = false) {
+    Encounter encounter{1, 0, {{1, 1, "x", &t, 1, true}}};
+    encounter.explain = explain;
+    std::string out;
+    rollEncounter(encounter, tables, renderer, [&out](std::string_view block) {
+      out += block;
+      return true;
+    });
+    return out;
+  };
+  JsonLinesRenderer json;
+  EXPECT_THAT(rendered(json), HasSubstr("\"damageBonus\":\"124d6\""));
+  EXPECT_THAT(rendered(json, true), HasSubstr("124d6"));
+  RosterCsvRenderer csv;
+  EXPECT_THAT(rendered(csv), HasSubstr(",124d6,"));
+  HtmlPageRenderer page(tables, {});
+  EXPECT_THAT(rendered(page), HasSubstr(">124d6<"));
+  // The sheet cuts; its explanation below gives the rule's whole value.
+  SheetTextRenderer sheet(tables);
+  const std::string withExplanation = rendered(sheet, true);
+  const std::string alone = rendered(sheet);
+  EXPECT_THAT(alone, HasSubstr("24d6"));
+  EXPECT_THAT(alone, Not(HasSubstr("124d6")));
+  EXPECT_THAT(withExplanation.substr(alone.size() - 1), HasSubstr("124d6"));
+
+  const stats::CreatureStats s = stats::creatureStats(t, tables, false);
+  ASSERT_EQ(s.damageBonus.size(), 1u);
+  EXPECT_EQ(s.damageBonus[0].text, "124d6");
+}
+
+}  // namespace
+}  // namespace bestiaron
