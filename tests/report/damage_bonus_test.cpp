@@ -54,3 +54,34 @@ TEST(DamageBonus, WholeInEveryOutputButTheSheetsField) {
 
 }  // namespace
 }  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// STR + SIZ below 1 has no damage bonus: an empty field in CSV, null in
+// JSON (an empty text once reached memcpy as a null pointer, which
+// UndefinedBehaviorSanitizer reports: make sanitize-test).
+TEST(DamageBonus, NoneIsAnEmptyField) {
+  const BuiltInTables tables = loadBuiltInTables();
+  const CreatureTemplate t = testing::fixedTemplate({0, 0, 0, 0, 0, 0, 0});
+  RosterCsvRenderer csv;
+  std::string out;
+  rollEncounter(Encounter{1, 0, {{1, 1, "x", &t, 1, true}}}, tables, csv,
+                [&out](std::string_view block) {
+                  out += block;
+                  return true;
+                });
+  const std::size_t row = out.find("\r\n") + 2;
+  const std::string header = out.substr(0, row);
+  const auto column = [](const std::string& line, std::size_t k) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < k; ++i) from = line.find(',', from) + 1;
+    return line.substr(from, line.find_first_of(",\r", from) - from);
+  };
+  std::size_t k = 0;
+  while (column(header, k) != "damageBonus") ++k;
+  EXPECT_EQ(column(out.substr(row), k), "");
+}
+
+}  // namespace
+}  // namespace bestiaron
