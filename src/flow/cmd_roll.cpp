@@ -140,8 +140,8 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
   return std::nullopt;
 }
 
-int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
-                    std::ostream& err) {
+int rollIndividuals(const RollOptions& options, std::uint32_t seed,
+                    std::optional<RollPageFile>& pageFile, std::ostream& out, std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
   std::vector<CreatureTemplate> templates;
@@ -167,17 +167,24 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   if (options.format == "html") page.emplace(tables, pageContext(encounter, options));
   RollRenderer& output = page ? *page : renderers.of(options.format);
   PictureKeeper picture(output, tables);
-  std::optional<RollPageFile> pageFile;
-  if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
   RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
-  const bool written =
-      rollEncounter(encounter, tables, pageFile ? pageFile->around(shown) : shown,
-                    [&out](std::string_view block) {
-                      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-                      return static_cast<bool>(out);
-                    });
-  if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
-  if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
+  try {
+    const bool written = rollEncounter(
+        encounter, tables,
+        pageFile ? pageFile->around(shown, tables, pageContext(encounter, options)) : shown,
+        [&out](std::string_view block) {
+          out.write(block.data(), static_cast<std::streamsize>(block.size()));
+          return static_cast<bool>(out);
+        });
+    if (!finishOutput(out, err, "roll") || !written) return kExitBadFile;
+    if (pageFile) pageFile->finish();
+  } catch (const SaveError& e) {
+    // A signal that waits acts once the temporary is gone, on the way out.
+    if (e.code() == std::errc::interrupted) throw;
+    finishOutput(out, err, "roll");
+    reportRollSaveError(*options.html, e, "page", err);
+    return kExitBadFile;
+  }
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }
@@ -195,9 +202,20 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
       return kExitUsage;
     }
   }
+  // The page's file first: a name taken or a folder that takes no file ends
+  // the command before anything is rolled or printed.
+  std::optional<RollPageFile> pageFile;
+  if (options.html) {
+    try {
+      pageFile.emplace(*options.html, options.force ? Existing::Replace : Existing::Keep);
+    } catch (const SaveError& e) {
+      reportRollSaveError(*options.html, e, "page", err);
+      return kExitBadFile;
+    }
+  }
   const std::uint32_t seed =
       options.seed ? static_cast<std::uint32_t>(*options.seed) : timeOfDaySeed();
-  return rollIndividuals(options, seed, out, err);
+  return rollIndividuals(options, seed, pageFile, out, err);
 }
 
 }  // namespace bestiaron

@@ -228,9 +228,13 @@ struct RollArguments {
 
 // --html FILE: the printable page beside standard output.
 void addRollPageOption(CLI::App& cmd, RollArguments& args) {
-  args.htmlOption = cmd.add_option("--html", args.html,
-                                   "Also write the printable page to FILE (never over a file)")
-                        ->type_name("FILE");
+  args.htmlOption =
+      cmd.add_option("--html", args.html,
+                     "Also write the printable page to FILE (never over a file without --force)")
+          ->type_name("FILE");
+  cmd.add_flag("--force", args.options.force,
+               "With --html: replace FILE if it exists already, in one step once it is whole")
+      ->needs(args.htmlOption);
 }
 
 // --explain on `roll`.
