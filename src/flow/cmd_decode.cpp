@@ -15,7 +15,7 @@ namespace bestiaron {
 
 int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::string file;
-  if (!readInput(options.from, file, "decode", err)) return kExitBadFile;
+  if (!readInput(options.from, kMaxCreatureFileBytes, file, "decode", err)) return kExitBadFile;
   const DecodedSource source = decodeCreatureFile(file);
   if (!writeOutput(options.to, source.text, options.force, "decode", err)) return kExitBadFile;
   const int creatures = creaturesIn(file);

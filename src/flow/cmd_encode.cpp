@@ -14,7 +14,7 @@ namespace bestiaron {
 
 int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::string source;
-  if (!readInput(options.from, source, "encode", err)) return kExitBadFile;
+  if (!readInput(options.from, kMaxSourceBytes, source, "encode", err)) return kExitBadFile;
   std::string file;
   try {
     file = encodeCreatureSource(source);
@@ -22,6 +22,11 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
     // The form of a compiler's message, which editors jump to.
     err << options.from.string() << ':' << e.line() << ':' << e.column() << ": " << e.what()
         << "; nothing was written\n";
+    return kExitBadFile;
+  }
+  if (file.size() > kMaxCreatureFileBytes) {
+    err << "encode: the creature file would be " << counted(file.size(), "byte", "bytes") << ", "
+        << tooLargeMessage(kMaxCreatureFileBytes) << "; nothing was written\n";
     return kExitBadFile;
   }
   if (!writeOutput(options.to, file, options.force, "encode", err)) return kExitBadFile;

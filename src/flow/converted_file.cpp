@@ -11,15 +11,14 @@
 
 namespace bestiaron {
 
-bool readInput(const std::filesystem::path& file, std::string& bytes, std::string_view command,
-               std::ostream& err) {
-  const CreatureFileBytes source(file);
+bool readInput(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& bytes,
+               std::string_view command, std::ostream& err) {
+  const CreatureFileBytes source(file, nullptr, maxBytes);
   const auto stream = source.open(0);
   bytes.clear();
   for (std::string_view block = stream->next(); !block.empty(); block = stream->next()) {
-    if (bytes.size() + block.size() > kMaxConvertedBytes) {
-      err << command << ": " << file.string() << " is larger than "
-          << kMaxConvertedBytes / (1024 * 1024) << " MiB, too large for a creature file\n";
+    if (bytes.size() + block.size() > maxBytes) {
+      err << command << ": " << file.string() << " is " << tooLargeMessage(maxBytes) << '\n';
       return false;
     }
     bytes.append(block);

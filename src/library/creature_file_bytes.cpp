@@ -65,6 +65,10 @@ bool holdsBytesDespiteSizeZero(int fd) {
 
 }  // namespace
 
+std::string tooLargeMessage(std::uint64_t maxBytes) {
+  return "larger than " + std::to_string(maxBytes >> 20) + " MiB, too large for a creature file";
+}
+
 std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category) {
   std::string digits = std::to_string(category);
   return dataDir / ("ZX_" + std::string(1, digits.back()) + ".ZXM");
@@ -88,6 +92,11 @@ std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const 
                             S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > maxBytes_) {
+    ::close(fd);
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},
+                            tooLargeMessage(maxBytes_));
+  }
   if (size == 0 && holdsBytesDespiteSizeZero(fd)) {
     ::close(fd);
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},

@@ -10,6 +10,7 @@
 // that still gives a byte is refused as having no size.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,20 +21,31 @@ namespace bestiaron {
 // "ZX_" + the last decimal digit of the category + ".ZXM", inside dataDir.
 std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category);
 
+// The largest creature file any reader takes (list, find, check, roll,
+// stats, decode, the interactive program): far beyond a real one (99
+// records of a few kilobytes), so that every command gives the same answer
+// for the same file and none holds or scans gigabytes.
+inline constexpr std::uint64_t kMaxCreatureFileBytes = std::uint64_t{64} << 20;
+
+// The message for a file larger than `maxBytes`.
+std::string tooLargeMessage(std::uint64_t maxBytes);
+
 class CreatureFileBytes final : public ByteSource {
  public:
   // `progress`, when given, is told of every block each pass reads.
-  explicit CreatureFileBytes(const std::filesystem::path& file, ReadProgress* progress = nullptr)
-      : name_(file.string()), progress_(progress) {}
+  explicit CreatureFileBytes(const std::filesystem::path& file, ReadProgress* progress = nullptr,
+                             std::uint64_t maxBytes = kMaxCreatureFileBytes)
+      : name_(file.string()), progress_(progress), maxBytes_(maxBytes) {}
   const std::string& name() const override { return name_; }
   // Read-only. Throws CreatureFileError: NotFound when there is no such
   // file, Unreadable for a directory, a pipe, a device, a file without a
-  // size or a file that may not be read.
+  // size, one larger than maxBytes or a file that may not be read.
   std::unique_ptr<ByteStream> open(std::uint64_t offset) const override;
 
  private:
   std::string name_;
   ReadProgress* progress_;
+  std::uint64_t maxBytes_;
 };
 
 }  // namespace bestiaron

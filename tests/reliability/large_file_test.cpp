@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "library/creature_file_bytes.h"
 #include "library/creature_reader.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
@@ -180,6 +181,34 @@ TEST(LargeFiles, WhatIsNotACreatureFileGivesItsMessage) {
   EXPECT_THAT(r.out, HasSubstr("ZX_1.ZXM: " + notFound));
   EXPECT_THAT(r.out, HasSubstr("ZX_2.ZXM:1: " + notFound));
   EXPECT_THAT(r.out, HasSubstr("ZX_3.ZXM: " + notFound));
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// One size limit for every reader: a file one byte over it (sparse: it
+// takes no room on disk) gets the same refusal from each command, at once.
+TEST(LargeFiles, EveryReaderRefusesAFileOverTheOneLimit) {
+  testing::TempDir dir;
+  const std::filesystem::path file = dir.file("ZX_1.ZXM");
+  testing::writeBytes(file, sjisLines(sampleRecord("獣")));
+  std::filesystem::resize_file(file, kMaxCreatureFileBytes + 1);
+  const std::string d = dir.path().string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", "1", "--data-dir", d},    {"find", "獣", "--data-dir", d},
+      {"check", file.string()},          {"roll", "1:1", "--data-dir", d},
+      {"stats", "1:1", "--data-dir", d}, {"decode", file.string(), dir.file("out").string()},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const auto r = testing::runBestiaron(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err + r.out, HasSubstr("larger than 64 MiB, too large for a creature file"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
 }
 
 }  // namespace
