@@ -10,6 +10,7 @@
 #include "flow/commands.h"
 #include "flow/converted_file.h"
 #include "library/creature_source.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -22,7 +23,7 @@ int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   const auto lines =
       static_cast<std::size_t>(std::count(source.text.begin(), source.text.end(), '\n'));
   std::ostringstream report;
-  report << "wrote " << options.to.string() << ": "
+  report << "wrote " << shownText(options.to.string()) << ": "
          << (creatures < 0 ? std::string("a file whose last \"nam:\" line has no name line")
                            : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
          << ", " << counted(lines, "line", "lines") << ", "

@@ -9,6 +9,7 @@
 #include "flow/commands.h"
 #include "flow/converted_file.h"
 #include "library/creature_source.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -20,8 +21,8 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
     file = encodeCreatureSource(source);
   } catch (const CreatureSourceError& e) {
     // The form of a compiler's message, which editors jump to.
-    err << options.from.string() << ':' << e.line() << ':' << e.column() << ": " << e.what()
-        << "; nothing was written\n";
+    err << shownText(options.from.string()) << ':' << e.line() << ':' << e.column() << ": "
+        << e.what() << "; nothing was written\n";
     return kExitBadFile;
   }
   if (file.size() > kMaxCreatureFileBytes) {
@@ -32,7 +33,7 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   if (!writeOutput(options.to, file, options.force, "encode", err)) return kExitBadFile;
   const int creatures = creaturesIn(file);
   std::ostringstream report;
-  report << "wrote " << options.to.string() << ": "
+  report << "wrote " << shownText(options.to.string()) << ": "
          << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
                            : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
          << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)\n";

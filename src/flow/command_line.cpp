@@ -17,6 +17,7 @@
 #include "flow/stats_command.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -62,12 +63,8 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
-// What the user typed, for a message: control characters as "?".
-std::string shown(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
+// What the user typed, for a message: escaped where a terminal would obey it.
+std::string shown(const std::string& text) { return shownText(text); }
 
 // Every number of the command line, as a transform: decimal digits with an
 // optional sign, a leading zero meaning nothing (CLI11's own conversion
@@ -409,6 +406,11 @@ int parseAndRun(int argc, char** argv, std::string& commandName) {
   CLI::App app{"Bestiaron: rolls individual creatures for a percentile-dice fantasy RPG.",
                "bestiaron"};
   app.formatter(std::make_shared<HelpFormatter>());
+  // CLI11's messages quote what was typed (an unknown option, a --format
+  // value): escaped before they reach the terminal.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+    return shownLines(CLI::FailureMessage::simple(failed, e));
+  });
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", "bestiaron " BESTIARON_VERSION, "Print the version and exit");
   InteractiveOptions interactive;

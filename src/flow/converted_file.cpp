@@ -8,6 +8,7 @@
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "library/creature_file_error.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -18,7 +19,8 @@ bool readInput(const std::filesystem::path& file, std::uint64_t maxBytes, std::s
   bytes.clear();
   for (std::string_view block = stream->next(); !block.empty(); block = stream->next()) {
     if (bytes.size() + block.size() > maxBytes) {
-      err << command << ": " << file.string() << " is " << tooLargeMessage(maxBytes) << '\n';
+      err << command << ": " << shownText(file.string()) << " is " << tooLargeMessage(maxBytes)
+          << '\n';
       return false;
     }
     bytes.append(block);
@@ -33,12 +35,12 @@ bool writeOutput(const std::filesystem::path& file, std::string_view bytes, bool
     return true;
   } catch (const SaveError& e) {
     if (e.step() == SaveError::Step::Link && e.code() == std::errc::file_exists)
-      err << command << ": " << file.string()
+      err << command << ": " << shownText(file.string())
           << " exists already and was left as it is (--force replaces it)\n";
     else
       err << command << ": " << e.what() << '\n';
   } catch (const std::invalid_argument&) {
-    err << command << ": " << file.string() << " is not a file name\n";
+    err << command << ": " << shownText(file.string()) << " is not a file name\n";
   }
   return false;
 }

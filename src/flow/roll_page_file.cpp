@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "flow/commands.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -25,7 +26,7 @@ void RollPageFile::finish() { stream_.commit(); }
 void reportRollSaveError(const std::filesystem::path& file, const SaveError& error,
                          const char* what, std::ostream& err) {
   if (error.step() == SaveError::Step::Link && error.code() == std::errc::file_exists)
-    err << "roll: " << file.string() << " already exists; it was left as it is"
+    err << "roll: " << shownText(file.string()) << " already exists; it was left as it is"
         << (std::string_view(what) == "page" ? " (--force replaces it)" : "") << '\n';
   else
     err << "roll: cannot write the " << what << ": " << error.what() << '\n';

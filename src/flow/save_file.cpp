@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "text/codec.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -32,19 +33,20 @@ constexpr int kMaxTemporaryTries = 100;
 constexpr std::size_t kMaxNameColumns = 42;
 
 std::string describe(SaveError::Step step, const std::filesystem::path& path) {
+  const std::string shown = shownText(path.string());
   switch (step) {
     case SaveError::Step::OpenDirectory:
-      return "cannot open the directory " + path.string();
+      return "cannot open the directory " + shown;
     case SaveError::Step::CreateTemporary:
-      return "cannot create a file in " + path.string();
+      return "cannot create a file in " + shown;
     case SaveError::Step::Write:
-      return "cannot write a file in " + path.string();
+      return "cannot write a file in " + shown;
     case SaveError::Step::Link:
-      return "cannot give the saved file its name " + path.string();
+      return "cannot give the saved file its name " + shown;
     case SaveError::Step::NoFreeName:
-      return "no free file name like " + path.string();
+      return "no free file name like " + shown;
   }
-  return path.string();
+  return shown;
 }
 
 [[noreturn]] void fail(SaveError::Step step, const std::filesystem::path& path, int err) {
