@@ -6,8 +6,10 @@
 // screen as a PNG file.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,11 +109,12 @@ struct Renderers {
 };
 
 // The groups of the encounter: each creature with its count, its template
-// loaded into `templates` (one per creature, kept for the roll). Returns
-// the exit status of a usage error, or nothing.
+// loaded into `templates` (once for each creature however often it is
+// named, kept for the roll). Returns the exit status of a usage error, or
+// nothing.
 std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue& catalogue,
                                    const BuiltInTables& tables,
-                                   std::vector<CreatureTemplate>& templates,
+                                   std::deque<CreatureTemplate>& templates,
                                    std::vector<EncounterGroup>& groups, std::ostream& err) {
   std::vector<ResolvedCreature> creatures;
   try {
@@ -129,13 +132,21 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
            "in a reference; give each count as xCOUNT (1:3x4 3:5x2)\n";
     return kExitUsage;
   }
-  templates.resize(creatures.size());
-  for (std::size_t k = 0; k < creatures.size(); ++k) {
-    const CreatureMatch& c = creatures[k].creature;
-    loadCreatureTemplate(CreatureFileBytes(creatureFilePath(options.dataDir, c.category)),
-                         catalogue.index(c.category), c.id, tables, templates[k]);
-    const std::int64_t count = creatures[k].count > 0 ? creatures[k].count : options.count;
-    groups.push_back({c.category, c.id, c.name, &templates[k], count, options.chaos});
+  std::map<std::pair<int, int>, const CreatureTemplate*> loaded;
+  std::map<int, CreatureFileBytes> files;
+  for (const ResolvedCreature& creature : creatures) {
+    const CreatureMatch& c = creature.creature;
+    const CreatureTemplate*& tmpl = loaded[{c.category, c.id}];
+    if (tmpl == nullptr) {
+      auto file = files.find(c.category);
+      if (file == files.end())
+        file = files.emplace(c.category, creatureFilePath(options.dataDir, c.category)).first;
+      loadCreatureTemplate(file->second, catalogue.index(c.category), c.id, tables,
+                           templates.emplace_back());
+      tmpl = &templates.back();
+    }
+    const std::int64_t count = creature.count > 0 ? creature.count : options.count;
+    groups.push_back({c.category, c.id, c.name, tmpl, count, options.chaos});
   }
   return std::nullopt;
 }
@@ -144,7 +155,7 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed,
                     std::optional<RollPageFile>& pageFile, std::ostream& out, std::ostream& err) {
   const BuiltInTables tables = loadBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
-  std::vector<CreatureTemplate> templates;
+  std::deque<CreatureTemplate> templates;
   Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), {}};
   if (const auto status =
           encounterGroups(options, catalogue, tables, templates, encounter.groups, err))

@@ -137,9 +137,7 @@ void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   maxLocations_ = roll.maxLocations;
   maxSkills_ = roll.maxSkills;
   maxWeapons_ = roll.maxWeapons;
-  maxDescription_ = 0;
-  for (const KindReport& kind : roll.kinds)
-    maxDescription_ = std::max(maxDescription_, static_cast<int>(kind.description.size()));
+  maxDescription_ = roll.maxDescription;
   kindNumber_ = 0;
   appendHeader(out, roll, maxDescription_);
 }

@@ -22,6 +22,7 @@
 
 #include "library/creature_file_bytes.h"
 #include "library/creature_reader.h"
+#include "support/bundled_creatures.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
 #include "text/codec.h"
@@ -209,6 +210,30 @@ TEST(LargeFiles, EveryReaderRefusesAFileOverTheOneLimit) {
     EXPECT_THAT(r.err + r.out, HasSubstr("larger than 64 MiB, too large for a creature file"));
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// 20,000 references of one creature share its template, its kind's report
+// and its plan: memory stays far below what 20,000 copies took (150 MB),
+// and every reference is still rolled and numbered in its turn.
+TEST(LargeRolls, ManyReferencesOfOneCreatureShareItsTemplate) {
+  std::vector<std::string> args = {
+      "roll", "--data-dir", testing::bundledDataDir().string(), "--seed", "1", "--format", "table"};
+  for (int k = 0; k < 20000; ++k) args.push_back("1:1");
+  Measured r = runMeasured(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.maxRssKb, kMaxRssKb);
+  // A heading for each reference, as for different creatures.
+  std::size_t headings = 0;
+  for (std::size_t at = 0; (at = r.out.find("(1:1) 1体", at)) != std::string::npos; ++at)
+    ++headings;
+  EXPECT_EQ(headings, 20000u);
+  std::cout << "20,000 references: peak RSS " << r.maxRssKb << " KB\n";
 }
 
 }  // namespace
