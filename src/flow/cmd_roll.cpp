@@ -140,7 +140,10 @@ std::optional<int> encounterGroups(const RollOptions& options, CreatureCatalogue
     if (tmpl == nullptr) {
       auto file = files.find(c.category);
       if (file == files.end())
-        file = files.emplace(c.category, creatureFilePath(options.dataDir, c.category)).first;
+        file = files
+                   .try_emplace(c.category, creatureFilePath(options.dataDir, c.category), nullptr,
+                                kMaxCreatureFileBytes, Opening::Once)
+                   .first;
       loadCreatureTemplate(file->second, catalogue.index(c.category), c.id, tables,
                            templates.emplace_back());
       tmpl = &templates.back();

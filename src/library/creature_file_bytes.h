@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "library/byte_source.h"
@@ -30,12 +31,19 @@ inline constexpr std::uint64_t kMaxCreatureFileBytes = std::uint64_t{64} << 20;
 // The message for a file larger than `maxBytes`.
 std::string tooLargeMessage(std::uint64_t maxBytes);
 
+// Whether every pass opens the file anew, or the first one's file stays
+// open for the others (a command that loads many records of one file): the
+// passes then read the file as it was at the first, even if it is replaced
+// meanwhile, which a long session must not do.
+enum class Opening { EachPass, Once };
+
 class CreatureFileBytes final : public ByteSource {
  public:
   // `progress`, when given, is told of every block each pass reads.
   explicit CreatureFileBytes(const std::filesystem::path& file, ReadProgress* progress = nullptr,
-                             std::uint64_t maxBytes = kMaxCreatureFileBytes)
-      : name_(file.string()), progress_(progress), maxBytes_(maxBytes) {}
+                             std::uint64_t maxBytes = kMaxCreatureFileBytes,
+                             Opening opening = Opening::EachPass)
+      : name_(file.string()), progress_(progress), maxBytes_(maxBytes), opening_(opening) {}
   const std::string& name() const override { return name_; }
   // Read-only. Throws CreatureFileError: NotFound when there is no such
   // file, Unreadable for a directory, a pipe, a device, a file without a
@@ -43,9 +51,13 @@ class CreatureFileBytes final : public ByteSource {
   std::unique_ptr<ByteStream> open(std::uint64_t offset) const override;
 
  private:
+  struct OpenFile;
+
   std::string name_;
   ReadProgress* progress_;
   std::uint64_t maxBytes_;
+  Opening opening_;
+  mutable std::shared_ptr<OpenFile> kept_;  // Opening::Once, after the first pass
 };
 
 }  // namespace bestiaron
