@@ -224,7 +224,14 @@ namespace {
 TEST(LargeRolls, ManyReferencesOfOneCreatureShareItsTemplate) {
   std::vector<std::string> args = {
       "roll", "--data-dir", testing::bundledDataDir().string(), "--seed", "1", "--format", "table"};
-  for (int k = 0; k < 20000; ++k) args.push_back("1:1");
+  // AddressSanitizer keeps freed memory in quarantine and a red zone around
+  // every block: fewer references there for the same bound.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kReferences = 2000;
+#else
+  constexpr int kReferences = 20000;
+#endif
+  for (int k = 0; k < kReferences; ++k) args.push_back("1:1");
   Measured r = runMeasured(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_LT(r.maxRssKb, kMaxRssKb);
@@ -232,8 +239,8 @@ TEST(LargeRolls, ManyReferencesOfOneCreatureShareItsTemplate) {
   std::size_t headings = 0;
   for (std::size_t at = 0; (at = r.out.find("(1:1) 1体", at)) != std::string::npos; ++at)
     ++headings;
-  EXPECT_EQ(headings, 20000u);
-  std::cout << "20,000 references: peak RSS " << r.maxRssKb << " KB\n";
+  EXPECT_EQ(headings, static_cast<std::size_t>(kReferences));
+  std::cout << kReferences << " references: peak RSS " << r.maxRssKb << " KB\n";
 }
 
 }  // namespace
