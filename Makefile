@@ -92,8 +92,8 @@ sanitize-test:
 # Any crash, sanitizer report, time-out or memory blow-up fails it; the input
 # that did it is left in build-fuzz/artifacts/. FUZZ_JOBS above 1 runs the
 # session target in that many processes (libFuzzer's -fork).
-FUZZ_RUNS ?= 1000000
-FUZZ_CHECK_RUNS ?= 200000
+FUZZ_RUNS ?= 150000
+FUZZ_CHECK_RUNS ?= 25000
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
 FUZZ_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "text/codec.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -32,19 +33,20 @@ constexpr int kMaxTemporaryTries = 100;
 constexpr std::size_t kMaxNameColumns = 42;
 
 std::string describe(SaveError::Step step, const std::filesystem::path& path) {
+  const std::string shown = shownText(path.string());
   switch (step) {
     case SaveError::Step::OpenDirectory:
-      return "cannot open the directory " + path.string();
+      return "cannot open the directory " + shown;
     case SaveError::Step::CreateTemporary:
-      return "cannot create a file in " + path.string();
+      return "cannot create a file in " + shown;
     case SaveError::Step::Write:
-      return "cannot write a file in " + path.string();
+      return "cannot write a file in " + shown;
     case SaveError::Step::Link:
-      return "cannot give the saved file its name " + path.string();
+      return "cannot give the saved file its name " + shown;
     case SaveError::Step::NoFreeName:
-      return "no free file name like " + path.string();
+      return "no free file name like " + shown;
   }
-  return path.string();
+  return shown;
 }
 
 [[noreturn]] void fail(SaveError::Step step, const std::filesystem::path& path, int err) {
@@ -95,13 +97,18 @@ class TemporaryFile {
 // wait. The SIGXFSZ that the kernel sends along with EFBIG when a write
 // passes the file-size limit is taken away unseen, since the save reports
 // the failed write; one sent by another process goes on to the program.
+//
+// A long streamed file in a named temporary lets the job-control signals
+// through (`jobControl`): stopping the program leaves the file as it is.
 class SignalsHeld {
  public:
-  SignalsHeld() {
+  explicit SignalsHeld(bool jobControl = false) {
     sigset_t held;
     sigfillset(&held);
     for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
       sigdelset(&held, fault);
+    if (jobControl)
+      for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigdelset(&held, stop);
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
   }
   SignalsHeld(const SignalsHeld&) = delete;
@@ -208,15 +215,35 @@ bool endingSignalWaits() {
 }  // namespace
 
 // A save between its temporary file and its name: the directory, the
-// signals held, the temporary file open for writing. Its members go in
-// reverse order: the temporary is removed before any held signal acts, and
-// the directory it is in stays open for that.
+// signals held, the temporary file open for writing.
+//
+// The temporary is an unnamed file (O_TMPFILE) where the file system and
+// /proc allow it, which is given its name by linkat() once it is whole:
+// however the program ends before that, even by SIGKILL or a power cut, it
+// leaves nothing behind. Elsewhere it has a hidden name, removed unless the
+// save got as far as its rename, and the signals that would end the program
+// are held for as long as it exists.
+//
+// A whole save (saveNewFile, saveFileAs) holds them from start to end. A
+// streamed file in an unnamed temporary holds them only while a block is
+// written (for the SIGXFSZ of a write past the file-size limit, which the
+// write reports) and while it is named: between blocks a signal acts as it
+// would without the file. In a named one they stay held, but for the
+// job-control signals, and StreamedFile gives up at the next block when one
+// waits.
+//
+// The members go in reverse order: the temporary is removed before any held
+// signal acts, and the directory it is in stays open for that.
 class PendingFile {
  public:
-  explicit PendingFile(const std::filesystem::path& dir)
+  PendingFile(const std::filesystem::path& dir, bool streamed, bool unnamed = true)
       : where_(dir.empty() ? std::filesystem::path(".") : dir),
         dirFd_(::open(where_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (dirFd_.get() < 0) fail(SaveError::Step::OpenDirectory, where_, errno);
+    if (!streamed) held_.emplace();
+    if (unnamed) openUnnamed();
+    if (file_) return;
+    if (streamed) held_.emplace(true);
     // A hidden name, so that a save cut short by a crash leaves nothing that
     // looks like a saved creature.
     std::string hidden;
@@ -232,6 +259,8 @@ class PendingFile {
   }
 
   void write(std::string_view bytes) {
+    std::optional<SignalsHeld> whileWriting;
+    if (!held_) whileWriting.emplace();
     if (const int err = writeAll(file_->get(), bytes); err != 0)
       fail(SaveError::Step::Write, where_, err);
   }
@@ -241,8 +270,10 @@ class PendingFile {
   // holds.
   NumberedFile name(std::string_view stem, std::string_view extension, int first, int last,
                     bool replace) {
-    if (::fsync(file_->get()) != 0 || file_->close() != 0)
-      fail(SaveError::Step::Write, where_, errno);
+    const SignalsHeld whileNaming;
+    if (::fsync(file_->get()) != 0) fail(SaveError::Step::Write, where_, errno);
+    if (!temporary_) return nameUnnamed(stem, extension, first, last, replace);
+    if (file_->close() != 0) fail(SaveError::Step::Write, where_, errno);
     const int dirFd = dirFd_.get();
     const std::string& hidden = temporary_->name();
     if (replace) {
@@ -277,19 +308,89 @@ class PendingFile {
       if (errno == EEXIST) continue;
       fail(SaveError::Step::Link, where_ / name, errno);
     }
+    failNoFreeName(stem, extension, first, last);
+  }
+
+  const std::filesystem::path& where() const { return where_; }
+  // Whether a signal may end the program between blocks without leaving
+  // anything behind.
+  bool unnamed() const { return !temporary_; }
+
+ private:
+  // The unnamed file, where the file system can make one and /proc can give
+  // it a name later; otherwise nothing, and the named temporary says why the
+  // directory takes no file, if it does not.
+  void openUnnamed() {
+    const int fd = ::openat(dirFd_.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::access(procPath(fd).c_str(), F_OK) != 0) {
+      ::close(fd);
+      return;
+    }
+    file_.emplace(fd);
+  }
+
+  static std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+  // linkat() never replaces a name: a file that appears meanwhile is kept.
+  bool linkUnnamed(const std::string& name) {
+    return ::linkat(AT_FDCWD, procPath(file_->get()).c_str(), dirFd_.get(), name.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+  }
+
+  // The file closed once it has its name: where close() reports a failed
+  // write (NFS), the name goes again.
+  void closeNamed(const std::string& name) {
+    if (file_->close() != 0) {
+      const int err = errno;
+      ::unlinkat(dirFd_.get(), name.c_str(), 0);
+      fail(SaveError::Step::Write, where_, err);
+    }
+    ::fsync(dirFd_.get());
+  }
+
+  NumberedFile nameUnnamed(std::string_view stem, std::string_view extension, int first, int last,
+                           bool replace) {
+    if (replace) {
+      // A hidden name first, renamed over the old file in one step.
+      const std::string name = candidateName(stem, extension, first);
+      std::string hidden;
+      for (int attempt = 0;; ++attempt) {
+        hidden = temporaryName(attempt);
+        if (linkUnnamed(hidden)) break;
+        if (errno != EEXIST || attempt + 1 >= kMaxTemporaryTries)
+          fail(SaveError::Step::Link, where_ / name, errno);
+      }
+      TemporaryFile linked(dirFd_.get(), hidden);
+      if (::renameat(dirFd_.get(), hidden.c_str(), dirFd_.get(), name.c_str()) != 0)
+        fail(SaveError::Step::Link, where_ / name, errno);
+      linked.renamed();
+      closeNamed(name);
+      return {where_ / name, first};
+    }
+    for (int n = first; n <= last; ++n) {
+      const std::string name = candidateName(stem, extension, n);
+      if (linkUnnamed(name)) {
+        closeNamed(name);
+        return {where_ / name, n};
+      }
+      if (errno != EEXIST) fail(SaveError::Step::Link, where_ / name, errno);
+    }
+    failNoFreeName(stem, extension, first, last);
+  }
+
+  [[noreturn]] void failNoFreeName(std::string_view stem, std::string_view extension, int first,
+                                   int last) const {
     if (first == last)
       fail(SaveError::Step::Link, where_ / candidateName(stem, extension, first), EEXIST);
     fail(SaveError::Step::NoFreeName, where_ / candidateName(stem, extension, first), EEXIST);
   }
 
-  const std::filesystem::path& where() const { return where_; }
-
- private:
   std::filesystem::path where_;
   FileDescriptor dirFd_;
   // Destroyed after `temporary_`: no signal ends the program before the
   // temporary file is gone.
-  SignalsHeld held_;
+  std::optional<SignalsHeld> held_;
   std::optional<FileDescriptor> file_;
   std::optional<TemporaryFile> temporary_;
 };
@@ -301,7 +402,7 @@ NumberedFile saveUnderFreeName(const std::filesystem::path& dir, std::string_vie
                                std::string_view extension, std::string_view bytes, int first,
                                int last, bool replace = false) {
   checkFileName(stem, extension);
-  PendingFile pending(dir);
+  PendingFile pending(dir, false);
   pending.write(bytes);
   return pending.name(stem, extension, first, last, replace);
 }
@@ -331,8 +432,15 @@ void saveFileAs(const std::filesystem::path& file, std::string_view bytes, Exist
                     existing == Existing::Replace);
 }
 
-StreamedFile::StreamedFile(const std::filesystem::path& file)
-    : name_(fileNameOf(file)), pending_(std::make_unique<PendingFile>(file.parent_path())) {}
+StreamedFile::StreamedFile(const std::filesystem::path& file, Existing existing,
+                           Temporary temporary)
+    : name_(fileNameOf(file)), replace_(existing == Existing::Replace) {
+  // Refused before any work: the caller has nothing to undo.
+  struct stat st {};
+  if (!replace_ && ::lstat(file.c_str(), &st) == 0) fail(SaveError::Step::Link, file, EEXIST);
+  pending_ =
+      std::make_unique<PendingFile>(file.parent_path(), true, temporary == Temporary::Unnamed);
+}
 
 StreamedFile::~StreamedFile() = default;
 
@@ -344,10 +452,12 @@ void StreamedFile::write(std::string_view block) {
 
 std::filesystem::path StreamedFile::commit() {
   if (!pending_) throw std::logic_error("commit twice");
-  const std::filesystem::path saved = pending_->name(name_, "", 1, 1, false).path;
+  const std::filesystem::path saved = pending_->name(name_, "", 1, 1, replace_).path;
   pending_.reset();
   return saved;
 }
+
+bool StreamedFile::unnamed() const { return pending_ && pending_->unnamed(); }
 
 int freeNumber(const std::filesystem::path& dir, std::string_view stem,
                std::initializer_list<std::string_view> extensions) {

@@ -72,24 +72,39 @@ class PendingFile;
 
 // A file written a block at a time, for output too large to hold in memory:
 // the blocks go to a temporary file beside `file`, which gets its name when
-// commit() is called, never over an existing file (Step::Link with EEXIST).
-// Destroyed before that, it leaves nothing behind. From construction to
-// destruction the signals that would end the program are held, as for every
-// save; a block written while one of them waits fails with Step::Write and
-// EINTR, so that the caller gives up, the temporary file goes and the signal
-// acts at once. Throws SaveError like saveNewFile.
+// commit() is called; never over an existing file (Step::Link with EEXIST,
+// thrown at once by the constructor when the name is taken already, and by
+// commit() when it was taken meanwhile), or with Existing::Replace over it
+// in one rename. Destroyed before that, it leaves nothing behind.
+//
+// The temporary is an unnamed file where the file system allows it
+// (Temporary::Unnamed): a signal between two blocks then ends or stops the
+// program as it would without the file, and even SIGKILL leaves nothing.
+// Elsewhere it has a hidden name, and the signals that would end the
+// program are held (but not Ctrl-Z and the other job-control signals); a
+// block written while one of them waits fails with Step::Write and EINTR,
+// so that the caller gives up, the temporary file goes and the signal acts
+// at once. Either way they are held while a block is written and while the
+// file is named. Throws SaveError like saveNewFile.
 class StreamedFile {
  public:
-  explicit StreamedFile(const std::filesystem::path& file);
+  // Named: always the hidden name, as on a file system without unnamed
+  // files.
+  enum class Temporary { Unnamed, Named };
+  explicit StreamedFile(const std::filesystem::path& file, Existing existing = Existing::Keep,
+                        Temporary temporary = Temporary::Unnamed);
   StreamedFile(const StreamedFile&) = delete;
   StreamedFile& operator=(const StreamedFile&) = delete;
   ~StreamedFile();
   void write(std::string_view block);
   // The bytes on disk, then the name; returns the path saved.
   std::filesystem::path commit();
+  // Whether the temporary has no name (until commit).
+  bool unnamed() const;
 
  private:
   std::string name_;
+  bool replace_ = false;
   std::unique_ptr<PendingFile> pending_;
 };
 

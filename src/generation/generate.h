@@ -27,8 +27,9 @@ void generateCreature(const GenerationPlan& plan, RandomSource& random, ChaosSta
 void generateCreature(const CreatureTemplate& tmpl, const BuiltInTables& tables,
                       RandomSource& random, ChaosState& chaos, GeneratedCreature& out);
 
-// The damage-bonus text of a sum STR + SIZ, four characters ("-1d4", "   0",
-// " 2d6", "10d6"); empty when the table has none (below 1, 12.5, 40.5).
+// The damage-bonus text of a sum STR + SIZ, four characters below 100 dice
+// ("-1d4", "   0", " 2d6", "10d6"), every digit from there ("124d6"); empty
+// when the table has none (below 1, 12.5, 40.5).
 std::string damageBonusText(float sum);
 // The same text written into `text`.
 void setDamageBonusText(float sum, std::string& text);

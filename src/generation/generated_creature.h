@@ -15,8 +15,8 @@ struct GeneratedCreature {
   float magicPoints = 0;
   float fatiguePoints = 0;
   float hitPoints = 0;
-  // Four characters, or empty when STR + SIZ lies outside the table
-  // (shown as a blank field).
+  // "-1d4", "   0", " 2d6", "124d6", or empty when STR + SIZ lies outside
+  // the table (shown as a blank field); the sheet shows its last four.
   std::string damageBonus;
   float dexStrikeRank = 0;
   float baseStrikeRank = 0;

@@ -14,13 +14,29 @@
 
 namespace bestiaron {
 
+// A file open for reading, with the size it had then; closed with the last
+// pass that reads it.
+struct CreatureFileBytes::OpenFile {
+  OpenFile(int descriptor, std::uint64_t bytes) : fd(descriptor), size(bytes) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { ::close(fd); }
+  int fd;
+  std::uint64_t size;
+};
+
 namespace {
 
+// Reads at its own position (pread), so that passes may share the file.
+template <class File>
 class FileStream final : public ByteStream {
  public:
-  FileStream(int fd, std::uint64_t position, std::uint64_t size, ReadProgress* progress)
-      : fd_(fd), position_(position), size_(size), progress_(progress), buf_(new char[kBlock]) {}
-  ~FileStream() override { ::close(fd_); }
+  FileStream(std::shared_ptr<File> file, std::uint64_t position, ReadProgress* progress)
+      : file_(std::move(file)),
+        position_(position),
+        size_(file_->size),
+        progress_(progress),
+        buf_(new char[kBlock]) {}
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
@@ -28,7 +44,7 @@ class FileStream final : public ByteStream {
     if (position_ >= size_) return {};
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - position_));
     for (;;) {
-      const ssize_t n = ::read(fd_, buf_.get(), want);
+      const ssize_t n = ::pread(file_->fd, buf_.get(), want, static_cast<off_t>(position_));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw ByteReadError(std::strerror(errno));
       // A file that shrank ends where it ends now.
@@ -40,7 +56,7 @@ class FileStream final : public ByteStream {
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
-  int fd_;
+  std::shared_ptr<File> file_;
   std::uint64_t position_, size_;
   ReadProgress* progress_;
   std::unique_ptr<char[]> buf_;
@@ -65,6 +81,10 @@ bool holdsBytesDespiteSizeZero(int fd) {
 }
 
 }  // namespace
+
+std::string tooLargeMessage(std::uint64_t maxBytes) {
+  return "larger than " + std::to_string(maxBytes >> 20) + " MiB, too large for a creature file";
+}
 
 std::filesystem::path creatureFilePath(const std::filesystem::path& dataDir, int category) {
   std::string digits = std::to_string(category);
@@ -108,10 +128,11 @@ CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int categ
   if (current) detail += " (the current folder)";
   if (!there.empty()) detail += " nor in " + asText(installed) + " (the installed creature files)";
   detail += "; give the folder that holds it with --data-dir DIR, or set BESTIARON_DATA_DIR=DIR";
-  return CreatureFileBytes(chosen, progress, detail);
+  return CreatureFileBytes(chosen, progress, kMaxCreatureFileBytes, Opening::EachPass, detail);
 }
 
 std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const {
+  if (kept_) return std::make_unique<FileStream<OpenFile>>(kept_, offset, progress_);
   // Without O_NONBLOCK, opening a named pipe would wait for a writer.
   const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -129,15 +150,19 @@ std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const 
                             S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > maxBytes_) {
+    ::close(fd);
+    throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},
+                            tooLargeMessage(maxBytes_));
+  }
   if (size == 0 && holdsBytesDespiteSizeZero(fd)) {
     ::close(fd);
     throw CreatureFileError(CreatureFileError::Kind::Unreadable, name_, 0, {},
                             "a file without a size, such as those of /proc: not a creature file");
   }
-  auto stream = std::make_unique<FileStream>(fd, offset, size, progress_);
-  if (offset != 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-    throw ByteReadError(std::strerror(errno));
-  return stream;
+  auto file = std::make_shared<OpenFile>(fd, size);
+  if (opening_ == Opening::Once) kept_ = file;
+  return std::make_unique<FileStream<OpenFile>>(std::move(file), offset, progress_);
 }
 
 }  // namespace bestiaron

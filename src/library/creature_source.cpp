@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "text/cp932.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -144,10 +145,11 @@ class Encoder {
     std::size_t i = pos_;
     const long cp = utf8::decode(in_, i);
     if (cp < 0) return "the byte " + hexByte(static_cast<unsigned char>(c));
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
-      return codePointName(static_cast<char32_t>(cp));
-    return "\"" + std::string(in_.substr(pos_, i - pos_)) + "\" (" +
-           codePointName(static_cast<char32_t>(cp)) + ")";
+    // A control or format character by its code point alone: shown, it
+    // would act on the message (U+202E reverses the rest of the line).
+    const std::string_view character = in_.substr(pos_, i - pos_);
+    if (shownText(character) != character) return codePointName(static_cast<char32_t>(cp));
+    return "\"" + std::string(character) + "\" (" + codePointName(static_cast<char32_t>(cp)) + ")";
   }
 
   void character() {

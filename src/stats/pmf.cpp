@@ -148,9 +148,14 @@ Pmf mixture(const std::vector<std::pair<double, const Pmf*>>& parts, WorkBudget*
 
 float percentile(const Pmf& pmf, double p) {
   // Accumulated in long double, so that a cumulative probability that is
-  // exactly p in the program's arithmetic (1/2 for a fair coin) reaches it.
+  // exactly p in the program's arithmetic (1/2 for a fair coin) reaches it;
+  // and compared with room for the rounding of a mixture (a few units in
+  // the last place of each weight), so that an exact 1/2 reached through
+  // one stays 1/2: a shortfall below 2^-44 of the total is taken for that
+  // rounding, far finer than any difference a table could ever show.
   long double cumulative = 0;
-  const long double target = p * pmf.total();
+  const long double total = pmf.total();
+  const long double target = p * total - total * 0x1p-44L;
   for (std::size_t i = 0; i < pmf.size(); ++i) {
     cumulative += pmf.prob[i];
     if (cumulative >= target && pmf.prob[i] > 0) return pmf.value[i];

@@ -167,7 +167,13 @@ std::string statsJson(const CreatureStats& s, const CreatureTemplate& tmpl,
   const int notes = std::min(loopCount(tmpl.noteCount), kMaxNotes);
   for (int i = 0; i < notes; ++i) description.push_back(utf8(tmpl.noteLine[i]));
   json["description"] = std::move(description);
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // dump() escapes every control character but DEL, which a roll's JSON
+  // line escapes too: no byte of a creature file is sent to a terminal as it
+  // is. Outside its strings JSON has no DEL to mistake.
+  std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  for (std::size_t at = 0; (at = text.find('\x7f', at)) != std::string::npos;)
+    text.replace(at, 1, "\\u007f");
+  return text;
 }
 
 }  // namespace bestiaron::stats

@@ -338,6 +338,11 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   for (std::size_t k = 0; k < table.size(); ++k)
     if (used[k]) combos.push_back(table[k]);
   combos = merged(std::move(combos));
+  // Bonuses that are the same in every outcome need no mixture: the sum is
+  // certain to get them. Its probabilities stay the dice's own, counts over
+  // 2^24 and exact, where weighing them by the outcomes' total (1 give or
+  // take a few units in the last place) would tip a cumulative 1/2.
+  if (combos.size() == 1) combos.front().probability = 1.0;
 
   std::vector<Family> families;
   for (std::size_t k = 0; k < terms.size(); ++k) {

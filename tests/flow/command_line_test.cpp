@@ -91,7 +91,7 @@ TEST_F(CommandLineTest, AnythingButDecimalDigitsIsAUsageErrorThatSaysWhatWasExpe
       {{"1", "1", "--seed", ""}, "--seed: expected a whole number"},
       {{"1", "1", "--count", "1.5"}, "--count: expected a whole number from 1 to 2147483647"},
       {{"1", "1", "--skip", "-"}, "--skip: expected a whole number from 0 to 10000000000"},
-      {{"1", "1", "--seed", "\x1b[2J"}, "not \"?[2J\""},
+      {{"1", "1", "--seed", "\x1b[2J"}, "not \"\\x1B[2J\""},
       {{"4", "1"}, "CATEGORY: 4 is not in 1 to 3"},
       {{"1", "0100"}, "ID: 0100 is not in 1 to 99"},
       {{"1", "1", "--seed", "4294967296"}, "--seed: 4294967296 is not in 0 to 4294967295"},

@@ -19,6 +19,7 @@
 
 #include "support/creature_fixture.h"
 #include "support/files.h"
+#include "support/resource_limits.h"
 #include "text/codec.h"
 
 extern char** environ;
@@ -188,71 +189,163 @@ TEST_F(RollHtml, NeverOverAFileAndNeverAPartOfOne) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--html", page("taken.html").string()}, 1, "already exists; it was left as it is"},
+      {{"--html", page("taken.html").string()},
+       1,
+       "taken.html already exists; it was left as it is (--force replaces it)"},
       {{"--html", page("no-dir/x.html").string()}, 1, "cannot write the page"},
       {{"--html", page("").string()}, 2, "--html needs a file name"},
       {{"--format", "pdf"}, 2, "--format"},
+      {{"--force"}, 2, "--force requires --html"},
   };
-  const std::string sheet = roll({}).out;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const auto r = roll(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_THAT(r.err, HasSubstr(c.message));
-    // The sheet still goes to standard output, as with --png.
-    if (c.status == 1) {
-      EXPECT_EQ(r.out, sheet);
-    }
+    // Found before any work: nothing is rolled or printed.
+    EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(readFile(page("taken.html")), "keep me");
   EXPECT_EQ(namesIn(out_.file("pages")), std::vector<std::string>{"taken.html"});
 
-  // A full file system: nothing under the name, no temporary left.
-  // (The JSON lines on standard output stay within the limit.)
-  const auto full =
-      testing::runBestiaron({"roll", "3", "1", "--data-dir", dir_.path().string(), "--count", "10",
-                             "--format", "json", "--html", page("big.html").string()},
-                            {}, {{RLIMIT_FSIZE, 20000}});
-  EXPECT_EQ(full.status, 1);
-  EXPECT_THAT(full.err, HasSubstr("cannot write the page"));
-  EXPECT_EQ(namesIn(out_.file("pages")), std::vector<std::string>{"taken.html"});
+  // --force replaces it with the whole page, and writes a new one as well.
+  const auto page = roll({"--format", "html"});
+  for (const char* name : {"taken.html", "new.html"}) {
+    const auto forced = roll({"--html", this->page(name).string(), "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, roll({}).out);
+    EXPECT_EQ(readFile(this->page(name)), page.out);
+  }
+  EXPECT_EQ(namesIn(out_.file("pages")), (std::vector<std::string>{"new.html", "taken.html"}));
+}
+
+// A process of the program with standard output into `stdoutFd`, under
+// `limits`.
+pid_t spawnBestiaron(std::vector<std::string> args, int stdoutFd,
+                     const testing::ResourceLimits& limits = {}) {
+  args.insert(args.begin(), BESTIARON_EXE);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(stdoutFd, 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::setpgid(0, 0);  // its own group, as a shell's job: Ctrl-Z stops it, not the test
+    testing::applyLimits(limits);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The bytes a process has written so far (to any file).
+std::uint64_t bytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (key == "wchar:") return value;
+  }
+  return 0;
+}
+
+// Until the process has written `bytes` (the roll and its page well under
+// way), for 20 seconds at most.
+bool waitForOutput(pid_t pid, std::uint64_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (bytesWritten(pid) > bytes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The status of `pid` once it changes (ends or stops), within 10 seconds;
+// -1 when it did not.
+int changedStatus(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    int status = 0;
+    const pid_t got = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (got == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+std::vector<std::string> longRoll(const std::string& data, const std::string& file) {
+  return {"roll",      "3",        "1",    "--data-dir", data, "--count",
+          "100000000", "--format", "json", "--html",     file};
+}
+
+// The first block of the page that cannot be written ends the roll at
+// once, with its message: standard output (a pipe, which the file-size
+// limit does not bind) gets a few blocks, not a million lines, and no file
+// is left.
+TEST_F(RollHtml, AFailedWriteEndsTheRollAtOnce) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const fs::path errFile = out_.file("stderr");
+  std::vector<std::string> args = {
+      "roll",   "3",        "1",    "--data-dir", dir_.path().string(),     "--count",
+      "200000", "--format", "json", "--html",     page("big.html").string()};
+  const int errFd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int savedErr = ::dup(2);
+  ::dup2(errFd, 2);
+  const pid_t pid = spawnBestiaron(args, pipeFds[1], {{RLIMIT_FSIZE, 20000}});
+  ::dup2(savedErr, 2);
+  ::close(savedErr);
+  ::close(errFd);
+  ::close(pipeFds[1]);
+  std::uint64_t received = 0;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    received += static_cast<std::uint64_t>(n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_LT(received, 2u << 20) << "the roll went on after the page failed";
+  EXPECT_THAT(readFile(errFile), HasSubstr("roll: cannot write the page: "));
+  EXPECT_THAT(readFile(errFile), HasSubstr("File too large"));
+  EXPECT_TRUE(namesIn(out_.file("pages")).empty());
 }
 
 // A signal that ends the program while a long page is written: the program
 // ends by that signal, as it would without --html, and leaves no file.
-TEST_F(RollHtml, ASignalEndsTheRollAndLeavesNoFile) {
-  for (const int sig : {SIGINT, SIGTERM}) {
+// Ctrl-Z stops it and it goes on; where the file system makes unnamed files
+// even SIGKILL leaves nothing.
+TEST_F(RollHtml, ASignalEndsOrStopsTheRollAndLeavesNoFile) {
+  const int null = ::open("/dev/null", O_WRONLY);
+  const std::string file = page("long.html").string();
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
-    const std::string exe = BESTIARON_EXE;
-    const std::string data = dir_.path().string();
-    const std::string file = page("long.html").string();
-    std::vector<std::string> args = {exe,          "roll", "3",       "1",
-                                     "--data-dir", data,   "--count", "100000000",
-                                     "--format",   "json", "--html",  file};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Until the page is well under way: its temporary file has grown.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool growing = false;
-    while (!growing && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      for (const auto& e : fs::directory_iterator(out_.file("pages")))
-        if (e.path().extension() == ".tmp" && fs::file_size(e.path()) > 200000) growing = true;
-    }
-    EXPECT_TRUE(growing);
+    const pid_t pid = spawnBestiaron(longRoll(dir_.path().string(), file), null);
+    EXPECT_TRUE(waitForOutput(pid, 2u << 20));
     ::kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    const int status = changedStatus(pid);
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    if (status == -1) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
     EXPECT_TRUE(namesIn(out_.file("pages")).empty());
   }
+
+  const pid_t pid = spawnBestiaron(longRoll(dir_.path().string(), file), null);
+  EXPECT_TRUE(waitForOutput(pid, 2u << 20));
+  ::kill(pid, SIGTSTP);
+  const int stopped = changedStatus(pid);
+  EXPECT_TRUE(stopped != -1 && WIFSTOPPED(stopped)) << stopped;
+  ::kill(pid, SIGCONT);
+  const std::uint64_t before = bytesWritten(pid);
+  EXPECT_TRUE(waitForOutput(pid, before + (1u << 20))) << "it did not go on";
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ::close(null);
+  const int probe = ::open(out_.file("pages").c_str(), O_WRONLY | O_TMPFILE, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files here: a killed roll leaves its temporary";
+  ::close(probe);
+  EXPECT_TRUE(namesIn(out_.file("pages")).empty());
 }
 
 // Texts of a creature file that HTML would read as markup, control bytes,

@@ -2,7 +2,9 @@
 // clear error for a directory that cannot take the file.
 #include "files/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -277,6 +279,76 @@ TEST(SaveStem, CutsALongNameOnACharacterBoundaryToFitTheScreen) {
   for (const Case& c : cases) {
     const std::string stem = saveStem(c.name, t);
     EXPECT_EQ(stem, "bestiaron-" + c.kept + tail) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+bool blocked(int sig) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, sig) == 1;
+}
+
+// Whether the file system of `dir` makes unnamed files (tmpfs and ext4 do).
+bool makesUnnamedFiles(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A streamed file: nothing under its name until commit, then the whole of
+// it; never over a file unless told (refused before any block is written),
+// else replaced in one step; destroyed before commit it leaves nothing. In
+// an unnamed temporary no directory entry exists while it is written and no
+// signal waits between blocks; in a named one the signals that end the
+// program wait, but not Ctrl-Z.
+TEST(StreamedFile, NamedOnlyWhenWholeAndTheSignalsItHolds) {
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "page.html";
+  std::vector<StreamedFile::Temporary> kinds = {StreamedFile::Temporary::Named};
+  if (makesUnnamedFiles(dir.path())) kinds.push_back(StreamedFile::Temporary::Unnamed);
+  for (const StreamedFile::Temporary kind : kinds) {
+    const bool unnamed = kind == StreamedFile::Temporary::Unnamed;
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    {
+      StreamedFile stream(file, Existing::Keep, kind);
+      EXPECT_EQ(stream.unnamed(), unnamed);
+      stream.write("<p>one</p>");
+      stream.write("<p>two</p>");
+      EXPECT_EQ(namesIn(dir.path()).size(), unnamed ? 0u : 1u);
+      EXPECT_EQ(blocked(SIGTERM), !unnamed);
+      EXPECT_EQ(blocked(SIGINT), !unnamed);
+      EXPECT_FALSE(blocked(SIGTSTP));
+      EXPECT_EQ(stream.commit(), file);
+    }
+    EXPECT_FALSE(blocked(SIGTERM));
+    EXPECT_EQ(readFile(file), "<p>one</p><p>two</p>");
+    try {
+      StreamedFile again(file, Existing::Keep, kind);
+      ADD_FAILURE() << "a taken name was not refused";
+    } catch (const SaveError& e) {
+      EXPECT_EQ(e.step(), SaveError::Step::Link);
+      EXPECT_EQ(e.code(), std::errc::file_exists);
+    }
+    {
+      StreamedFile dropped(file, Existing::Replace, kind);
+      dropped.write("never named");
+    }
+    EXPECT_EQ(readFile(file), "<p>one</p><p>two</p>");
+    {
+      StreamedFile replacing(file, Existing::Replace, kind);
+      replacing.write("new");
+      replacing.commit();
+    }
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"page.html"});
+    fs::remove(file);
   }
 }
 

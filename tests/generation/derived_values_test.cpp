@@ -35,8 +35,10 @@ TEST(DamageBonusText, Table) {
       {169, "10d6"},
       {184, "10d6"},
       {185, "11d6"},
-      {1609, "00d6"},
-      {1625, "01d6"},
+      {1608, "99d6"},
+      {1609, "100d6"},
+      {1625, "101d6"},
+      {2000, "124d6"},
       // Sums the table does not cover show no damage bonus.
       {0, ""},
       {0.5f, ""},

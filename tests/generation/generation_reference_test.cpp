@@ -199,7 +199,12 @@ std::string difference(const GeneratedCreature& got, const ChaosState& gotChaos,
   scalar("magicPoints", got.magicPoints, want.magicPoints);
   scalar("fatiguePoints", got.fatiguePoints, want.fatiguePoints);
   scalar("hitPoints", got.hitPoints, want.hitPoints);
-  if (d.empty() && got.damageBonus != want.damageBonus)
+  // The first version kept the four characters of the sheet's field; from
+  // 100 dice on the text is longer, and its last four are that field.
+  const std::string field = got.damageBonus.size() > 4
+                                ? got.damageBonus.substr(got.damageBonus.size() - 4)
+                                : got.damageBonus;
+  if (d.empty() && field != want.damageBonus)
     d = "damageBonus \"" + got.damageBonus + "\" instead of \"" + want.damageBonus + "\"";
   scalar("dexStrikeRank", got.dexStrikeRank, want.dexStrikeRank);
   scalar("baseStrikeRank", got.baseStrikeRank, want.baseStrikeRank);

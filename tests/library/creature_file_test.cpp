@@ -614,3 +614,35 @@ TEST_F(CreatureFileTest, LimitsThatStillLoad) {
 
 }  // namespace
 }  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+std::string wholePass(const ByteSource& source, std::uint64_t offset) {
+  std::string bytes;
+  const auto stream = source.open(offset);
+  for (std::string_view block = stream->next(); !block.empty(); block = stream->next())
+    bytes += block;
+  return bytes;
+}
+
+// Opening::Once: every pass after the first reads the file the first one
+// opened (one open for all the loads of a command), from its own offset;
+// Opening::EachPass sees a file replaced meanwhile, as a session must.
+TEST(CreatureFileBytes, OpenedOnceForEveryPassOrAnewForEach) {
+  testing::TempDir dir;
+  const auto file = dir.file("ZX_1.ZXM");
+  testing::writeBytes(file, "first bytes");
+  const CreatureFileBytes once(file, nullptr, kMaxCreatureFileBytes, Opening::Once);
+  const CreatureFileBytes each(file);
+  EXPECT_EQ(wholePass(once, 0), "first bytes");
+  EXPECT_EQ(wholePass(each, 6), "bytes");
+  testing::writeBytes(dir.file("new"), "second");
+  std::filesystem::rename(dir.file("new"), file);
+  EXPECT_EQ(wholePass(once, 6), "bytes");
+  EXPECT_EQ(wholePass(once, 0), "first bytes");
+  EXPECT_EQ(wholePass(each, 0), "second");
+}
+
+}  // namespace
+}  // namespace bestiaron

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "library/creature_file_bytes.h"
 #include "library/creature_reader.h"
+#include "support/bundled_creatures.h"
 #include "support/creature_fixture.h"
 #include "support/files.h"
 #include "text/codec.h"
@@ -180,6 +182,65 @@ TEST(LargeFiles, WhatIsNotACreatureFileGivesItsMessage) {
   EXPECT_THAT(r.out, HasSubstr("ZX_1.ZXM: " + notFound));
   EXPECT_THAT(r.out, HasSubstr("ZX_2.ZXM:1: " + notFound));
   EXPECT_THAT(r.out, HasSubstr("ZX_3.ZXM: " + notFound));
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// One size limit for every reader: a file one byte over it (sparse: it
+// takes no room on disk) gets the same refusal from each command, at once.
+TEST(LargeFiles, EveryReaderRefusesAFileOverTheOneLimit) {
+  testing::TempDir dir;
+  const std::filesystem::path file = dir.file("ZX_1.ZXM");
+  testing::writeBytes(file, sjisLines(sampleRecord("獣")));
+  std::filesystem::resize_file(file, kMaxCreatureFileBytes + 1);
+  const std::string d = dir.path().string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", "1", "--data-dir", d},    {"find", "獣", "--data-dir", d},
+      {"check", file.string()},          {"roll", "1:1", "--data-dir", d},
+      {"stats", "1:1", "--data-dir", d}, {"decode", file.string(), dir.file("out").string()},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const auto r = testing::runBestiaron(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err + r.out, HasSubstr("larger than 64 MiB, too large for a creature file"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// 20,000 references of one creature share its template, its kind's report
+// and its plan: memory stays far below what 20,000 copies took (150 MB),
+// and every reference is still rolled and numbered in its turn.
+TEST(LargeRolls, ManyReferencesOfOneCreatureShareItsTemplate) {
+  std::vector<std::string> args = {
+      "roll", "--data-dir", testing::bundledDataDir().string(), "--seed", "1", "--format", "table"};
+  // AddressSanitizer keeps freed memory in quarantine and a red zone around
+  // every block: fewer references there for the same bound.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kReferences = 2000;
+#else
+  constexpr int kReferences = 20000;
+#endif
+  for (int k = 0; k < kReferences; ++k) args.push_back("1:1");
+  Measured r = runMeasured(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.maxRssKb, kMaxRssKb);
+  // A heading for each reference, as for different creatures.
+  std::size_t headings = 0;
+  for (std::size_t at = 0; (at = r.out.find("(1:1) 1体", at)) != std::string::npos; ++at)
+    ++headings;
+  EXPECT_EQ(headings, static_cast<std::size_t>(kReferences));
+  std::cout << kReferences << " references: peak RSS " << r.maxRssKb << " KB\n";
 }
 
 }  // namespace

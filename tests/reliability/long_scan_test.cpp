@@ -1,8 +1,7 @@
-// A scan that takes long: a creature file of 64 GB (sparse, so that it
-// takes no room on the disk) in the real program on a pseudo-terminal shows
-// the loading message at once and then how far the scan has come, and
-// Ctrl-C, SIGTERM and SIGHUP end it at once with the terminal restored. A
-// pseudo-file that never ends (/proc/self/pagemap) is refused at once.
+// Scans that would take long: a creature file of 64 GB (sparse, so that it
+// takes no room on the disk) in the real program on a pseudo-terminal is
+// refused at once with the terminal restored, and so is a pseudo-file that
+// never ends (/proc/self/pagemap).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,31 +27,14 @@ using testing::PtyProgram;
 using testing::sameModes;
 
 constexpr char kMenu[] = "クリーチャーデータを選んで";
-constexpr char kReading[] = "クリーチャーヘッダをディスクより呼び出しています";
 constexpr char kLeave[] = "\x1b[?1049l";
 
-// Row `row` (from 1) of the screen text.
-std::string rowOf(const std::string& screen, int row) {
-  std::size_t at = 0;
-  for (int r = 1; r < row && at != std::string::npos; ++r) {
-    at = screen.find('\n', at);
-    if (at != std::string::npos) ++at;
-  }
-  if (at == std::string::npos) return "";
-  return screen.substr(at, screen.find('\n', at) - at);
-}
-
-struct Stop {
-  const char* name;
-  std::function<void(PtyProgram&)> send;
-  int signal;  // the signal that ends the program; 0: it exits with 130
-};
-
-void PrintTo(const Stop& s, std::ostream* out) { *out << s.name; }
-
-class LongScan : public ::testing::TestWithParam<Stop> {};
-
-TEST_P(LongScan, ShowsHowFarItHasComeAndEndsAtOnceWhenAsked) {
+// A creature file far larger than any real one is refused before it is
+// read, by the interactive program as by every command: the message at
+// once, the terminal restored. (The scan's progress and Ctrl-C during it
+// are for slow disks and network file systems now, where 64 MiB can still
+// take seconds.)
+TEST(LongScan, AHugeFileIsRefusedAtOnce) {
   testing::TempDir dir;
   const auto file = creatureFilePath(dir.path(), 1);
   testing::writeBytes(file, "");
@@ -61,39 +43,14 @@ TEST_P(LongScan, ShowsHowFarItHasComeAndEndsAtOnceWhenAsked) {
   PtyProgram p({"--data-dir", dir.path().string(), "--seed", "1"});
   ASSERT_TRUE(p.waitForScreen(kMenu)) << p.screenText();
   p.send("\r");
-  // The message first, then, after half a second, the progress below it,
-  // which moves on.
-  ASSERT_TRUE(p.waitForScreen(kReading)) << p.screenText();
-  ASSERT_TRUE(p.waitForScreen("Ctrl-C で中止")) << p.screenText();
-  const std::string progress = rowOf(p.screenText(), 20);
-  EXPECT_THAT(progress, HasSubstr("読み込み中 "));
-  EXPECT_THAT(progress, HasSubstr(" / 65536 MB "));
-  ASSERT_TRUE(p.waitForScreenWhere([&](const std::string& screen) {
-    return rowOf(screen, 20) != progress;
-  })) << p.screenText();
-  EXPECT_THAT(rowOf(p.screenText(), 21), HasSubstr("□"));  // the bar
-
-  const std::size_t mark = p.output().size();
-  const auto asked = std::chrono::steady_clock::now();
-  GetParam().send(p);
-  // At once: the rest of the scan would take minutes.
   const auto status = p.waitExit(std::chrono::milliseconds(3000));
-  ASSERT_TRUE(status) << "still running";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
-  if (GetParam().signal == 0)
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << *status;
-  else
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << *status;
+  ASSERT_TRUE(status) << "still running: " << p.screenText();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  // The old program's message, as for any file it cannot read.
+  EXPECT_THAT(p.output(), HasSubstr("ファイルが見つかりません(ERR=53)\r\n" + file.string()));
   EXPECT_TRUE(sameModes(p.modes(), p.original()));
-  EXPECT_NE(p.output().find(kLeave, mark), std::string::npos);
+  EXPECT_NE(p.output().find(kLeave), std::string::npos);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Stops, LongScan,
-    ::testing::Values(Stop{"CtrlC", [](PtyProgram& p) { p.send("\x03"); }, 0},
-                      Stop{"SIGTERM", [](PtyProgram& p) { p.signal(SIGTERM); }, SIGTERM},
-                      Stop{"SIGHUP", [](PtyProgram& p) { p.signal(SIGHUP); }, SIGHUP}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // A file of /proc passes for a regular file of size 0, yet
 // /proc/self/pagemap gives gigabytes and never seems to end: it is refused

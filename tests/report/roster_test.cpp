@@ -291,6 +291,48 @@ TEST(Rosters, CreatureTextsCarryNoControlBytesAndAreEscaped) {
   EXPECT_EQ(values["weapon3Name"], "") << "no column for a weapon the roll has not";
 }
 
+// Text cells that a spreadsheet would run as a formula get a leading "'";
+// numbers, dice and a lone "-" stay as they are, so that they still sort
+// and sum as values.
+TEST(RosterCsv, TextCellsThatWouldRunAsFormulasAreNeutralised) {
+  CreatureTemplate t = testing::threeD6Template();
+  t.moveText = {"=HYPERLINK(\"http://x\")", "-"};
+  t.weaponCount = 6;
+  t.weapons[0] = {"+cmd", "-1d4", 40, -1, -1, 2};
+  t.weapons[1] = {"@SUM(A1)", "1d6+2", 40, -1, -1, 2};
+  t.weapons[2] = {"-2+3", "-1D8-1", 40, -1, -1, 2};
+  t.weapons[3] = {"=1+1", lit("-毒"), 40, -1, -1, 2};
+  t.weapons[4] = {"- x", "+3", 40, -1, -1, 2};
+  t.weapons[5] = {"-1.5", "+1d", 40, -1, -1, 2};
+  t.noteCount = 1;
+  t.noteLine[0] = "=cmd|' /C calc'!A0";
+  const std::vector<EncounterGroup> groups = {{1, 1, "@name", &t, 1, true}};
+  RosterCsvRenderer csv;
+  const auto records = testing::readCsv(rendered(csv, groups));
+  ASSERT_EQ(records.size(), 2u);
+  std::map<std::string, std::string> values;
+  for (std::size_t c = 0; c < records[0].size(); ++c) values[records[0][c]] = records[1][c];
+  const std::pair<const char*, const char*> expected[] = {
+      {"name", "'@name"},
+      {"move1", "'=HYPERLINK(\"http://x\")"},
+      {"move2", "-"},
+      {"weapon1Name", "'+cmd"},
+      {"weapon1Damage", "-1d4"},
+      {"weapon2Name", "'@SUM(A1)"},
+      {"weapon2Damage", "1d6+2"},
+      {"weapon3Name", "-2+3"},
+      {"weapon3Damage", "-1D8-1"},
+      {"weapon4Name", "'=1+1"},
+      {"weapon4Damage", "'-毒"},
+      {"weapon5Name", "'- x"},
+      {"weapon5Damage", "+3"},
+      {"weapon6Name", "-1.5"},
+      {"weapon6Damage", "'+1d"},
+      {"description1", "'=cmd|' /C calc'!A0"},
+  };
+  for (const auto& [column, value] : expected) EXPECT_EQ(values[column], value) << column;
+}
+
 TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
   const ChaosShortForms forms;
   IndividualReport ind;

@@ -14,6 +14,7 @@
 #include "library/creature_file_bytes.h"
 #include "stats/dice_distribution.h"
 #include "stats/term_sum.h"
+#include "support/bundled_creatures.h"
 #include "text/codec.h"
 #include "text/numbers.h"
 #include "text/sjis.h"
@@ -427,6 +428,45 @@ TEST(CreatureStats, TenThousandDiceAndWhatIsTooLarge) {
   for (int k : {0, 1, 2, 4, 5}) EXPECT_TRUE(mixed.categoryModifiers[k].pmf);
   EXPECT_TRUE(mixed.hitPoints.pmf);
   EXPECT_TRUE(mixed.magicPoints.pmf);
+}
+
+}  // namespace
+}  // namespace bestiaron::stats
+
+namespace bestiaron::stats {
+namespace {
+
+bool pointAtZero(const Distribution& bonus) {
+  return bonus.pmf && bonus.pmf->size() == 1 && bonus.pmf->value[0] == 0;
+}
+
+// Where the chaos roll can add nothing to a value (its bonus is a point at
+// 0), the value's median and percentiles are those without the roll: an
+// exact 1/2 (1D6 at most 3) stays 1/2 and is not tipped by the rounding of
+// a mixture. Over every bundled creature.
+TEST(CreatureStats, ChaosOnAndOffAgreeWhereTheBonusIsNothing) {
+  const BuiltInTables tables = loadBuiltInTables();
+  int compared = 0;
+  for (const auto& c : testing::bundledLibrary().creatures) {
+    const CreatureStats on = creatureStats(c.tmpl, tables, true);
+    const CreatureStats off = creatureStats(c.tmpl, tables, false);
+    auto expectSame = [&](const Distribution& a, const Distribution& b, const char* what) {
+      if (!a.pmf || !b.pmf) return;
+      const Summary sa = summarize(*a.pmf), sb = summarize(*b.pmf);
+      EXPECT_EQ(sa.median, sb.median) << testing::who(c) << " " << what;
+      EXPECT_EQ(sa.p5, sb.p5) << testing::who(c) << " " << what;
+      EXPECT_EQ(sa.p95, sb.p95) << testing::who(c) << " " << what;
+      ++compared;
+    };
+    for (int k = 0; k < kCharacteristics; ++k)
+      if (pointAtZero(on.chaosBonus[k + 1]))
+        expectSame(on.characteristics[k], off.characteristics[k], kCharacteristicNames[k]);
+    if (pointAtZero(on.chaosBonus[kStr + 1]) && pointAtZero(on.chaosBonus[kCon + 1]))
+      expectSame(on.fatiguePoints, off.fatiguePoints, "fatigue points");
+    if (pointAtZero(on.chaosBonus[kCon + 1]) && pointAtZero(on.chaosBonus[kSiz + 1]))
+      expectSame(on.hitPoints, off.hitPoints, "hit points");
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

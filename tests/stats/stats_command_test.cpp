@@ -10,6 +10,7 @@
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "stats/creature_stats.h"
+#include "stats/stats_json.h"
 #include "stats/stats_text.h"
 #include "support/creature_fixture.h"
 #include "text/codec.h"
@@ -196,6 +197,42 @@ TEST(StatsCommand, TheCreatureEitherWayAndTheErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// A creature file's control bytes and DEL reach the JSON escaped, as in a
+// roll's JSON line (found by the fuzz target).
+TEST(StatsJson, ControlBytesAndDelOfACreatureFileAreEscaped) {
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureTemplate t;
+  for (auto& dice : t.abilityDice) dice = {1, 6, 0, 1};
+  t.bodyType = 1;
+  t.locationCount = 7;
+  t.weaponCount = 1;
+  t.weapons[0] = {
+      "a\x7f"
+      "b\x1b",
+      "1d6\x7f",
+      30,
+      -1,
+      -1,
+      -1};
+  const std::string json = stats::statsJson(stats::creatureStats(t, tables), t, tables,
+                                            stats::StatsSubject{1, 1,
+                                                                "\x7f"
+                                                                "x"});
+  for (const char c : json)
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << static_cast<int>(c);
+  const Json parsed = Json::parse(json);
+  EXPECT_EQ(parsed["name"],
+            "\x7f"
+            "x");
+  EXPECT_EQ(parsed["weapons"][0]["damage"], "1d6\x7f");
 }
 
 }  // namespace

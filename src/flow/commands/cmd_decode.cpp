@@ -10,19 +10,20 @@
 #include "flow/commands/commands.h"
 #include "flow/commands/converted_file.h"
 #include "library/creature_source.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
 int runDecode(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::string file;
-  if (!readInput(options.from, file, "decode", err)) return kExitBadFile;
+  if (!readInput(options.from, kMaxCreatureFileBytes, file, "decode", err)) return kExitBadFile;
   const DecodedSource source = decodeCreatureFile(file);
   if (!writeOutput(options.to, source.text, options.force, "decode", err)) return kExitBadFile;
   const int creatures = creaturesIn(file);
   const auto lines =
       static_cast<std::size_t>(std::count(source.text.begin(), source.text.end(), '\n'));
   std::ostringstream report;
-  report << "wrote " << options.to.string() << ": "
+  report << "wrote " << shownText(options.to.string()) << ": "
          << (creatures < 0 ? std::string("a file whose last \"nam:\" line has no name line")
                            : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
          << ", " << counted(lines, "line", "lines") << ", "

@@ -14,6 +14,7 @@
 #include "library/creature_check.h"
 #include "library/creature_index.h"
 #include "library/creature_source.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -39,19 +40,25 @@ std::size_t nameLines(std::string_view file) {
 // are the source's: every source line becomes one line of the file.
 int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::string source;
-  if (!readInput(options.from, source, "encode", err)) return kExitBadFile;
+  if (!readInput(options.from, kMaxSourceBytes, source, "encode", err)) return kExitBadFile;
   std::string file;
   try {
     file = encodeCreatureSource(source);
   } catch (const CreatureSourceError& e) {
     // The form of a compiler's message, which editors jump to.
-    err << options.from.string() << ':' << e.line() << ':' << e.column() << ": " << e.what()
-        << "; nothing was written\n";
+    err << shownText(options.from.string()) << ':' << e.line() << ':' << e.column() << ": "
+        << e.what() << "; nothing was written\n";
+    return kExitBadFile;
+  }
+  if (file.size() > kMaxCreatureFileBytes) {
+    err << "encode: the creature file would be " << counted(file.size(), "byte", "bytes") << ", "
+        << tooLargeMessage(kMaxCreatureFileBytes) << "; nothing was written\n";
     return kExitBadFile;
   }
   const std::size_t records = nameLines(file);
   if (records > static_cast<std::size_t>(kMaxCreatures)) {
-    err << options.from.string() << ": " << records << " creatures, more than the " << kMaxCreatures
+    err << shownText(options.from.string()) << ": " << records << " creatures, more than the "
+        << kMaxCreatures
         << " a creature file holds; nothing was written (put the others into another file)\n";
     return kExitBadFile;
   }
@@ -61,7 +68,7 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   for (const CheckFinding& f : checked.findings)
     reportProblem(findings, f.file, f.line, f.message, f.creature, f.detail);
   if (checked.faults() > 0) {
-    findings << options.from.string() << ": "
+    findings << shownText(options.from.string()) << ": "
              << counted(static_cast<std::size_t>(checked.faults()), "fault", "faults")
              << ", as `check` finds them: the file would not load as written, so nothing was "
                 "written\n";
@@ -72,7 +79,7 @@ int runEncode(const ConvertOptions& options, std::ostream& out, std::ostream& er
   err << findings.str();
   const int creatures = creaturesIn(file);
   std::ostringstream report;
-  report << "wrote " << options.to.string() << ": "
+  report << "wrote " << shownText(options.to.string()) << ": "
          << (creatures < 0 ? std::string("its last \"nam:\" line has no name line after it")
                            : counted(static_cast<std::size_t>(creatures), "creature", "creatures"))
          << ", " << counted(file.size(), "byte", "bytes") << " (Shift-JIS, CR LF)";

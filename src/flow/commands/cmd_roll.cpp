@@ -6,8 +6,10 @@
 // screen as a PNG file.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,8 +129,9 @@ CommandResult<std::vector<ResolvedCreature>> encounterCreatures(const RollOption
 }
 
 // The groups of the encounter, each creature with its count, and their
-// templates, one per creature, which the groups point at: kept for the roll.
-// Moved, never copied: a move keeps the templates where the groups point.
+// templates, one for each creature however often it is named, which the
+// groups point at: kept for the roll. Moved, never copied: a move keeps the
+// templates where the groups point.
 struct EncounterGroups {
   EncounterGroups() = default;
   EncounterGroups(EncounterGroups&&) = default;
@@ -136,7 +139,7 @@ struct EncounterGroups {
   EncounterGroups(const EncounterGroups&) = delete;
   EncounterGroups& operator=(const EncounterGroups&) = delete;
 
-  std::vector<CreatureTemplate> templates;
+  std::deque<CreatureTemplate> templates;
   std::vector<EncounterGroup> groups;
 };
 
@@ -147,22 +150,37 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
                                                const std::vector<ResolvedCreature>& creatures,
                                                RollCapture* capture) {
   EncounterGroups out;
-  out.templates.reserve(creatures.size());  // the groups point at them
+  std::map<std::pair<int, int>, const CreatureTemplate*> loaded;
+  std::map<int, CreatureFileBytes> files;  // each opened once for all its loads
   for (const ResolvedCreature& creature : creatures) {
     const CreatureMatch& c = creature.creature;
-    CommandResult<CreatureTemplate> loaded = loadCreature(catalogue, c, tables);
-    if (!loaded) return loaded.error();
-    out.templates.push_back(std::move(*loaded));
+    const CreatureTemplate*& tmpl = loaded[{c.category, c.id}];
+    if (tmpl == nullptr) {
+      try {
+        const CreatureIndex& index = catalogue.index(c.category);
+        auto file = files.find(c.category);
+        if (file == files.end())
+          file = files
+                     .try_emplace(c.category, index.creatureFileName, nullptr,
+                                  kMaxCreatureFileBytes, Opening::Once)
+                     .first;
+        loadCreatureTemplate(file->second, index, c.id, tables, out.templates.emplace_back());
+      } catch (const CreatureFileError& e) {
+        return CommandError::badFile(e);
+      }
+      tmpl = &out.templates.back();
+    }
     const std::int64_t count = creature.count > 0 ? creature.count : options.count;
-    out.groups.push_back({c.category, c.id, c.name, &out.templates.back(), count,
+    out.groups.push_back({c.category, c.id, c.name, tmpl, count,
                           creature.chaos.value_or(options.chaos == ChaosRoll::On)});
     if (capture != nullptr) captureKind(catalogue, tables, out.groups.back(), *capture);
   }
   return out;
 }
 
-int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream& out,
-                    std::ostream& err, RollCapture* capture = nullptr) {
+int rollIndividuals(const RollOptions& options, std::uint32_t seed,
+                    std::optional<RollPageFile>& pageFile, std::ostream& out, std::ostream& err,
+                    RollCapture* capture = nullptr) {
   const BuiltInTables& tables = sharedBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
   const CommandResult<std::vector<ResolvedCreature>> creatures =
@@ -200,8 +218,6 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
     chosen = rendererOf(options.format, tables);
   RollRenderer& output = page ? *page : *chosen;
   PictureKeeper picture(output, tables);
-  std::optional<RollPageFile> pageFile;
-  if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
   RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
   // `keep`: the JSON lines of the same roll, for the snapshot.
   JsonLinesRenderer snapshot;
@@ -212,13 +228,22 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
       return true;
     });
   RollRenderer& kept = captured ? static_cast<RollRenderer&>(*captured) : shown;
-  const bool written = rollEncounter(
-      encounter, tables, pageFile ? pageFile->around(kept) : kept, [&out](std::string_view block) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        return static_cast<bool>(out);
-      });
-  if (outputLost(out) || !written) return kExitBadFile;
-  if (pageFile && pageFile->finish(err) != kExitOk) return kExitBadFile;
+  try {
+    const bool written = rollEncounter(
+        encounter, tables,
+        pageFile ? pageFile->around(kept, tables, pageContext(encounter, options)) : kept,
+        [&out](std::string_view block) {
+          out.write(block.data(), static_cast<std::streamsize>(block.size()));
+          return static_cast<bool>(out);
+        });
+    if (outputLost(out) || !written) return kExitBadFile;
+    if (pageFile) pageFile->finish();
+  } catch (const SaveError& e) {
+    // A signal that waits acts once the temporary is gone, on the way out.
+    if (e.code() == std::errc::interrupted) throw;
+    reportRollSaveError(*options.html, e, "page", err);
+    return kExitBadFile;
+  }
   if (options.png) return writeRollPicture(*options.png, picture.screen(), err);
   return kExitOk;
 }
@@ -228,7 +253,8 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
 int runRollCapturing(const RollOptions& options, std::ostream& out, std::ostream& err,
                      RollCapture& capture) {
   capture.seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : freshSeed();
-  return rollIndividuals(options, capture.seed, out, err, &capture);
+  std::optional<RollPageFile> noPage;
+  return rollIndividuals(options, capture.seed, noPage, out, err, &capture);
 }
 
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
@@ -242,8 +268,19 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err) {
       return kExitUsage;
     }
   }
+  // The page's file first: a name taken or a folder that takes no file ends
+  // the command before anything is rolled or printed.
+  std::optional<RollPageFile> pageFile;
+  if (options.html) {
+    try {
+      pageFile.emplace(*options.html, options.force ? Existing::Replace : Existing::Keep);
+    } catch (const SaveError& e) {
+      reportRollSaveError(*options.html, e, "page", err);
+      return kExitBadFile;
+    }
+  }
   const std::uint32_t seed = options.seed ? static_cast<std::uint32_t>(*options.seed) : freshSeed();
-  return rollIndividuals(options, seed, out, err);
+  return rollIndividuals(options, seed, pageFile, out, err);
 }
 
 }  // namespace bestiaron

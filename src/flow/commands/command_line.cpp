@@ -19,6 +19,7 @@
 #include "flow/commands/store_command_line.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -64,12 +65,8 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
-// What the user typed, for a message: control characters as "?".
-std::string shown(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
+// What the user typed, for a message: escaped where a terminal would obey it.
+std::string shown(const std::string& text) { return shownText(text); }
 
 // Every number of the command line, as a transform: decimal digits with an
 // optional sign, a leading zero meaning nothing (CLI11's own conversion
@@ -245,9 +242,13 @@ struct RollArguments {
 
 // --html FILE: the printable page beside standard output.
 void addRollPageOption(CLI::App& cmd, RollArguments& args) {
-  args.htmlOption = cmd.add_option("--html", args.html,
-                                   "Also write the printable page to FILE (never over a file)")
-                        ->type_name("FILE");
+  args.htmlOption =
+      cmd.add_option("--html", args.html,
+                     "Also write the printable page to FILE (never over a file without --force)")
+          ->type_name("FILE");
+  cmd.add_flag("--force", args.options.force,
+               "With --html: replace FILE if it exists already, in one step once it is whole")
+      ->needs(args.htmlOption);
 }
 
 // --explain on `roll`.
@@ -463,6 +464,11 @@ class CommandLine {
  public:
   CommandLine() {
     app_.formatter(std::make_shared<HelpFormatter>());
+    // CLI11's messages quote what was typed (an unknown option, a --format
+    // value): escaped before they reach the terminal.
+    app_.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+      return shownLines(CLI::FailureMessage::simple(failed, e));
+    });
     app_.require_subcommand(0, 1);
     app_.set_version_flag("--version", "bestiaron " BESTIARON_VERSION,
                           "Print the version and exit");

@@ -95,6 +95,7 @@ struct RollOptions {
   std::optional<std::filesystem::path> png;
   ChaosRoll chaos = ChaosRoll::On;
   std::optional<std::filesystem::path> html;  // the printable page, beside standard output
+  bool force = false;                         // --html replaces an existing file
   bool explain = false;  // how each value came about, after each sheet or in each JSON line
 };
 int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);

@@ -9,17 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "library/creature_file_bytes.h"
+
 namespace bestiaron {
 
-// Far beyond any creature file (99 records of at most a few kilobytes) or
-// its source; a larger file is refused rather than held in memory.
-inline constexpr std::size_t kMaxConvertedBytes = 64 * 1024 * 1024;
+// A source may be this large: what decode writes for a creature file of the
+// largest size (kMaxCreatureFileBytes) with every byte in an escape of its
+// own (eight bytes for one), so that encode takes back whatever decode wrote.
+inline constexpr std::uint64_t kMaxSourceBytes = 8 * kMaxCreatureFileBytes;
 
-// The bytes of `file`, or nothing (with the reason on `err`, after
-// "command: ") when it is too large. Throws CreatureFileError when it is
-// missing or unreadable, as every command that reads a file does.
-bool readInput(const std::filesystem::path& file, std::string& bytes, std::string_view command,
-               std::ostream& err);
+// The bytes of `file`, of at most `maxBytes`, or nothing (with the reason on
+// `err`, after "command: ") when it grew past that while read. Throws
+// CreatureFileError when it is missing, unreadable or larger than that, as
+// every command that reads a file does.
+bool readInput(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& bytes,
+               std::string_view command, std::ostream& err);
 
 // Writes `bytes` to exactly `file`; false with the reason on `err`.
 bool writeOutput(const std::filesystem::path& file, std::string_view bytes, bool force,

@@ -3,12 +3,13 @@
 
 #include "flow/commands/command_error.h"
 #include "text/codec.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
 void reportProblem(std::ostream& out, std::string_view file, std::uint32_t line,
                    std::string_view message, std::string_view creature, std::string_view detail) {
-  out << file;
+  out << shownText(file);
   if (line > 0) out << ':' << line;
   out << ": " << sjis::printableUtf8(message);
   if (!creature.empty()) out << " [" << sjis::printableUtf8(creature) << ']';

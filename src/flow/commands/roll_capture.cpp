@@ -83,9 +83,7 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
       const KindReport& kind = reports.emplace_back(makeKindReport(group, tables));
       allKinds.push_back(kind);
       info.individuals += kind.count;
-      info.maxLocations = std::max(info.maxLocations, static_cast<int>(kind.locations.size()));
-      info.maxSkills = std::max(info.maxSkills, static_cast<int>(kind.skills.size()));
-      info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(kind.weapons.size()));
+      widenFor(info, kind);
     }
   }
   if (!rolls.empty()) {

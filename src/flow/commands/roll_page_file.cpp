@@ -4,52 +4,30 @@
 #include <ostream>
 
 #include "flow/commands/commands.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
-RollPageFile::RollPageFile(const std::filesystem::path& file, const BuiltInTables& tables,
-                           HtmlPageContext context)
-    : file_(file), page_(tables, std::move(context)) {
-  try {
-    stream_.emplace(file);
-  } catch (const SaveError& e) {
-    failure_ = e;
-  }
-}
+RollPageFile::RollPageFile(const std::filesystem::path& file, Existing existing)
+    : stream_(file, existing) {}
 
-RollRenderer& RollPageFile::around(RollRenderer& output) {
-  if (!stream_) return output;
-  // A failed block is kept for finish(); an interrupted one ends the roll
-  // (the signal that waits is to end the program once the file is gone).
-  tee_.emplace(output, page_, [this](std::string_view block) {
-    try {
-      stream_->write(block);
-      return true;
-    } catch (const SaveError& e) {
-      if (e.code() == std::errc::interrupted) throw;
-      failure_ = e;
-      return false;
-    }
+RollRenderer& RollPageFile::around(RollRenderer& output, const BuiltInTables& tables,
+                                   HtmlPageContext context) {
+  page_.emplace(tables, std::move(context));
+  tee_.emplace(output, *page_, [this](std::string_view block) {
+    stream_.write(block);
+    return true;
   });
   return *tee_;
 }
 
-int RollPageFile::finish(std::ostream& err) {
-  try {
-    if (!failure_ && stream_) stream_->commit();
-  } catch (const SaveError& e) {
-    failure_ = e;
-  }
-  stream_.reset();
-  if (!failure_) return kExitOk;
-  reportRollSaveError(file_, *failure_, "page", err);
-  return kExitBadFile;
-}
+void RollPageFile::finish() { stream_.commit(); }
 
 void reportRollSaveError(const std::filesystem::path& file, const SaveError& error,
                          const char* what, std::ostream& err) {
   if (error.step() == SaveError::Step::Link && error.code() == std::errc::file_exists)
-    err << "roll: " << file.string() << " already exists; it was left as it is\n";
+    err << "roll: " << shownText(file.string()) << " already exists; it was left as it is"
+        << (std::string_view(what) == "page" ? " (--force replaces it)" : "") << '\n';
   else
     err << "roll: cannot write the " << what << ": " << error.what() << '\n';
 }

@@ -1,6 +1,6 @@
 // `roll --html FILE`: the printable page written into FILE as the roll
-// goes, beside the roll's own output on standard output, and never over an
-// existing file.
+// goes, beside the roll's own output on standard output; never over an
+// existing file unless --force says so.
 #pragma once
 
 #include <filesystem>
@@ -15,21 +15,20 @@ namespace bestiaron {
 
 class RollPageFile {
  public:
-  // Starts the file (a temporary beside it). When that fails, the roll goes
-  // on without the page and finish() reports why.
-  RollPageFile(const std::filesystem::path& file, const BuiltInTables& tables,
-               HtmlPageContext context);
-  // What the roll renders: `output` with the page beside it.
-  RollRenderer& around(RollRenderer& output);
-  // After the roll: the page under its name. Returns the exit status, with
-  // the cause of a failure on `err`.
-  int finish(std::ostream& err);
+  // Starts the file (its temporary), before any other work of the roll.
+  // Throws SaveError: the name is taken (without Existing::Replace) or no
+  // file can be made there.
+  RollPageFile(const std::filesystem::path& file, Existing existing);
+  // What the roll renders: `output` with the page beside it. The first
+  // block that cannot be written throws SaveError, which ends the roll; the
+  // temporary goes with this object.
+  RollRenderer& around(RollRenderer& output, const BuiltInTables& tables, HtmlPageContext context);
+  // After the roll: the page under its name. Throws SaveError.
+  void finish();
 
  private:
-  std::filesystem::path file_;
-  HtmlPageRenderer page_;
-  std::optional<StreamedFile> stream_;
-  std::optional<SaveError> failure_;
+  StreamedFile stream_;
+  std::optional<HtmlPageRenderer> page_;
   std::optional<TeeRenderer> tee_;
 };
 

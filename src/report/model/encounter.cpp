@@ -2,11 +2,21 @@
 #include "report/model/encounter.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "generation/traced_generation.h"
 
 namespace bestiaron {
+
+void widenFor(RollInfo& info, const KindReport& kind) {
+  info.maxLocations = std::max(info.maxLocations, static_cast<int>(kind.locations.size()));
+  info.maxSkills = std::max(info.maxSkills, static_cast<int>(kind.skills.size()));
+  info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(kind.weapons.size()));
+  info.maxDescription = std::max(info.maxDescription, static_cast<int>(kind.description.size()));
+}
 
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
                     std::int64_t number, IndividualRoll& out) {
@@ -31,18 +41,54 @@ void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomS
                  number, out);
 }
 
+namespace {
+
+// The heading of a kind: what the roll's start shows of every kind.
+KindReport headingOf(const KindReport& kind) {
+  KindReport heading;
+  heading.category = kind.category;
+  heading.id = kind.id;
+  heading.name = kind.name;
+  heading.creatureTemplate = kind.creatureTemplate;
+  heading.count = kind.count;
+  heading.move = kind.move;
+  heading.chaosRoll = kind.chaosRoll;
+  return heading;
+}
+
+}  // namespace
+
 bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, RollRenderer& renderer,
                    const OutputSink& sink) {
+  // Groups of the same creature (one template, the same chaos choice and
+  // name) share one report of the kind and one plan, made when first
+  // rolled: 100,000 references of one creature hold them once. Each group
+  // keeps its own heading and count.
+  struct Shared {
+    KindReport kind;
+    std::optional<GenerationPlan> plan;
+  };
+  std::vector<Shared> shared;
+  std::map<std::tuple<const CreatureTemplate*, bool, int, int, std::string>, std::size_t> sharedOf;
+  std::vector<std::size_t> groupShares;
   std::vector<KindReport> kinds;
   RollInfo info;
   info.seed = encounter.seed;
   info.skip = encounter.skip;
   for (const EncounterGroup& group : encounter.groups) {
-    const KindReport& kind = kinds.emplace_back(makeKindReport(group, tables));
+    const auto key = std::make_tuple(group.creatureTemplate, group.chaosRoll, group.category,
+                                     group.id, group.name);
+    auto found = sharedOf.find(key);
+    if (found == sharedOf.end()) {
+      found = sharedOf.emplace(key, shared.size()).first;
+      shared.push_back({makeKindReport(group, tables), std::nullopt});
+      const KindReport& kind = shared.back().kind;
+      widenFor(info, kind);
+    }
+    groupShares.push_back(found->second);
+    KindReport& heading = kinds.emplace_back(headingOf(shared[found->second].kind));
+    heading.count = group.count;
     info.individuals += group.count;
-    info.maxLocations = std::max(info.maxLocations, static_cast<int>(kind.locations.size()));
-    info.maxSkills = std::max(info.maxSkills, static_cast<int>(kind.skills.size()));
-    info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(kind.weapons.size()));
   }
   info.kinds = kinds;
 
@@ -61,9 +107,13 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   Explanation explanation;
   std::int64_t number = encounter.firstNumber - 1;
   renderer.beginRoll(info, buffer);
-  for (const KindReport& kind : kinds) {
+  for (std::size_t g = 0; g < kinds.size(); ++g) {
+    Shared& share = shared[groupShares[g]];
+    KindReport& kind = share.kind;
+    kind.count = kinds[g].count;
     // What generation works out of the template once, for all its individuals.
-    const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
+    if (!share.plan) share.plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
+    const GenerationPlan& plan = *share.plan;
     renderer.beginKind(kind, buffer);
     for (std::int64_t k = 0; k < kind.count; ++k) {
       if (encounter.explain)

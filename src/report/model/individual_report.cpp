@@ -1,6 +1,8 @@
 // The report of one individual.
 #include "report/model/individual_report.h"
 
+#include <algorithm>
+
 #include "chaos/chaos.h"
 #include "generation/generate.h"
 
@@ -22,9 +24,10 @@ void assignChaosLine(ReportText& out, const std::string& text, int index) {
 
 std::string_view IndividualReport::damageBonusText() const {
   const std::string& damageBonus = creature.damageBonus;
-  const std::size_t first = damageBonus.find_first_not_of(' ');
-  return first == std::string::npos ? std::string_view()
-                                    : std::string_view(damageBonus).substr(first);
+  // Always a view into the string, also when empty: a default view's null
+  // pointer must never reach memcpy, even for no bytes.
+  return std::string_view(damageBonus)
+      .substr(std::min(damageBonus.find_first_not_of(' '), damageBonus.size()));
 }
 
 void fillIndividualReport(const KindReport& kind, const GeneratedCreature& creature,

@@ -21,14 +21,22 @@ namespace bestiaron {
 
 struct RollInfo {
   std::uint32_t seed = 0;
-  std::uint64_t skip = 0;             // values thrown away before the first individual
-  std::span<const KindReport> kinds;  // in the order they are rolled, with their counts
-  std::int64_t individuals = 0;       // of all kinds
+  std::uint64_t skip = 0;  // values thrown away before the first individual
+  // In the order they are rolled, with their counts: the heading of each
+  // (category, id, name, count, movement, chaos roll or not, template); its
+  // rows (locations, skills, weapons, description) come with beginKind, so
+  // that a roll of many references of one creature holds them once.
+  std::span<const KindReport> kinds;
+  std::int64_t individuals = 0;  // of all kinds
   // The most rows of any kind: the columns a table of all the individuals needs.
   int maxLocations = 0;
   int maxSkills = 0;
   int maxWeapons = 0;
+  int maxDescription = 0;  // description lines
 };
+
+// The most rows of `info` widened to those of `kind`.
+void widenFor(RollInfo& info, const KindReport& kind);
 
 class RollRenderer {
  public:

@@ -47,6 +47,7 @@ class Cursor {
 
   // Bytes as they are, for the JSON that stands between values.
   void raw(std::string_view bytes) {
+    if (bytes.empty()) return;  // whose data() may be null, which memcpy must not get
     need(bytes.size());
     std::memcpy(p_, bytes.data(), bytes.size());
     p_ += bytes.size();

@@ -77,14 +77,54 @@ bool needsQuotes(std::string_view utf8Text) {
   return false;
 }
 
+// A number ("-3", "+1.5") or dice ("-1d4", "1d6+2", "2D8-1"): terms of
+// digits, each a constant or NdS, joined by "+" and "-", with a sign before
+// the first or none.
+bool isNumberOrDice(std::string_view text) {
+  auto digits = [&text](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  for (;;) {
+    if (!digits(i)) return false;
+    if (i < text.size() && (text[i] == 'd' || text[i] == 'D')) {
+      ++i;
+      if (!digits(i)) return false;
+    } else if (i < text.size() && text[i] == '.') {
+      ++i;
+      if (!digits(i)) return false;
+    }
+    if (i == text.size()) return true;
+    if (text[i] != '+' && text[i] != '-') return false;
+    ++i;
+  }
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula (a
+// tab or CR as well, in some): such a text gets a "'" in front, which the
+// spreadsheet shows as text. A number, dice or a lone "-" (no value) stays
+// a value.
+bool runsAsFormula(std::string_view utf8Text) {
+  if (utf8Text.empty() || utf8Text == "-") return false;
+  const char c = utf8Text.front();
+  if (c != '=' && c != '+' && c != '-' && c != '@' && c != '\t' && c != '\r') return false;
+  return !isNumberOrDice(utf8Text);
+}
+
 }  // namespace
 
 void appendCsvField(std::string& out, std::string_view utf8Text) {
+  const bool formula = runsAsFormula(utf8Text);
   if (!needsQuotes(utf8Text)) {
+    if (formula) out += '\'';
     out += utf8Text;
     return;
   }
   out += '"';
+  if (formula) out += '\'';
   for (const char c : utf8Text) {
     if (c == '"') out += '"';
     out += c;
@@ -98,9 +138,7 @@ void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   maxLocations_ = roll.maxLocations;
   maxSkills_ = roll.maxSkills;
   maxWeapons_ = roll.maxWeapons;
-  maxDescription_ = 0;
-  for (const KindReport& kind : roll.kinds)
-    maxDescription_ = std::max(maxDescription_, static_cast<int>(kind.description.size()));
+  maxDescription_ = roll.maxDescription;
   kindNumber_ = 0;
   appendHeader(out, roll, maxDescription_);
 }
@@ -232,7 +270,7 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     row.raw(',');
     if (static_cast<int>(k) >= ind.chaosLineCount) continue;
     const std::string_view line = ind.chaosLines[k].utf8();
-    if (needsQuotes(line))
+    if (needsQuotes(line) || runsAsFormula(line))
       appendCsvField(row.string(), line);
     else
       row.raw(line);

@@ -5,7 +5,9 @@
 // the roll needs; a creature with fewer leaves the rest empty, as it leaves
 // a value JSON writes as null. Texts never hold control characters (they
 // become "?"); a field with a comma, a quote or a blank at either end is
-// quoted, its quotes doubled. Rows end with CR LF.
+// quoted, its quotes doubled. A text that a spreadsheet would run as a
+// formula (one that begins with "=", "+", "-", "@", a tab or CR, and is not
+// a number, dice or a lone "-") begins with "'". Rows end with CR LF.
 #pragma once
 
 #include <array>
@@ -43,7 +45,7 @@ class RosterCsvRenderer final : public RollRenderer {
 
 // A text field of RFC 4180: as it is, or in double quotes with its quotes
 // doubled when it holds a comma, a quote, a line end or a blank at either
-// end.
+// end; with a "'" in front when a spreadsheet would run it as a formula.
 void appendCsvField(std::string& out, std::string_view utf8Text);
 
 }  // namespace bestiaron

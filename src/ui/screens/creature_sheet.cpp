@@ -85,7 +85,10 @@ void writeSkills(FieldWriter& out, const SheetData& sheet) {
 }
 
 void writeWeapons(FieldWriter& out, const SheetData& sheet) {
-  out.field(10, 50, kDamageBonus, {sheet.individual.creature.damageBonus});
+  // The field's four characters: from 100 dice on the last two digits of
+  // the count, as the old sheet shows it; the other outputs give it whole.
+  const std::string& bonus = sheet.individual.creature.damageBonus;
+  out.field(10, 50, kDamageBonus, {bonus.size() > 4 ? bonus.substr(bonus.size() - 4) : bonus});
   for (std::size_t i = 0; i < sheet.kind.weapons.size(); ++i) {
     const KindWeapon& weapon = sheet.kind.weapons[i];
     const WeaponLineValues& v = sheet.individual.weapons[i];
