@@ -92,8 +92,10 @@ sanitize-test:
 # Any crash, sanitizer report, time-out or memory blow-up fails it; the input
 # that did it is left in build-fuzz/artifacts/. FUZZ_JOBS above 1 runs the
 # session target in that many processes (libFuzzer's -fork).
-FUZZ_RUNS ?= 150000
-FUZZ_CHECK_RUNS ?= 25000
+FUZZ_RUNS ?= 1000000
+FUZZ_CHECK_RUNS ?= 200000
+FUZZ_OUTPUT_RUNS ?= 150000
+FUZZ_OUTPUT_CHECK_RUNS ?= 25000
 FUZZ_SECONDS ?= 90
 FUZZ_JOBS ?= 1
 FUZZ_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -104,17 +106,23 @@ FUZZ_CMAKE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -
 fuzz:
 	@tools/ensure-deps fuzz
 	$(FUZZ_CMAKE) -B build-fuzz-ub -DBESTIARON_FUZZ_SANITIZERS=undefined
-	cmake --build build-fuzz-ub -j $(JOBS) --target creature_bytes_fuzz
+	cmake --build build-fuzz-ub -j $(JOBS) --target creature_bytes_fuzz creature_outputs_fuzz
 	$(FUZZ_CMAKE) -B build-fuzz -DBESTIARON_FUZZ_SANITIZERS=address,undefined
-	cmake --build build-fuzz -j $(JOBS) --target creature_bytes_fuzz creature_file_fuzz
-	rm -rf build-fuzz/corpus build-fuzz/corpus-bytes build-fuzz/artifacts
+	cmake --build build-fuzz -j $(JOBS) --target creature_bytes_fuzz creature_outputs_fuzz \
+	  creature_file_fuzz
+	rm -rf build-fuzz/corpus build-fuzz/corpus-bytes build-fuzz/corpus-outputs build-fuzz/artifacts
 	mkdir -p build-fuzz/artifacts
 	cp -r fuzz/corpus build-fuzz/corpus-bytes
+	cp -r fuzz/corpus build-fuzz/corpus-outputs
 	cp -r fuzz/corpus build-fuzz/corpus
 	$(FUZZ_ENV) build-fuzz-ub/fuzz/creature_bytes_fuzz -runs=$(FUZZ_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
 	  build-fuzz/corpus-bytes
 	$(FUZZ_ENV) build-fuzz/fuzz/creature_bytes_fuzz -runs=$(FUZZ_CHECK_RUNS) -max_len=1024 $(FUZZ_FLAGS) \
 	  build-fuzz/corpus-bytes
+	$(FUZZ_ENV) build-fuzz-ub/fuzz/creature_outputs_fuzz -runs=$(FUZZ_OUTPUT_RUNS) -max_len=1024 \
+	  $(FUZZ_FLAGS) build-fuzz/corpus-outputs
+	$(FUZZ_ENV) build-fuzz/fuzz/creature_outputs_fuzz -runs=$(FUZZ_OUTPUT_CHECK_RUNS) -max_len=1024 \
+	  $(FUZZ_FLAGS) build-fuzz/corpus-outputs
 	$(FUZZ_ENV) build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
 
