@@ -86,9 +86,11 @@ void applyToIndividual(IndividualState& i, const Action& a) {
       break;
     case ActionKind::Heal:
       if (LocationState* loc = locationOf(i, a.location)) {
-        // Never above the rolled values: each gets back what it lacks at most.
+        // Never above the rolled values: the location gets back what it
+        // lacks at most, and the total what the location got back.
+        const double before = loc->hitPoints;
         loc->hitPoints = std::min(loc->rolledHitPoints, loc->hitPoints + a.amount);
-        i.hitPoints = std::min(i.rolledHitPoints, i.hitPoints + a.amount);
+        i.hitPoints = std::min(i.rolledHitPoints, i.hitPoints + (loc->hitPoints - before));
       }
       break;
     case ActionKind::Armour:
