@@ -231,6 +231,14 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   const std::size_t threads = limits_.threads;
   new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   set_tcp_nodelay(true);
+  // httplib's own options set SO_REUSEPORT, with which a second server on
+  // the same port would be let in beside the first and take half of its
+  // requests: only SO_REUSEADDR, so that a port in use is refused, and a
+  // restart need not wait for the last connections' TIME_WAIT.
+  set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   set_payload_max_length(limits_.bodyBytes);
   set_keep_alive_max_count(limits_.requestsPerConnection);
 }

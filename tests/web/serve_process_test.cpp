@@ -163,21 +163,32 @@ TEST(ServeCommand, PrintsItsUrlLogsRequestsAndEndsCleanlyOnSigterm) {
 }
 
 TEST(ServeCommand, APortInUseIsNamed) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(fd, 1), 0);
-  socklen_t length = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-  const std::string where = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-  const RunResult r = runBestiaron({"serve", "--listen", where, "--data-dir", kData});
-  ::close(fd);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot listen on " + where + ": the port is in use"), std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out, "");
+  // Held by a program of its own, and by one that lets others share the
+  // port (SO_REUSEPORT, as another server may): refused either way.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "SO_REUSEPORT" : "plain");
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    if (shared) {
+      ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes), 0);
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    socklen_t length = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    const std::string where = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    // Bounded: a server let in beside the holder would run on.
+    const RunResult r = runProgram(
+        {"timeout", "20", BESTIARON_EXE, "serve", "--listen", where, "--data-dir", kData});
+    ::close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot listen on " + where + ": the port is in use"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
   const RunResult bad = runBestiaron({"serve", "--listen", "nowhere:80"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("not an address"), std::string::npos) << bad.err;
