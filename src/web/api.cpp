@@ -184,6 +184,8 @@ std::string messageOf(std::string err, const std::string& command, const Command
     std::string line = err.substr(from, end - from);
     from = end + 1;
     if (line.rfind(command + ": ", 0) == 0) line.erase(0, command.size() + 2);
+    // keep rolls as roll does, and says so in roll's words.
+    if (command == "keep" && line.rfind("roll: ", 0) == 0) line.erase(0, 6);
     if (line.empty()) continue;
     if (!message.empty()) message += '\n';
     message += line;
