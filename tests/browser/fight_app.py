@@ -1,7 +1,7 @@
 """The fight at the table in the browser, driven through headless Chromium
 (WebDriver): build an encounter of two kinds (one without its chaos roll),
 keep it, open its fight from the list of kept encounters, enter damage on a
-location by keyboard, undo, and see an action that `bestiaron track` makes
+location by keyboard, undo, add a PC whose label is markup, and see an action that `bestiaron track` makes
 in another process appear; at a phone's and a desktop's width. Prints one
 JSON object of what it saw; exits 77 when the browser cannot start. Every
 wait is bounded.
@@ -18,6 +18,7 @@ import urllib.request
 
 try:
     from selenium import webdriver
+    from selenium.common.exceptions import NoAlertPresentException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
@@ -26,6 +27,7 @@ except Exception as e:  # pragma: no cover - the machine lacks Selenium
     sys.exit(77)
 
 base, out, program, store, data = sys.argv[1:6]
+HOSTILE = '<img src=x onerror=alert(1)>&"'
 
 
 def start():
@@ -168,6 +170,19 @@ def evening(width, height, mobile):
     seen['elsewhere'] = wait('the change from elsewhere', lambda: shown in tail().text and tail().text, timeout=5)
     seen['elsewhereSeconds'] = time.time() - started
     seen['status'] = d.find_element(By.CSS_SELECTOR, '.status').text
+
+    # A PC by keyboard, its label hostile markup that must stay text.
+    label = d.find_element(By.CSS_SELECTOR, 'input.pc-label')
+    label.send_keys(HOSTILE, Keys.TAB, '5', Keys.ENTER)
+    pc = wait('the PC', lambda: [f for f in d.find_elements(By.CSS_SELECTOR, '.fighter') if f.get_attribute('data-key') == 'pc:' + HOSTILE])
+    seen['pc'] = pc[0].find_element(By.TAG_NAME, 'h3').text
+    try:
+        d.switch_to.alert
+        seen['alert'] = True
+    except NoAlertPresentException:
+        seen['alert'] = False
+    if overflows():
+        seen['overflow'].append('fight with a PC')
     return seen
 
 

@@ -49,6 +49,8 @@ TEST(WebApp, AFightAtTheTableInTheBrowser) {
                                       std::to_string(head[1].get<int>()));
     EXPECT_EQ(s["track"], 0);
     EXPECT_LT(s["elsewhereSeconds"].get<double>(), 2.0);
+    EXPECT_EQ(s["pc"], "<img src=x onerror=alert(1)>&\"（ＰＣ）");
+    EXPECT_EQ(s["alert"], false);
   }
   EXPECT_EQ(seen["console"], nlohmann::json::array());
 }
