@@ -152,6 +152,7 @@ def evening(width, height, mobile):
         time.sleep(0.3)
         d.save_screenshot(f'{out}/fight-{width}.png')
         active().send_keys(Keys.ESCAPE)
+        seen['escapeBack'] = not d.find_elements(By.CSS_SELECTOR, 'form.actions') and active().text.startswith('頭')
         metrics(width, height, mobile)
     d.find_element(By.XPATH, "//button[text()='取り消し']").click()
     wait('the undo', lambda: fight_state(name)['actions'] == 0)

@@ -52,6 +52,9 @@ TEST(WebApp, AFightAtTheTableInTheBrowser) {
     EXPECT_EQ(s["pc"], "<img src=x onerror=alert(1)>&\"（ＰＣ）");
     EXPECT_EQ(s["alert"], false);
   }
+  // Escape closes the panel and the focus goes back to the location.
+  EXPECT_EQ(seen["desktop"]["escapeBack"], true);
+  EXPECT_EQ(seen["phone390"]["escapeBack"], true);
   EXPECT_EQ(seen["console"], nlohmann::json::array());
 }
 

@@ -149,7 +149,14 @@ export function fightView(view, name) {
     parts.push(el('div', { class: 'row' }, note,
       el('button', { type: 'button', class: 'secondary', onclick: async () => { const ok = await act('note', [who(p), note.value]); if (ok) ui.note = ''; done(ok, false); } }, 'メモを書く'),
       el('button', { type: 'button', class: 'secondary', onclick: close }, '閉じる')));
-    form.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); close(); fighters.querySelector(`[data-key="${CSS.escape(keyOf(p))}"] .open`)?.focus(); } });
+    // Escape closes the panel and gives the focus back to what opened it.
+    form.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      const from = ui.location >= 0 ? `[data-location="${ui.location}"]` : '.open';
+      close();
+      fighters.querySelector(`[data-key="${CSS.escape(keyOf(p))}"] ${from}`)?.focus();
+    });
     form.append(...parts);
     return form;
   };
@@ -226,7 +233,11 @@ export function fightView(view, name) {
       try {
         const { text } = await api.get('/api/fight/version', [['name', name]]);
         if (JSON.parse(text).version !== version && !busy) await load();
-      } catch { /* the next poll tries again */ }
+      } catch (e) {
+        // Forgotten or renamed elsewhere: say so; anything else, the next
+        // poll tries again.
+        if (/^no encounter/.test(e.message)) { status.replaceChildren(el('span', {}, e.message)); status.classList.add('error'); }
+      }
     }
     if (generation === mine) setTimeout(poll, POLL_MS);
   };
