@@ -4,8 +4,10 @@
 // changes nothing in the store.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
 
 #include "support/creature_fixture.h"
 #include "support/temp_dir.h"
@@ -208,6 +210,28 @@ TEST(WebStoreApi, ABadRequestIsAJsonErrorAndChangesNothing) {
   EXPECT_EQ(f.version(), before);
   EXPECT_EQ(request(f.server, "/api/encounter?name=" + percent(kName)).body, shown);
   EXPECT_EQ(request(f.server, "/api/encounters").body.find("新しい"), std::string::npos);
+}
+
+// Two tablets and a terminal at once: every action is taken, none lost.
+TEST(WebStoreApi, ActionsAtOnceAreAllTaken) {
+  Fixture f;
+  ASSERT_EQ(f.post("/api/keep", {{"name", kName}, {"c", "3:4x2"}, {"seed", "1"}}).status, 200);
+  constexpr int kThreads = 4, kEach = 10;
+  std::atomic<int> refused{0};
+  std::vector<std::thread> tablets;
+  for (int t = 0; t < kThreads; ++t)
+    tablets.emplace_back([&] {
+      for (int k = 0; k < kEach; ++k)
+        if (f.post("/api/track", {{"name", kName}, {"action", "round"}}).status != 200) ++refused;
+    });
+  for (int k = 0; k < kEach; ++k)
+    if (f.command({"track", kName, "round"}, f.web).status != 0) ++refused;
+  for (auto& t : tablets) t.join();
+  EXPECT_EQ(refused, 0);
+  const nlohmann::json fight =
+      nlohmann::json::parse(request(f.server, "/api/fight?name=" + percent(kName)).body);
+  EXPECT_EQ(fight["actions"], (kThreads + 1) * kEach);
+  EXPECT_EQ(fight["round"], 1 + (kThreads + 1) * kEach);
 }
 
 TEST(WebStoreApi, AChangeFromElsewhereOrWithoutTheTokenTouchesNothing) {
