@@ -3,8 +3,11 @@
 // own, at 360, 390 and 1280 CSS pixels: build and keep an encounter, run its
 // fight, damage and undo, and an action from another process shown within
 // two seconds. Skips, saying why, when the browser cannot start.
+// BESTIARON_UPDATE_SCREENSHOTS=1 copies the desktop's picture of the fight
+// to docs/images/fight.png, the README's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "support/creature_fixture.h"
@@ -56,6 +59,12 @@ TEST(WebApp, AFightAtTheTableInTheBrowser) {
   EXPECT_EQ(seen["desktop"]["escapeBack"], true);
   EXPECT_EQ(seen["phone390"]["escapeBack"], true);
   EXPECT_EQ(seen["console"], nlohmann::json::array());
+
+  const char* update = std::getenv("BESTIARON_UPDATE_SCREENSHOTS");
+  if (update != nullptr && std::string(update) == "1")
+    fs::copy_file(dir.file("fight-1280.png"),
+                  fs::path(BESTIARON_SOURCE_DIR) / "docs/images/fight.png",
+                  fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
