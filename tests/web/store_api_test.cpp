@@ -144,7 +144,7 @@ TEST(WebStoreApi, EveryRouteAnswersWhatItsCommandPrints) {
       *std::find_if(fight["participants"].begin(), fight["participants"].end(),
                     [](const nlohmann::json& p) { return p.value("number", 0) == 1; });
   EXPECT_EQ(wolf["hitLocations"][7]["hitPoints"].get<double>(),
-            wolf["hitLocations"][7]["rolledHitPoints"].get<double>() - 5 - 3 + 2 + 2);
+            wolf["hitLocations"][7]["rolledHitPoints"].get<double>() - 5 - (3 - 2) + 2);
   EXPECT_EQ(wolf["magicPoints"].get<double>(), wolf["rolledMagicPoints"].get<double>() - 3);
 }
 
