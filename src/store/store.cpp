@@ -138,6 +138,8 @@ std::optional<KeptEncounter> Store::find(std::string_view name) {
   return load(*id);
 }
 
+std::optional<std::int64_t> Store::idNamed(std::string_view name) { return idOf(*db_, name); }
+
 void Store::insertRoll(std::int64_t encounterId, const KeptRoll& roll) {
   Statement r(*db_,
               "INSERT INTO roll (encounter_id, seq, creature_references, seed, skip, data_dir, "

@@ -48,6 +48,8 @@ class Store {
   std::vector<KeptEncounter> encounters();
   // The encounter of that name (folded as creature names are), whole.
   std::optional<KeptEncounter> find(std::string_view name);
+  // Only its id: what a front end that polls for changes reads.
+  std::optional<std::int64_t> idNamed(std::string_view name);
 
   // Writes a new encounter (rolls, individuals, no log); with `replace`, one
   // of the same name goes first, else it is a NameTaken error. Sets its id.

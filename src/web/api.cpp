@@ -4,6 +4,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -73,7 +74,10 @@ bool decimal(const std::string& text, std::uint64_t min, std::uint64_t max, std:
 // makes the bound stricter), else `count`.
 std::int64_t individualsOf(const std::string& ref, std::int64_t count) {
   // As the reference is read: ｘ２ and X2 are x2.
-  const std::string folded = foldForSearch(ref);
+  std::string folded = foldForSearch(ref);
+  for (const std::string suffix : {":nochaos", ":chaos"})
+    if (folded.size() > suffix.size() && folded.ends_with(suffix))
+      folded.resize(folded.size() - suffix.size());
   const std::size_t x = folded.find_last_of('x');
   if (x == std::string::npos || x + 1 == folded.size()) return count;
   std::uint64_t n = 0;
@@ -142,8 +146,17 @@ Call encounterCall(const Query& query, const SeedSource& seeds, bool page) {
   return call;
 }
 
+// The name of a kept encounter: some text, once.
+std::string badName(const Query& query, const std::string*& name) {
+  name = single(query, "name");
+  if (name == nullptr || name->empty()) return "give the encounter's name: name=NAME";
+  return badText("name", *name);
+}
+
 std::string contentTypeOf(const Call& call) {
   const std::string& command = call.words.front();
+  if (command == "track") return "text/plain; charset=utf-8";
+  if (command == "show" || command == "keep") return "application/x-ndjson; charset=utf-8";
   if (command == "roll") {
     if (call.format == "html") return "text/html; charset=utf-8";
     if (call.format == "json") return "application/x-ndjson; charset=utf-8";
@@ -154,11 +167,11 @@ std::string contentTypeOf(const Call& call) {
   return "application/json; charset=utf-8";
 }
 
-// A command's message without its name and the server's folder.
-std::string messageOf(std::string err, const std::string& command,
-                      const std::filesystem::path& dataDir) {
-  const std::string folder = dataDir.string();
-  if (!folder.empty()) {
+// A command's message without its name and the server's folders.
+std::string messageOf(std::string err, const std::string& command, const CommandPlaces& places) {
+  for (const std::filesystem::path& dir : {places.dataDir, places.store.parent_path()}) {
+    const std::string folder = dir.string();
+    if (folder.empty()) continue;
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     for (std::size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at))
       err.erase(at, prefix.size());
@@ -171,6 +184,8 @@ std::string messageOf(std::string err, const std::string& command,
     std::string line = err.substr(from, end - from);
     from = end + 1;
     if (line.rfind(command + ": ", 0) == 0) line.erase(0, command.size() + 2);
+    // keep rolls as roll does, and says so in roll's words.
+    if (command == "keep" && line.rfind("roll: ", 0) == 0) line.erase(0, 6);
     if (line.empty()) continue;
     if (!message.empty()) message += '\n';
     message += line;
@@ -251,6 +266,83 @@ Call listCall(const Query& query) {
   return call;
 }
 
+Call encountersCall(const Query& query) {
+  if (std::string bad = badParameters(query, {}); !bad.empty()) return refused(bad);
+  Call call;
+  call.words = {"encounters", "--format", "json"};
+  return call;
+}
+
+Call showCall(const Query& query) {
+  if (std::string bad = badParameters(query, {"name"}); !bad.empty()) return refused(bad);
+  const std::string* name = nullptr;
+  if (std::string bad = badName(query, name); !bad.empty()) return refused(bad);
+  Call call;
+  call.words = {"show", "--format", "json", "--", *name};
+  return call;
+}
+
+Call keepCall(const Query& query, const SeedSource& seeds) {
+  if (std::string bad =
+          badParameters(query, {"name", "c", "seed", "chaos", "note", "replace"}, "c");
+      !bad.empty())
+    return refused(bad);
+  const std::string* name = nullptr;
+  if (std::string bad = badName(query, name); !bad.empty()) return refused(bad);
+  // The creatures, seed and chaos as a roll reads them.
+  Query roll;
+  for (const char* key : {"c", "seed", "chaos"})
+    for (auto [it, end] = query.equal_range(key); it != end; ++it) roll.emplace(key, it->second);
+  Call call = encounterCall(roll, seeds, false);
+  if (!call.error.empty()) return call;
+  call.words.front() = "keep";
+  std::vector<std::string> options;
+  if (const std::string* note = single(query, "note"); note != nullptr && !note->empty()) {
+    if (std::string bad = badText("note", *note); !bad.empty()) return refused(bad);
+    options.insert(options.end(), {"--note", *note});
+  }
+  if (const std::string* replace = single(query, "replace")) {
+    if (*replace != "on" && *replace != "off") return refused("replace must be on or off");
+    if (*replace == "on") options.push_back("--replace");
+  }
+  auto dashes = std::find(call.words.begin(), call.words.end(), "--");
+  dashes = call.words.insert(dashes, options.begin(), options.end()) +
+           static_cast<std::ptrdiff_t>(options.size());
+  call.words.insert(dashes + 1, *name);
+  return call;
+}
+
+Call trackCall(const Query& query) {
+  if (std::string bad = badParameters(query, {"name", "action", "a", "through"}, "a"); !bad.empty())
+    return refused(bad);
+  const std::string* name = nullptr;
+  if (std::string bad = badName(query, name); !bad.empty()) return refused(bad);
+  // Without an action track opens its screen, which a server never does.
+  static const std::set<std::string> actions = {"hit",   "heal", "armour", "spend",
+                                                "note",  "out",  "in",     "where",
+                                                "round", "pc",   "remove", "undo"};
+  const std::string* action = single(query, "action");
+  if (action == nullptr || !actions.contains(*action))
+    return refused(
+        "give an action: action=hit, heal, armour, spend, note, out, in, where, round, pc, "
+        "remove or undo");
+  Call call;
+  call.words = {"track"};
+  if (const std::string* through = single(query, "through")) {
+    if (*through != "on" && *through != "off") return refused("through must be on or off");
+    if (*action != "hit") return refused("through is for a hit only");
+    if (*through == "on") call.words.push_back("--through-armour");
+  }
+  call.words.insert(call.words.end(), {"--", *name, *action});
+  std::size_t words = 0;
+  for (auto [it, end] = query.equal_range("a"); it != end; ++it) {
+    if (++words > 8) return refused("at most 8 words of an action");
+    if (std::string bad = badText("a", it->second); !bad.empty()) return refused(bad);
+    call.words.push_back(it->second);
+  }
+  return call;
+}
+
 std::string pageRollAgainCommand(const std::vector<std::string>& words) {
   std::string command = "bestiaron";
   bool positional = false;
@@ -267,7 +359,7 @@ std::string pageRollAgainCommand(const std::vector<std::string>& words) {
   return command;
 }
 
-Answer answerCall(const Call& call, const std::filesystem::path& dataDir) {
+Answer answerCall(const Call& call, const CommandPlaces& places) {
   Answer answer;
   if (!call.error.empty()) {
     answer.status = call.status;
@@ -275,12 +367,15 @@ Answer answerCall(const Call& call, const std::filesystem::path& dataDir) {
     answer.body = errorJson(call.error) + "\n";
     return answer;
   }
-  CommandResult result = runCommandWords(call.words, dataDir);
+  CommandResult result = runCommandWords(call.words, places);
   const std::string& command = call.words.front();
-  if (command == "roll") answer.headers.emplace_back("X-Bestiaron-Seed", std::to_string(call.seed));
+  if (command == "roll" || command == "keep")
+    answer.headers.emplace_back("X-Bestiaron-Seed", std::to_string(call.seed));
   if (result.status != 0) {
-    const std::string message = messageOf(result.err, command, dataDir);
-    answer.status = result.status == 2 ? (message.rfind("no creature", 0) == 0 ? 404 : 400) : 500;
+    const std::string message = messageOf(result.err, command, places);
+    const bool missing =
+        message.rfind("no creature", 0) == 0 || message.rfind("no encounter", 0) == 0;
+    answer.status = result.status == 2 ? (missing ? 404 : 400) : 500;
     answer.contentType = "application/json; charset=utf-8";
     answer.body = errorJson(message) + "\n";
     return answer;

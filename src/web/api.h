@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "web/command_adapter.h"
+
 namespace bestiaron::web {
 
 using Query = std::multimap<std::string, std::string>;
@@ -46,10 +48,22 @@ Call findCall(const Query& query);
 // GET /api/list?category=N
 Call listCall(const Query& query);
 
+// The store of kept encounters and the tracker: each a command's words.
+// GET /api/encounters: `encounters --format json`.
+Call encountersCall(const Query& query);
+// GET /api/encounter?name=NAME: `show NAME --format json`.
+Call showCall(const Query& query);
+// POST /api/keep with name, c=REF…, seed, chaos, note, replace=on:
+// `keep NAME REF… --seed N --format json`.
+Call keepCall(const Query& query, const SeedSource& seeds);
+// POST /api/track with name, action and its words a=…, through=on:
+// `track NAME ACTION WORD… [--through-armour]`.
+Call trackCall(const Query& query);
+
 // The words run and their output answered: a command's usage error is 400
 // (404 for a creature that is not there), a creature file that cannot be
 // read 500; an error is {"error": "…"}.
-Answer answerCall(const Call& call, const std::filesystem::path& dataDir);
+Answer answerCall(const Call& call, const CommandPlaces& places);
 
 // What the printable page's roll-again line shows when the server makes it:
 // the command line that prints the same page, with no folder of the server.

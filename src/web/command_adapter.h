@@ -15,10 +15,15 @@ struct CommandResult {
   std::string err;
 };
 
+// What the server gives every command, never a word of a request.
+struct CommandPlaces {
+  std::filesystem::path dataDir;
+  std::filesystem::path store;  // empty: the command line's own default
+};
+
 // `words` as after `bestiaron`: the command, its options, "--" and its
-// positional words (roll, stats, find, list). `dataDir` is the server's
-// own, never a word of a request.
-CommandResult runCommandWords(const std::vector<std::string>& words,
-                              const std::filesystem::path& dataDir);
+// positional words (roll, stats, find, list; keep, encounters, show, track).
+// The command gets the server's folder and store before the "--".
+CommandResult runCommandWords(const std::vector<std::string>& words, const CommandPlaces& places);
 
 }  // namespace bestiaron::web

@@ -25,7 +25,8 @@ constexpr int kExitUsage = 2;
 
 int usage(const std::string& message) {
   std::cerr << "bestiaron serve: " << message << "\n"
-            << "usage: bestiaron serve [--listen ADDRESS:PORT] [--data-dir DIR] [--token]\n";
+            << "usage: bestiaron serve [--listen ADDRESS:PORT] [--data-dir DIR] [--store FILE] "
+               "[--token]\n";
   return kExitUsage;
 }
 
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     const std::string word = argv[k];
     if (word == "--token") {
       options.token = true;
-    } else if ((word == "--listen" || word == "--data-dir") && k + 1 < argc) {
+    } else if ((word == "--listen" || word == "--data-dir" || word == "--store") && k + 1 < argc) {
       const std::string value = argv[++k];
-      if (word == "--data-dir") {
-        options.dataDir = value;
+      if (word == "--data-dir" || word == "--store") {
+        (word == "--store" ? options.store : options.dataDir) = value;
         continue;
       }
       std::string error;

@@ -13,8 +13,10 @@
 #include <mutex>
 #include <vector>
 
+#include "flow/commands/store_commands.h"
 #include "web/api.h"
 #include "web/assets.h"
+#include "web/fight_state.h"
 #include "web/guarded_server.h"
 #include "web/request_guard.h"
 
@@ -109,6 +111,17 @@ Query queryOf(const httplib::Request& req) {
   return query;
 }
 
+// A change's parameters: those of its address, then those of a form body.
+Query paramsOf(const httplib::Request& req) {
+  Query query = queryOf(req);
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+    httplib::Request body;
+    body.target = "?" + req.body;
+    for (auto& pair : queryOf(body)) query.insert(std::move(pair));
+  }
+  return query;
+}
+
 }  // namespace
 
 struct WebServer::State {
@@ -178,28 +191,39 @@ struct WebServer::State {
       }
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    const std::filesystem::path dataDir = options.dataDir;
-    auto api = [this, dataDir](Call (*make)(const Query&)) {
-      return [this, dataDir, make](const httplib::Request& req, httplib::Response& res) {
-        answer(res, answerCall(make(queryOf(req)), dataDir));
+    const CommandPlaces places{options.dataDir, options.store};
+    auto api = [this, places](Call (*make)(const Query&)) {
+      return [this, places, make](const httplib::Request& req, httplib::Response& res) {
+        answer(res, answerCall(make(paramsOf(req)), places));
       };
     };
-    auto encounter = [this, dataDir](Call (*make)(const Query&, const SeedSource&), bool page) {
-      return [this, dataDir, make, page](const httplib::Request& req, httplib::Response& res) {
-        const Answer a = answerCall(make(queryOf(req), randomSeed), dataDir);
+    auto encounter = [this, places](Call (*make)(const Query&, const SeedSource&), bool page) {
+      return [this, places, make, page](const httplib::Request& req, httplib::Response& res) {
+        const Answer a = answerCall(make(paramsOf(req), randomSeed), places);
         answer(res, a);
         if (page && a.status == 200)
           res.set_header("Content-Security-Policy", printablePagePolicy());
       };
     };
-    // The kept encounters and the tracker will be routes of their own here:
-    // a POST each change, which the guard lets through only from the
-    // server's own pages.
     server.Get("/api/roll", encounter(rollCall, false));
     server.Get("/api/page", encounter(pageCall, true));
     server.Get("/api/stats", api(statsCall));
     server.Get("/api/find", api(findCall));
     server.Get("/api/list", api(listCall));
+    // The kept encounters and the tracker: every change a POST, which the
+    // guard lets through only from the server's own pages, and a command.
+    server.Get("/api/encounters", api(encountersCall));
+    server.Get("/api/encounter", api(showCall));
+    server.Post("/api/keep", encounter(keepCall, false));
+    server.Post("/api/track", api(trackCall));
+    const std::filesystem::path store = options.store;
+    server.Get("/api/fight", [this, store](const httplib::Request& req, httplib::Response& res) {
+      answer(res, fightAnswer(queryOf(req), store));
+    });
+    server.Get("/api/fight/version",
+               [this, store](const httplib::Request& req, httplib::Response& res) {
+                 answer(res, fightVersionAnswer(queryOf(req), store));
+               });
     for (const Asset& asset : assets()) {
       // The icon also where a page without a link to it (the printable
       // page) makes the browser look.
@@ -257,6 +281,7 @@ struct WebServer::State {
 WebServer::WebServer(ServeOptions options) : state_(std::make_unique<State>(std::move(options))) {
   State& s = *state_;
   if (s.options.token || !s.options.listen.loopback()) s.guard.token = newToken();
+  if (s.options.store.empty()) s.options.store = storeFile({});
   s.routes();
 }
 
@@ -282,6 +307,8 @@ void WebServer::bind() {
 }
 
 std::uint16_t WebServer::port() const { return static_cast<std::uint16_t>(state_->port); }
+
+const std::filesystem::path& WebServer::store() const { return state_->options.store; }
 
 bool WebServer::requiresToken() const { return !state_->guard.token.empty(); }
 

@@ -17,6 +17,9 @@ namespace bestiaron::web {
 struct ServeOptions {
   ListenAddress listen{"127.0.0.1", 8080};
   std::filesystem::path dataDir;
+  // The store of kept encounters; empty: $BESTIARON_STORE, else the
+  // command line's default.
+  std::filesystem::path store;
   bool token = false;  // require one even on loopback
   ServerLimits limits;
   // Each line of the access log, without its line end (standard error).
@@ -43,6 +46,8 @@ class WebServer {
   // The URL to open, with the token when one is required.
   std::string url() const;
   bool requiresToken() const;
+  // The store of kept encounters it serves.
+  const std::filesystem::path& store() const;
   // Serves until finish(); returns once every request in flight is answered.
   void run();
   // The connections being served now.

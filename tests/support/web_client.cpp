@@ -19,9 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 web::ServeOptions optionsFor(const std::filesystem::path& dataDir, web::ServerLimits limits,
-                             bool token, const std::string& host, std::mutex& mutex,
+                             bool token, const std::string& host,
+                             const std::filesystem::path& store, std::mutex& mutex,
                              std::vector<std::string>& log) {
   web::ServeOptions o;
+  o.store = store;
   o.listen = {host, 0};
   o.dataDir = dataDir;
   o.token = token;
@@ -73,8 +75,9 @@ std::string readUntil(int fd, Clock::time_point until) {
 }  // namespace
 
 RunningServer::RunningServer(const std::filesystem::path& dataDir, web::ServerLimits limits,
-                             bool token, const std::string& host)
-    : host_(host), server_(optionsFor(dataDir, limits, token, host, mutex_, log_)) {
+                             bool token, const std::string& host,
+                             const std::filesystem::path& store)
+    : host_(host), server_(optionsFor(dataDir, limits, token, host, store, mutex_, log_)) {
   server_.bind();
   thread_ = std::thread([this] { server_.run(); });
 }
@@ -102,7 +105,7 @@ std::string HttpReply::header(const std::string& name) const {
 
 HttpReply request(const RunningServer& server, const std::string& target,
                   std::multimap<std::string, std::string> headers, const std::string& method,
-                  const std::string& body) {
+                  const std::string& body, const std::string& contentType) {
   httplib::Client client(server.host(), server.port());
   client.set_connection_timeout(5);
   client.set_read_timeout(20);
@@ -113,8 +116,9 @@ HttpReply request(const RunningServer& server, const std::string& target,
     hostGiven = hostGiven || name == "Host";
   }
   if (!hostGiven) sent.emplace("Host", server.hostHeader());
-  httplib::Result result = method == "POST" ? client.Post(target.c_str(), sent, body, "text/plain")
-                                            : client.Get(target.c_str(), sent);
+  httplib::Result result = method == "POST"
+                               ? client.Post(target.c_str(), sent, body, contentType.c_str())
+                               : client.Get(target.c_str(), sent);
   HttpReply reply;
   if (!result) return reply;
   reply.status = result->status;

@@ -19,7 +19,8 @@ namespace bestiaron::testing {
 class RunningServer {
  public:
   explicit RunningServer(const std::filesystem::path& dataDir, web::ServerLimits limits = {},
-                         bool token = false, const std::string& host = "127.0.0.1");
+                         bool token = false, const std::string& host = "127.0.0.1",
+                         const std::filesystem::path& store = {});
   ~RunningServer();
   std::uint16_t port() const { return server_.port(); }
   const std::string& host() const { return host_; }
@@ -48,7 +49,8 @@ struct HttpReply {
 // `headers` gives one.
 HttpReply request(const RunningServer& server, const std::string& target,
                   std::multimap<std::string, std::string> headers = {},
-                  const std::string& method = "GET", const std::string& body = {});
+                  const std::string& method = "GET", const std::string& body = {},
+                  const std::string& contentType = "text/plain");
 
 // Sends `bytes` in pieces of `piece` bytes `gap` apart (all at once when
 // `piece` is 0), then reads until the server closes or `limit` passes;

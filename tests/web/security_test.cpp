@@ -48,7 +48,7 @@ TEST(WebSecurity, AChangeMustComeFromTheServersOwnOrigin) {
             403);
   EXPECT_EQ(request(server, "/api/roll", {{"Origin", "null"}}, "POST").status, 403);
   EXPECT_EQ(request(server, "/api/roll", {}, "POST").status, 403);
-  // Past the guard: no route changes anything yet, so there is none to take it.
+  // Past the guard: /api/roll changes nothing, so it takes no POST.
   const HttpReply passed = request(server, "/api/roll", {{"Origin", own}}, "POST");
   EXPECT_EQ(passed.status, 404);
   EXPECT_EQ(passed.body.find("Origin"), std::string::npos);

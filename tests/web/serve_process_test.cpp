@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/creature_fixture.h"
+#include "support/temp_dir.h"
 
 namespace bestiaron::testing {
 namespace {
@@ -205,6 +206,24 @@ TEST(ServeCommand, TokenModePrintsTheUrlWithItsTokenAndItsQrCode) {
   EXPECT_NE(get(m[0].str(), "/api/find?q=x").find("HTTP/1.1 403"), std::string::npos);
   serve.signal(SIGINT);
   EXPECT_EQ(serve.wait(), 0);
+}
+
+// The store it serves: --store, else $BESTIARON_STORE, as every store
+// command reads it.
+TEST(ServeCommand, ServesTheStoreItIsGiven) {
+  TempDir dir;
+  const std::string store = dir.file("kept.db").string(), other = dir.file("other.db").string();
+  ASSERT_EQ(runBestiaron({"keep", "橋", "1:1", "--store", store, "--data-dir", kData}).status, 0);
+  ASSERT_EQ(runBestiaron({"keep", "森", "1:1", "--store", other, "--data-dir", kData}).status, 0);
+  ::setenv("BESTIARON_STORE", other.c_str(), 1);
+  ServeProcess given({"--listen", "127.0.0.1:0", "--data-dir", kData, "--store", store});
+  ServeProcess fromEnvironment({"--listen", "127.0.0.1:0", "--data-dir", kData});
+  ::unsetenv("BESTIARON_STORE");
+  const std::string a = get(given.lines(1), "/api/encounters");
+  const std::string b = get(fromEnvironment.lines(1), "/api/encounters");
+  EXPECT_NE(a.find("\"name\":\"橋\""), std::string::npos) << a;
+  EXPECT_EQ(a.find("\"name\":\"森\""), std::string::npos) << a;
+  EXPECT_NE(b.find("\"name\":\"森\""), std::string::npos) << b;
 }
 
 // Only `serve` loads the HTTP library (and the TLS one it brings).

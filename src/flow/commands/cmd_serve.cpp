@@ -17,6 +17,7 @@ int runServe(const ServeOptions& options, std::ostream& err) {
       (self.empty() ? std::filesystem::path(".") : self.parent_path()) / "bestiaron-serve";
   std::vector<std::string> words = {server.string(), "--listen", options.listen};
   if (!options.dataDir.empty()) words.insert(words.end(), {"--data-dir", options.dataDir.string()});
+  if (!options.store.empty()) words.insert(words.end(), {"--store", options.store.string()});
   if (options.token) words.push_back("--token");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

@@ -346,13 +346,17 @@ CLI::App* addTablesCommand(CLI::App& app, TablesOptions& opts) {
 CLI::App* addServeCommand(CLI::App& app, ServeOptions& opts) {
   CLI::App* cmd = app.add_subcommand(
       "serve",
-      "Serve the generator to a browser: find, statistics, rolls, encounters and the printable "
-      "page, at the URL printed first");
+      "Serve the generator to a browser: find, statistics, rolls, encounters, the printable "
+      "page, kept encounters and the fight tracker, at the URL printed first");
   cmd->add_option("--listen", opts.listen,
                   "Where to listen, as IP:PORT (default 127.0.0.1:8080; PORT 0: a free one; "
                   "[::1]:PORT for IPv6)")
       ->type_name("ADDRESS");
   addDataDirOption(*cmd, opts.dataDir);
+  cmd->add_option("--store", opts.store,
+                  "The store of kept encounters that the fight tracker reads and writes "
+                  "(default: $BESTIARON_STORE, else $XDG_DATA_HOME/bestiaron/bestiaron.db)")
+      ->type_name("FILE");
   cmd->add_flag("--token", opts.token,
                 "Require the secret token of the printed URL even on loopback (always required "
                 "on any other address)");

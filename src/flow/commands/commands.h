@@ -105,6 +105,7 @@ int runRoll(const RollOptions& options, std::ostream& out, std::ostream& err);
 struct ServeOptions {
   std::string listen = "127.0.0.1:8080";
   std::filesystem::path dataDir;
+  std::filesystem::path store;
   bool token = false;
 };
 int runServe(const ServeOptions& options, std::ostream& err);

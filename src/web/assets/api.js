@@ -1,5 +1,5 @@
 // The server's API: the command line's own output over HTTP.
-async function get(path, params) {
+export async function get(path, params) {
   const query = new URLSearchParams();
   for (const [name, value] of params) query.append(name, value);
   const response = await fetch(`${path}?${query}`, { credentials: 'same-origin' });

@@ -6,6 +6,7 @@ import * as api from './api.js';
 import { card } from './card.js';
 import { histogram } from './chart.js';
 import { el, errorBox } from './dom.js';
+import { fightAddress, fightView, keep, keptView } from './fight.js';
 
 const view = document.getElementById('view');
 const CATEGORIES = ['ＺＸ基本ルールクリーチャー', 'ＺＸ上級ルールクリーチャー', 'ＺＸ　動物誌　クリーチャー'];
@@ -136,8 +137,11 @@ function encounterView() {
     groups.replaceChildren(...encounter.groups.map((g, k) => {
       const count = el('input', { class: 'count', type: 'number', min: 1, max: 10000, value: g.count, 'aria-label': `${g.name}の数` });
       count.addEventListener('change', () => { g.count = Math.max(1, Math.min(10000, Number(count.value) || 1)); encounter.save(); });
+      const chaos = el('input', { type: 'checkbox', checked: g.chaos !== false });
+      chaos.addEventListener('change', () => { g.chaos = chaos.checked; encounter.save(); });
       return el('li', {}, el('span', { class: 'name' }, g.name, ' ', el('span', { class: 'ref-code' }, g.ref)),
         el('label', {}, '数', count),
+        el('label', {}, chaos, '混沌'),
         el('button', { type: 'button', class: 'secondary', onclick: () => { encounter.groups.splice(k, 1); encounter.save(); drawGroups(); } }, '外す'));
     }));
     if (!encounter.groups.length) groups.append(el('li', {}, '下で名前を探して加えてください。'));
@@ -159,10 +163,35 @@ function encounterView() {
       found.replaceChildren(el('li', {}, errorBox(err.message)));
     }
   });
-  const refs = () => encounter.groups.map((g) => (g.count > 1 ? `${g.ref}x${g.count}` : g.ref));
+  // A kind without its chaos roll carries :nochaos, as on the command line.
+  const refs = () => encounter.groups.map((g) => `${g.count > 1 ? `${g.ref}x${g.count}` : g.ref}${g.chaos === false ? ':nochaos' : ''}`);
+  // Keeping what was rolled: the same references and seed, in the store.
+  const keepForm = () => {
+    const name = el('input', { type: 'text', class: 'ref', 'aria-label': '遭遇の名前', placeholder: '遭遇の名前（例：森の狼）', maxlength: 100, required: true });
+    const note = el('input', { type: 'text', class: 'ref', 'aria-label': 'メモ', placeholder: 'メモ（なくてもよい）', maxlength: 200 });
+    const replace = el('input', { type: 'checkbox' });
+    const said = el('div', { 'aria-live': 'polite' });
+    const form = el('form', { class: 'keep', 'aria-label': '遭遇を保存' },
+      el('h3', {}, '遭遇を保存'),
+      el('div', { class: 'row' }, name, note),
+      el('div', { class: 'row' }, el('label', {}, replace, '同じ名前のものを置き換える'), el('button', { type: 'submit' }, '保存')),
+      said);
+    const rolled = last;
+    form.addEventListener('submit', async (e) => {
+      e.preventDefault();
+      try {
+        await keep(name.value.trim(), note.value.trim(), rolled.refs, rolled.seed, rolled.chaos, replace.checked);
+        said.replaceChildren(el('p', {}, `「${name.value.trim()}」を保存しました。`, el('a', { class: 'button-link', href: fightAddress(name.value.trim()) }, '戦闘を始める')));
+        said.querySelector('a').focus();
+      } catch (err) {
+        said.replaceChildren(errorBox(err.message));
+      }
+    });
+    return form;
+  };
   const drawRoster = () => {
     if (!last) return;
-    const params = api.rollParams(refs(), last.seed, last.chaos);
+    const params = api.rollParams(last.refs, last.seed, last.chaos);
     const toggle = el('button', { type: 'button', class: 'secondary', 'aria-pressed': String(asTable) }, asTable ? 'カードで見る' : '表で見る');
     toggle.addEventListener('click', () => { asTable = !asTable; drawRoster(); });
     const download = (format, extension, label) => el('a', { href: api.address('/api/roll', [...params, ['format', format]]), download: `bestiaron-${last.seed}.${extension}` }, label);
@@ -171,15 +200,17 @@ function encounterView() {
       el('div', { class: 'row downloads' }, toggle,
         el('a', { href: api.address('/api/page', params), target: '_blank', rel: 'noopener', class: 'print' }, '印刷用ページ'),
         download('json', 'ndjson', 'JSON'), download('csv', 'csv', 'CSV'), download('markdown', 'md', 'Markdown')),
-      asTable ? rosterTable(last.individuals) : el('div', { class: 'cards' }, last.individuals.map((i) => card(i, i.index))));
+      asTable ? rosterTable(last.individuals) : el('div', { class: 'cards' }, last.individuals.map((i) => card(i, i.index))),
+      keepForm());
   };
   const controls = rollControls(async (seed, chaos) => {
     if (!encounter.groups.length) { out.replaceChildren(errorBox('クリーチャーを加えてください。')); return; }
     out.replaceChildren(el('p', {}, '振っています…'));
     try {
-      const result = await api.roll(refs(), seed, chaos, true);
+      const rolledRefs = refs();
+      const result = await api.roll(rolledRefs, seed, chaos, true);
       controls.seed.value = result.seed;
-      last = { seed: result.seed, chaos, individuals: result.individuals };
+      last = { refs: rolledRefs, seed: result.seed, chaos, individuals: result.individuals };
       drawRoster();
     } catch (e) {
       out.replaceChildren(errorBox(e.message));
@@ -199,6 +230,8 @@ function route() {
   if (parts[0] === 'creature' && parts[1]) creatureView(decodeURIComponent(parts[1]));
   else if (parts[0] === 'category' && /^[123]$/.test(parts[1] ?? '')) categoryView(Number(parts[1]));
   else if (parts[0] === 'encounter') encounterView();
+  else if (parts[0] === 'kept') keptView(view);
+  else if (parts[0] === 'fight' && parts[1]) fightView(view, decodeURIComponent(parts[1]));
   else findView(params);
 }
 
