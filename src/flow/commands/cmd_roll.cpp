@@ -89,31 +89,24 @@ bool namesAFile(const std::filesystem::path& file) {
   return !(name.empty() || name == "." || name == "..");
 }
 
-// The renderer of a --format value.
-struct Renderers {
-  explicit Renderers(const BuiltInTables& tables) : sheets(tables) {}
-  RollRenderer& of(RollFormat format) {
-    switch (format) {
-      case RollFormat::Json:
-        return json;
-      case RollFormat::Table:
-        return table;
-      case RollFormat::Markdown:
-        return markdown;
-      case RollFormat::Csv:
-        return csv;
-      case RollFormat::Sheet:
-      case RollFormat::Html:
-        break;
-    }
-    return sheets;
+// The renderer of a --format value other than the page's, the only one made:
+// each makes what it needs when it is made.
+std::unique_ptr<RollRenderer> rendererOf(RollFormat format, const BuiltInTables& tables) {
+  switch (format) {
+    case RollFormat::Json:
+      return std::make_unique<JsonLinesRenderer>();
+    case RollFormat::Table:
+      return std::make_unique<RosterTableRenderer>();
+    case RollFormat::Markdown:
+      return std::make_unique<RosterMarkdownRenderer>();
+    case RollFormat::Csv:
+      return std::make_unique<RosterCsvRenderer>();
+    case RollFormat::Sheet:
+    case RollFormat::Html:
+      break;
   }
-  JsonLinesRenderer json;
-  SheetTextRenderer sheets;
-  RosterTableRenderer table;
-  RosterMarkdownRenderer markdown;
-  RosterCsvRenderer csv;
-};
+  return std::make_unique<SheetTextRenderer>(tables);
+}
 
 // The creatures of the encounter, each with the count its reference gave.
 CommandResult<std::vector<ResolvedCreature>> encounterCreatures(const RollOptions& options,
@@ -189,10 +182,13 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed, std::ostream
   // the rosters and the printable page it is not worked out.
   encounter.explain = options.explain &&
                       (options.format == RollFormat::Sheet || options.format == RollFormat::Json);
-  Renderers renderers(tables);
   std::optional<HtmlPageRenderer> page;
-  if (options.format == RollFormat::Html) page.emplace(tables, pageContext(encounter, options));
-  RollRenderer& output = page ? *page : renderers.of(options.format);
+  std::unique_ptr<RollRenderer> renderer;
+  if (options.format == RollFormat::Html)
+    page.emplace(tables, pageContext(encounter, options));
+  else
+    renderer = rendererOf(options.format, tables);
+  RollRenderer& output = page ? *page : *renderer;
   PictureKeeper picture(output, tables);
   std::optional<RollPageFile> pageFile;
   if (options.html) pageFile.emplace(*options.html, tables, pageContext(encounter, options));
