@@ -100,8 +100,11 @@ void ChaosLines::make(int index) const {
   const auto [i, s0, s1] = sourceOf(index);
   const PreparedChaosRow& row = row_[static_cast<std::size_t>(i)];
   const ChaosRow& r = chaosTable()[static_cast<std::size_t>(i)];
-  std::array<std::string, 3> piece;
-  for (int p = 0; p < 3; ++p) piece[static_cast<std::size_t>(p)] = sjis::lit(r.piece[p]);
+  std::array<std::string, 3>& piece = piece_[static_cast<std::size_t>(i)];
+  if (!pieceMade_[static_cast<std::size_t>(i)]) {
+    for (int p = 0; p < 3; ++p) piece[static_cast<std::size_t>(p)] = sjis::lit(r.piece[p]);
+    pieceMade_[static_cast<std::size_t>(i)] = true;
+  }
   line_[at] = lineOf(r, piece, {row.scale[0] * s0, row.scale[1] * s1});
   lineUtf8_[at] = sjis::toUtf8(line_[at]);
   made_[at].store(true, std::memory_order_release);

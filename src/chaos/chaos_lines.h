@@ -77,6 +77,10 @@ class ChaosLines {
   // Sized at the start and never moved: a line once made stays where it is.
   mutable std::vector<std::string> line_;
   mutable std::vector<std::string> lineUtf8_;
+  // Each row's three pieces in Shift-JIS, converted when its first line is
+  // made.
+  mutable std::array<std::array<std::string, 3>, kChaosRows> piece_;
+  mutable std::array<bool, kChaosRows> pieceMade_{};
   std::unique_ptr<std::atomic<bool>[]> made_;
   mutable std::mutex making_;
 };
