@@ -81,18 +81,17 @@ void GenerationFloor::individual(RandomSource& random, FloorIndividual& out) con
 
   // 3D6 each, SIZ 2D6 + 6: twenty values in one piece.
   const float* r = random.take(20);
+  const auto d3 = [r](int at) {
+    return static_cast<float>(die(r[at], 6) + die(r[at + 1], 6) + die(r[at + 2], 6));
+  };
   auto& v = out.value;
-  for (int i = 0; i < 7; ++i) {
-    int sum = die(r[0], 6) + die(r[1], 6);
-    if (i == 2) {
-      r += 2;
-      v[2] = (6 + static_cast<float>(sum)) + bonus[3];
-    } else {
-      sum += die(r[2], 6);
-      r += 3;
-      v[static_cast<std::size_t>(i)] = (0 + static_cast<float>(sum)) + bonus[i + 1];
-    }
-  }
+  v[0] = (0 + d3(0)) + bonus[1];
+  v[1] = (0 + d3(3)) + bonus[2];
+  v[2] = (6 + static_cast<float>(die(r[6], 6) + die(r[7], 6))) + bonus[3];
+  v[3] = (0 + d3(8)) + bonus[4];
+  v[4] = (0 + d3(11)) + bonus[5];
+  v[5] = (0 + d3(14)) + bonus[6];
+  v[6] = (0 + d3(17)) + bonus[7];
 
   out.magicPoints = v[4];
   out.fatiguePoints = v[0] + v[1];
@@ -126,9 +125,15 @@ void GenerationFloor::individual(RandomSource& random, FloorIndividual& out) con
   float* base = out.skillBase.data();
   base[0] = 0;
   base[35] = 0;
-  static constexpr int kFirst[] = {1, 8, 13, 25, 29, 33, 35};
-  for (int c = 0; c < 6; ++c)
-    for (int i = kFirst[c]; i < kFirst[c + 1]; ++i) base[i] = m[static_cast<std::size_t>(c + 1)];
+  const auto fill = [base](int first, int last, float value) {
+    for (int i = first; i <= last; ++i) base[i] = value;
+  };
+  fill(1, 7, m[1]);
+  fill(8, 12, m[2]);
+  fill(13, 24, m[3]);
+  fill(25, 28, m[4]);
+  fill(29, 32, m[5]);
+  fill(33, 34, m[6]);
   // Skills 3, 9, 15, 21 and 27 at 20 %: categories 1, 2, 3, 3, 4.
   out.skill = {m[1] + 20, m[2] + 20, m[3] + 20, m[3] + 20, m[4] + 20};
 }
