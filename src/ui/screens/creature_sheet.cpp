@@ -70,6 +70,11 @@ class FieldWriter {
   std::string spill_;  // for a picture with more room than the buffer has
 };
 
+// What a changing text field holds while the kind's sheet is drawn, cut to
+// the field.
+constexpr char kTextPlaceholder[] =
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~";
+
 // Draws what the kind puts on every sheet with a placeholder in each
 // changing field, and notes where each lies.
 class FieldLayoutWriter : public FieldWriter {
@@ -102,7 +107,9 @@ class FieldLayoutWriter : public FieldWriter {
   PictureItem placeholder(int row, int column, const Picture& picture, std::size_t field,
                           IndividualText /*text*/) {
     layout.texts.push_back(place(row, column, picture, field));
-    return std::string_view();
+    // Not blanks: a later text that covered the field with blanks would be
+    // told from it.
+    return std::string_view(kTextPlaceholder);
   }
 };
 

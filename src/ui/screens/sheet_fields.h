@@ -43,7 +43,7 @@ struct SheetFieldValues {
 
 // Writes on `screen` everything writeSheetValues and writeSheetSummary write
 // for `sheet`'s kind but the chaos lines, with each changing field filled by
-// a placeholder of its width ("100" for three digits, blanks for a text),
+// a placeholder of its width ("100" for three digits, "~~~~" for a text),
 // and returns where the changing fields are. The individual's values are not
 // read.
 SheetFieldLayout drawSheetKindFields(Screen& screen, const SheetData& sheet);

@@ -179,7 +179,7 @@ void SheetTextRenderer::makeKindText(const KindReport& kind) {
           static_cast<std::size_t>(p.column - 1), static_cast<std::size_t>(p.width));
       // The placeholder still there: nothing written later covers it.
       const bool placeholder = number ? cells == std::string_view("100").substr(0, cells.size())
-                                      : trimmedLength(cells) == 0;
+                                      : cells.find_first_not_of('~') == std::string_view::npos;
       if (!placeholder) return false;
       if (p.column > 1 &&
           sjis::isLeadByte(static_cast<unsigned char>(screen.rowText(p.row)[p.column - 2])))
@@ -212,7 +212,7 @@ void SheetTextRenderer::makeKindText(const KindReport& kind) {
       }
       const SheetFieldPlace& p =
           (o.number ? layout.numbers : layout.texts)[static_cast<std::size_t>(o.field)];
-      // A text field that the trimming could reach: its blanks would be
+      // A text field with nothing after it on its row: its blanks would be
       // trimmed or not by what it holds.
       if (!o.number && static_cast<std::size_t>(p.column - 1 + p.width) >= length) return;
       (o.number ? numbers : texts)[static_cast<std::size_t>(o.field)] = {
