@@ -1,5 +1,5 @@
 // Micro-benchmarks of generation and its reports on the benchmark template
-// (bench_template.h): one individual, the limit harness beside it, the
+// (bench_template.h): one individual, the generation floor beside it, the
 // report of an individual, its JSON line, and one individual with its report
 // and JSON line.
 #include <benchmark/benchmark.h>
@@ -8,7 +8,7 @@
 
 #include "bench_template.h"
 #include "generation/generate.h"
-#include "limit_harness.h"
+#include "generation_floor.h"
 #include "report/model/encounter.h"
 #include "report/render/json_renderer.h"
 #include "text/codec.h"
@@ -30,19 +30,19 @@ void BM_GenerateCreature(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateCreature);
 
-// The same draws and float operations as BM_GenerateCreature, inline: what
-// generation is measured against.
-void BM_LimitHarness(benchmark::State& state) {
-  const bench::LimitHarness harness(loadBuiltInTables());
+// Every value BM_GenerateCreature makes, by the kernel written for the
+// template: what generation is measured against.
+void BM_GenerationFloor(benchmark::State& state) {
+  const bench::GenerationFloor floor(loadBuiltInTables());
   RandomSource random(1);
-  bench::LimitIndividual individual;
+  bench::FloorIndividual individual;
   for (auto _ : state) {
-    harness.individual(random, individual);
+    floor.individual(random, individual);
     benchmark::DoNotOptimize(individual.hitPoints);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LimitHarness);
+BENCHMARK(BM_GenerationFloor);
 
 // The kind of the bench template, and the renderer that has begun it.
 struct JsonBench {

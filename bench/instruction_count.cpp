@@ -2,24 +2,83 @@
 // callgrind. bench/run counts the instructions of a run of N and of 2N and
 // divides the difference by N, which leaves start-up and loading out.
 //   generate  generateCreature on a plan made once, as `roll` calls it
-//   limit     the limit harness (the same draws and float operations inline)
+//   floor     the generation floor (every value of generate, by a kernel
+//             written for the template)
 //   stats     the exact statistics of the template and their text, as
 //             `stats` computes and writes them (N of them, not individuals)
+// bestiaron_count replay FILE SEPARATOR N: the floor of an output, the first
+// N items of FILE (what `roll` wrote; an item ends with SEPARATOR, "\n" for
+// a line, "\f\n" between sheets) copied one at a time into a buffer that
+// goes to standard output in the blocks roll writes; past the file's last
+// item, from its first again.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "bench_template.h"
 #include "generation/generate.h"
-#include "limit_harness.h"
+#include "generation_floor.h"
+#include "report/model/encounter.h"
 #include "stats/creature_stats.h"
 #include "stats/stats_text.h"
 
 using namespace bestiaron;
 
+namespace {
+
+// "\n" and "\f\n" as the shell gives them, escapes and all.
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char c = text[++i];
+      out += c == 'n' ? '\n' : c == 'f' ? '\f' : c;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+int replay(const char* file, std::string_view separator, long n) {
+  // Read whole at once: in the time of the floor, not one copy more.
+  std::string bytes;
+  if (std::FILE* in = std::fopen(file, "rb")) {
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;)
+      bytes.append(block, got);
+    std::fclose(in);
+  }
+  std::string buffer;
+  buffer.reserve(kOutputBlockBytes * 2);
+  std::size_t at = 0;
+  for (long i = 0; i < n && !bytes.empty(); ++i) {
+    if (at == bytes.size()) at = 0;  // from the start again, for a count past the file's
+    std::size_t end = bytes.find(separator, at);
+    end = end == std::string::npos ? bytes.size() : end + separator.size();
+    buffer.append(bytes, at, end - at);
+    at = end;
+    if (buffer.size() >= kOutputBlockBytes) {
+      if (::write(1, buffer.data(), buffer.size()) < 0) return 1;
+      buffer.clear();
+    }
+  }
+  if (!buffer.empty() && ::write(1, buffer.data(), buffer.size()) < 0) return 1;
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string_view(argv[1]) == "replay")
+    return replay(argv[2], unescaped(argv[3]), std::strtol(argv[4], nullptr, 10));
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bestiaron_count generate|limit|stats N\n");
+    std::fprintf(stderr,
+                 "usage: bestiaron_count generate|floor|stats N\n"
+                 "       bestiaron_count replay FILE SEPARATOR N\n");
     return 2;
   }
   const std::string_view what = argv[1];
@@ -36,11 +95,11 @@ int main(int argc, char** argv) {
       generateCreature(plan, random, chaos, creature);
       check += creature.hitPoints;
     }
-  } else if (what == "limit") {
-    const bench::LimitHarness harness(tables);
-    bench::LimitIndividual individual;
+  } else if (what == "floor") {
+    const bench::GenerationFloor floor(tables);
+    bench::FloorIndividual individual;
     for (long i = 0; i < n; ++i) {
-      harness.individual(random, individual);
+      floor.individual(random, individual);
       check += individual.hitPoints;
     }
   } else if (what == "stats") {

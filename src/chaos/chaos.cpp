@@ -46,6 +46,7 @@ std::string lineOf(const ChaosRow& row, const std::array<std::string, 3>& piece,
 ChaosLines::ChaosLines() {
   const auto& table = chaosTable();
   int expected = 1;
+  int lines = 0;
   for (int i = 0; i < kChaosRows; ++i) {
     const ChaosRow& r = table[i];
     if (r.low != expected || r.high < r.low)
@@ -69,17 +70,44 @@ ChaosLines::ChaosLines() {
       low[k] = row.count[k];
       high[k] = rolled ? r.dice[k].count * r.dice[k].sides : 0;
     }
-    row.firstLine = static_cast<int>(line_.size());
+    row.firstLine = lines;
     row.span = high[1] - low[1] + 1;
     row.base = low[0] * row.span + low[1];
-    std::array<std::string, 3> piece;
-    for (int k = 0; k < 3; ++k) piece[k] = sjis::lit(r.piece[k]);
-    for (int s0 = low[0]; s0 <= high[0]; ++s0)
-      for (int s1 = low[1]; s1 <= high[1]; ++s1)
-        line_.push_back(lineOf(r, piece, {row.scale[0] * s0, row.scale[1] * s1}));
+    lines += (high[0] - low[0] + 1) * row.span;
   }
-  for (const std::string& line : line_) lineUtf8_.push_back(sjis::toUtf8(line));
   if (expected != 101) throw std::logic_error("chaos feature table does not end at 100");
+  line_.resize(static_cast<std::size_t>(lines));
+  lineUtf8_.resize(static_cast<std::size_t>(lines));
+  made_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(lines));
+}
+
+ChaosLines::LineSource ChaosLines::sourceOf(int index) const {
+  // The row is the last one whose lines start at or before the index.
+  int i = 0;
+  while (i + 1 < kChaosRows && row_[static_cast<std::size_t>(i + 1)].firstLine <= index) ++i;
+  const PreparedChaosRow& row = row_[static_cast<std::size_t>(i)];
+  // index = firstLine + s0 * span + s1 - base, s1 from count[1] (its least
+  // sum) to count[1] + span - 1.
+  const int k = index - row.firstLine + row.base;
+  const int s0 = (k - row.count[1]) / row.span;
+  return {i, s0, k - s0 * row.span};
+}
+
+void ChaosLines::make(int index) const {
+  const std::lock_guard<std::mutex> lock(making_);
+  const auto at = static_cast<std::size_t>(index);
+  if (made_[at].load(std::memory_order_relaxed)) return;
+  const auto [i, s0, s1] = sourceOf(index);
+  const PreparedChaosRow& row = row_[static_cast<std::size_t>(i)];
+  const ChaosRow& r = chaosTable()[static_cast<std::size_t>(i)];
+  std::array<std::string, 3>& piece = piece_[static_cast<std::size_t>(i)];
+  if (!pieceMade_[static_cast<std::size_t>(i)]) {
+    for (int p = 0; p < 3; ++p) piece[static_cast<std::size_t>(p)] = sjis::lit(r.piece[p]);
+    pieceMade_[static_cast<std::size_t>(i)] = true;
+  }
+  line_[at] = lineOf(r, piece, {row.scale[0] * s0, row.scale[1] * s1});
+  lineUtf8_[at] = sjis::toUtf8(line_[at]);
+  made_[at].store(true, std::memory_order_release);
 }
 
 const ChaosLines& chaosLines() {

@@ -10,13 +10,27 @@ namespace bestiaron {
 
 namespace {
 
-// "01-04", or "12" for a range of one number.
+// "01-04", or "12" for a range of one number. Written by hand for the two
+// digits the table's numbers have: snprintf took most of loading the tables,
+// which every command does.
+void appendTwoDigits(std::string& out, int n) {
+  if (n < 0 || n > 99) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    out += text;
+    return;
+  }
+  out += static_cast<char>('0' + n / 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
 std::string rangeText(const D20Range& range) {
-  char text[8];
-  if (range.from == range.to)
-    std::snprintf(text, sizeof text, "%02d", range.from);
-  else
-    std::snprintf(text, sizeof text, "%02d-%02d", range.from, range.to);
+  std::string text;
+  appendTwoDigits(text, range.from);
+  if (range.from != range.to) {
+    text += '-';
+    appendTwoDigits(text, range.to);
+  }
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include "stats/chaos_distribution.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "chaos/chaos_table.h"
 #include "stats/convolution.h"
@@ -91,6 +92,42 @@ BonusOutcome outcomeOf(const Raise& a, const Raise* b, double weight) {
   return o;
 }
 
+// The order std::sort leaves the outcomes in by their bonuses, which decides
+// the order in which equal ones' probabilities are added. Bonuses that are
+// all whole numbers from -128 to 127 (as the table's are) are sorted as one
+// 64-bit key each, a byte per bonus: the keys compare as the bonuses do, so
+// the same sort makes the same moves, at a fraction of the cost of moving
+// and comparing the outcomes themselves.
+std::vector<std::uint32_t> sortedOrder(const std::vector<BonusOutcome>& outcomes) {
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Keyed> keyed(outcomes.size());
+  bool packed = true;
+  for (std::size_t k = 0; k < outcomes.size() && packed; ++k) {
+    std::uint64_t key = 0;
+    for (const float b : outcomes[k].bonus) {
+      const int whole = b >= -128 && b <= 127 ? static_cast<int>(b) : 0;
+      if (b != static_cast<float>(whole)) packed = false;
+      key = key << 8 | static_cast<std::uint64_t>(whole + 128);
+    }
+    keyed[k] = {key, static_cast<std::uint32_t>(k)};
+  }
+  std::vector<std::uint32_t> order(outcomes.size());
+  if (packed) {
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].index;
+    return order;
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return outcomes[a].bonus < outcomes[b].bonus;
+  });
+  return order;
+}
+
 ChaosDistribution computeChaosDistribution() {
   const RowChances first = rowChances(100);
   const RowChances nested = rowChances(95);
@@ -118,9 +155,8 @@ ChaosDistribution computeChaosDistribution() {
   const std::vector<Raise> chainEnd = weightedRaises(end);
   for (const Raise& a : chainEnd)
     for (const Raise& b : chainEnd) outcomes.push_back(outcomeOf(a, &b, pTwice));
-  std::sort(outcomes.begin(), outcomes.end(),
-            [](const BonusOutcome& a, const BonusOutcome& b) { return a.bonus < b.bonus; });
-  for (const BonusOutcome& o : outcomes) {
+  for (const std::uint32_t k : sortedOrder(outcomes)) {
+    const BonusOutcome& o = outcomes[k];
     if (!out.outcomes.empty() && out.outcomes.back().bonus == o.bonus)
       out.outcomes.back().probability += o.probability;
     else

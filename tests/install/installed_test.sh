@@ -68,6 +68,9 @@ case $mode in
     linked=$(ldd "$root$prefix/bin/bestiaron")
     for lib in $(readelf -d "$root$prefix/bin/bestiaron" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       path=$(awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3 }' <<<"$linked")
+      # The dynamic loader, which the C++ runtime linked in asks for by name,
+      # is listed by its path alone.
+      [ -n "$path" ] || path=$(awk -v lib="/$lib" 'substr($1, length($1) - length(lib) + 1) == lib { print $1 }' <<<"$linked")
       owner=
       for p in "$path" "$(readlink -f "$path")"; do
         [ -n "$owner" ] || owner=$(dpkg -S "$p" 2>/dev/null | head -n1 | cut -d: -f1) || true

@@ -382,5 +382,26 @@ TEST(ChaosShortForms, EveryRowHasAShortFormWithItsNumbers) {
   }
 }
 
+// A rolled individual's line is found by its place among the chaos lines,
+// a line set by hand by its text: both give the same short form, for every
+// line the table can leave, the raises among them.
+TEST(ChaosShortForms, ALineByItsPlaceAsByItsText) {
+  const ChaosShortForms byIndex;
+  const ChaosShortForms byText;
+  const ChaosLines& lines = chaosLines();
+  IndividualReport ind;
+  ind.chaosLineCount = 1;
+  ind.chaosBonus = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int i = 0; i < lines.lineCount(); ++i) {
+    ind.chaosLines[0].assign(lines.line(i));
+    std::string fromText, fromIndex;
+    ind.chaosLineIndex[0] = -1;
+    byText.append(ind, fromText);
+    ind.chaosLineIndex[0] = i;
+    byIndex.append(ind, fromIndex);
+    ASSERT_EQ(fromIndex, fromText) << "line " << i;
+  }
+}
+
 }  // namespace
 }  // namespace bestiaron

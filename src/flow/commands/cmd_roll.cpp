@@ -93,8 +93,8 @@ bool namesAFile(const std::filesystem::path& file) {
   return !(name.empty() || name == "." || name == "..");
 }
 
-// The renderer of a --format value; only that one is made (a roster's
-// makes the short forms of the whole chaos table).
+// The renderer of a --format value other than the page's, the only one made:
+// each makes what it needs when it is made.
 std::unique_ptr<RollRenderer> rendererOf(RollFormat format, const BuiltInTables& tables) {
   switch (format) {
     case RollFormat::Json:
@@ -211,12 +211,12 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed,
   encounter.explain = options.explain &&
                       (options.format == RollFormat::Sheet || options.format == RollFormat::Json);
   std::optional<HtmlPageRenderer> page;
-  std::unique_ptr<RollRenderer> chosen;
+  std::unique_ptr<RollRenderer> renderer;
   if (options.format == RollFormat::Html)
     page.emplace(tables, pageContext(encounter, options));
   else
-    chosen = rendererOf(options.format, tables);
-  RollRenderer& output = page ? *page : *chosen;
+    renderer = rendererOf(options.format, tables);
+  RollRenderer& output = page ? *page : *renderer;
   PictureKeeper picture(output, tables);
   RollRenderer& shown = options.png ? static_cast<RollRenderer&>(picture) : output;
   // `keep`: the JSON lines of the same roll, for the snapshot.

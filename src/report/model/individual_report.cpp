@@ -12,12 +12,15 @@ namespace {
 
 // A chaos text with the UTF-8 form the chaos lines hold for it, converted
 // only when the text is not the line it names (set by hand, as tests do).
-void assignChaosLine(ReportText& out, const std::string& text, int index) {
+// Returns the line's index, or -1 for such a text.
+int assignChaosLine(ReportText& out, const std::string& text, int index) {
   const ChaosLines& lines = chaosLines();
-  if (index >= 0 && index < lines.lineCount() && lines.line(index) == text)
+  if (index >= 0 && index < lines.lineCount() && lines.line(index) == text) {
     out.assign(text, lines.lineUtf8(index));
-  else
-    out.assign(text);
+    return index;
+  }
+  out.assign(text);
+  return -1;
 }
 
 }  // namespace
@@ -47,12 +50,13 @@ void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], out.creature);
   out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
+  out.chaosLineIndex = {-1, -1};
   if (out.chaosLineCount > 0)
-    assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+    out.chaosLineIndex[0] = assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
   else
     out.chaosLines[0].assign(std::string_view(), std::string_view());
   if (out.chaosLineCount == 2)
-    assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
+    out.chaosLineIndex[1] = assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
   else
     out.chaosLines[1].assign(std::string_view(), std::string_view());
   out.chaosBonus = chaos.chaosBonus;

@@ -39,6 +39,10 @@ struct IndividualReport {
   // 1, or 2 after a doubling or a roll twice; 0 without a chaos roll.
   int chaosLineCount = 1;
   std::array<ReportText, 2> chaosLines;
+  // Where each chaos line stands among chaosLines()' lines, -1 for a text
+  // that is not one of them: what a renderer that keeps something per line
+  // finds it by.
+  std::array<int, 2> chaosLineIndex{-1, -1};
   std::array<float, 8> chaosBonus{};  // [0] armour, [1] to [7] STR..APP
   // How each value came about, when the roll explains its individuals
   // (`roll --explain`); null otherwise. Renderers that have no place for it

@@ -79,32 +79,39 @@ std::string_view chaosBonusName(int index) {
              : std::string_view();
 }
 
-ChaosShortForms::ChaosShortForms() {
+const ChaosShortForms::Form& ChaosShortForms::formOf(int index) const {
   const ChaosLines& lines = chaosLines();
-  const auto& table = chaosTable();
-  for (int i = 0; i < kChaosRows; ++i) {
-    const ChaosRow& row = table[static_cast<std::size_t>(i)];
-    if (row.effect == ChaosEffect::RollTwice) continue;  // it leaves no line of its own
-    const PreparedChaosRow& prepared = lines.row(i);
-    const ShortRow* form = shortRowOf(row.low);
-    // Every sum its dice can show, as the table's lines are made.
-    std::array<int, 2> low{}, high{};
-    for (std::size_t k = 0; k < 2; ++k) {
-      low[k] = prepared.count[k];
-      high[k] = prepared.count[k] * static_cast<int>(prepared.sides[k]);
-    }
-    for (int s0 = low[0]; s0 <= high[0]; ++s0) {
-      for (int s1 = low[1]; s1 <= high[1]; ++s1) {
-        Form f;
-        if (row.effect == ChaosEffect::Bonus || form == nullptr)
-          f.bonusIndex = row.bonusIndex;
-        else
-          f.text = shortText(row, *form, {prepared.scale[0] * s0, prepared.scale[1] * s1});
-        f.width = displayWidth(f.text);
-        forms_.emplace(lines.line(prepared, s0, s1), std::move(f));
-      }
+  if (forms_.empty()) forms_.resize(static_cast<std::size_t>(lines.lineCount()));
+  Form& f = forms_[static_cast<std::size_t>(index)];
+  if (f.made) return f;
+  f.made = true;
+  const ChaosLines::LineSource source = lines.sourceOf(index);
+  const ChaosRow& row = chaosTable()[static_cast<std::size_t>(source.row)];
+  const PreparedChaosRow& prepared = lines.row(source.row);
+  const ShortRow* form = shortRowOf(row.low);
+  if (row.effect == ChaosEffect::RollTwice)  // it leaves no line of its own
+    f.whole = true;
+  else if (row.effect == ChaosEffect::Bonus || form == nullptr)
+    f.bonusIndex = row.bonusIndex;
+  else
+    f.text =
+        shortText(row, *form, {prepared.scale[0] * source.sum0, prepared.scale[1] * source.sum1});
+  f.width = displayWidth(f.text);
+  return f;
+}
+
+const ChaosShortForms::Form* ChaosShortForms::formOf(const std::string& text) const {
+  if (byText_.empty()) {
+    const ChaosLines& lines = chaosLines();
+    for (int i = 0; i < lines.lineCount(); ++i) {
+      if (chaosTable()[static_cast<std::size_t>(lines.sourceOf(i).row)].effect ==
+          ChaosEffect::RollTwice)
+        continue;
+      byText_.emplace(lines.line(i), i);  // the first line of a text keeps it
     }
   }
+  const auto found = byText_.find(text);
+  return found == byText_.end() ? nullptr : &formOf(found->second);
 }
 
 std::size_t ChaosShortForms::append(const IndividualReport& individual, std::string& out) const {
@@ -137,19 +144,20 @@ std::size_t ChaosShortForms::append(const IndividualReport& individual, std::str
   };
   for (int k = 0; k < individual.chaosLineCount; ++k) {
     const ReportText& line = individual.chaosLines[static_cast<std::size_t>(k)];
-    const auto form = forms_.find(line.sjis());
-    if (form == forms_.end()) {
+    const int index = individual.chaosLineIndex[static_cast<std::size_t>(k)];
+    const Form* form = index >= 0 ? &formOf(index) : formOf(line.sjis());
+    if (form == nullptr || form->whole) {
       // A line the table cannot give: shown whole rather than lost.
       separate();
       const std::size_t from = out.size();
       sjis::appendUtf8(out, line.sjis(), sjis::Invalid::Screen);
       width += displayWidth(std::string_view(out).substr(from));
-    } else if (form->second.bonusIndex >= 0) {
-      raise(form->second.bonusIndex);
+    } else if (form->bonusIndex >= 0) {
+      raise(form->bonusIndex);
     } else {
       separate();
-      out += form->second.text;
-      width += form->second.width;
+      out += form->text;
+      width += form->width;
     }
   }
   // Raises of rolls whose lines a later roll replaced: their effect stays.

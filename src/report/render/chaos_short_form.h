@@ -1,13 +1,14 @@
 // The chaos features of an individual in the short form of a roster: the
 // raises with their amounts ("AP+9", "POW+7"), the other features in a few
 // characters with their rolled numbers ("火(3D6)1日2回", "玉石700ペニー"),
-// separated by ", ". Made from the chaos table once: every line a row can
-// leave has its short form.
+// separated by ", ". Each line's short form is made from the chaos table the
+// first time an individual shows it, and kept.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "report/model/individual_report.h"
 
@@ -15,7 +16,7 @@ namespace bestiaron {
 
 class ChaosShortForms {
  public:
-  ChaosShortForms();
+  ChaosShortForms() = default;
 
   // The short forms of the individual's chaos features, in the order of its
   // lines, then the raises whose lines a nested roll left off; UTF-8 without
@@ -26,11 +27,22 @@ class ChaosShortForms {
 
  private:
   struct Form {
+    bool made = false;
+    bool whole = false;     // a line of no short form: shown whole
     std::string text;       // UTF-8; empty for a raise
     std::size_t width = 0;  // the columns of `text`
     int bonusIndex = -1;    // a raise: the chaosBonus it raises
   };
-  std::unordered_map<std::string, Form> forms_;  // by the line's Shift-JIS text
+  // The form of line `index` of chaosLines(); of a line the individual
+  // holds without its index, found by its text (the first line of that
+  // text), or null when no line has it.
+  const Form& formOf(int index) const;
+  const Form* formOf(const std::string& text) const;
+
+  mutable std::vector<Form> forms_;  // by line, made when first shown
+  // Every line's index by its Shift-JIS text, made the first time a text
+  // comes without its index (set by hand, as tests do).
+  mutable std::unordered_map<std::string, int> byText_;
 };
 
 // The short form's name of chaosBonus entry `index`: "AP", then STR to APP.

@@ -148,7 +148,17 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
         line.raw('[');
         for (int k = 0; k < ind.chaosLineCount; ++k) {
           if (k > 0) line.raw(',');
-          line.string(ind.chaosLines[static_cast<std::size_t>(k)].utf8());
+          const std::string& utf8 = ind.chaosLines[static_cast<std::size_t>(k)].utf8();
+          const int index = ind.chaosLineIndex[static_cast<std::size_t>(k)];
+          if (index < 0) {
+            line.string(utf8);
+            continue;
+          }
+          // A line of the table, escaped once.
+          const auto at = static_cast<std::size_t>(index);
+          if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
+          if (chaosJson_[at].empty()) json::appendString(chaosJson_[at], utf8);
+          line.raw(chaosJson_[at]);
         }
         line.raw(']');
         break;

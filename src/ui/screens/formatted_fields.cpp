@@ -83,9 +83,15 @@ char* writeTextField(char* p, std::string_view text, std::size_t width) {
 
 Picture::Picture(std::string_view picture) : picture_(picture) {
   std::size_t i = 0;
+  std::size_t filled = 0;  // the length of the picture filled up to here
   const auto add = [&](Kind kind, std::size_t at, std::size_t width) {
     pieces_.push_back({kind, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(width)});
-    if (kind != Kind::Literal) ++fields_;
+    if (kind != Kind::Literal) {
+      ++fields_;
+      fieldStart_.push_back(filled);
+      fieldWidth_.push_back(width);
+    }
+    filled += width;
     room_ += kind == Kind::Number ? std::max(width, kLongestNumber) : width;
   };
   while (i < picture.size()) {

@@ -28,6 +28,12 @@ class Picture {
 
   // The most bytes `write` uses, whatever the items.
   std::size_t room() const { return room_; }
+  // Where field `field` (from 0) starts in the filled picture and how wide
+  // it is, for items that all fit their fields: then every field is written
+  // at its own width and the picture's length never changes.
+  std::size_t fields() const { return fields_; }
+  std::size_t fieldStart(std::size_t field) const { return fieldStart_[field]; }
+  std::size_t fieldWidth(std::size_t field) const { return fieldWidth_[field]; }
   // Writes the filled picture at `out`, which has room() bytes, and returns
   // the end of what it wrote (bytes past it may have been used as scratch).
   char* write(char* out, std::span<const PictureItem> items) const;
@@ -50,6 +56,8 @@ class Picture {
 
   std::string picture_;
   std::vector<Piece> pieces_;
+  std::vector<std::size_t> fieldStart_;
+  std::vector<std::size_t> fieldWidth_;
   std::size_t fields_ = 0;
   std::size_t room_ = 0;
 };

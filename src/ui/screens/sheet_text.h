@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/model/roll_renderer.h"
 #include "report/render/explanation_text.h"
 #include "ui/screen/screen.h"
 #include "ui/screens/creature_sheet.h"
+#include "ui/screens/sheet_fields.h"
 
 namespace bestiaron {
 
@@ -33,9 +35,13 @@ std::string sheetText(const SheetData& sheet);
 inline constexpr const char* kSheetSeparator = "\f\n";
 
 // `roll --format sheet`: each individual's text sheet, a separator between
-// two. The frame is drawn once; each sheet starts from a copy of it. An
-// individual that comes with its explanation has it after its sheet, past
-// one empty line.
+// two. Each kind's sheet is drawn once, as UTF-8 text with a placeholder in
+// every field that changes from one individual to the next; an individual
+// is a copy of it with its numbers, its damage bonus and its chaos lines
+// written in. An individual (or a kind) that text cannot show as the screen
+// would (a number too wide for its field, a chaos line the screen cuts) is
+// drawn on the screen from a copy of the frame instead. An individual that
+// comes with its explanation has it after its sheet, past one empty line.
 class SheetTextRenderer final : public RollRenderer {
  public:
   explicit SheetTextRenderer(const BuiltInTables& tables);
@@ -44,6 +50,23 @@ class SheetTextRenderer final : public RollRenderer {
                   std::string& out) override;
 
  private:
+  // Where a changing field lies in the kind's text.
+  struct Slot {
+    std::uint32_t at;     // its first byte in head_
+    std::uint32_t width;  // in bytes, one a column
+  };
+  void makeKindText(const KindReport& kind);
+  bool writeFast(const SheetData& sheet, std::string& out);
+  void drawOnScreen(const SheetData& sheet, std::string& out);
+
+  // The kind's text, when it can be filled in: rows 2 to 22, the chaos rows
+  // (written for each individual), then row 25 and the description.
+  bool fillable_ = false;
+  std::string head_;
+  std::string tail_;
+  std::vector<Slot> numbers_;
+  std::vector<Slot> texts_;
+  SheetFieldValues values_;
   const BuiltInTables& tables_;
   Screen frame_;             // the screen with the frame alone
   Screen screen_;            // the sheet being drawn
