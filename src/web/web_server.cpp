@@ -15,6 +15,7 @@
 
 #include "web/api.h"
 #include "web/assets.h"
+#include "web/classic_routes.h"
 #include "web/guarded_server.h"
 #include "web/request_guard.h"
 
@@ -117,8 +118,11 @@ struct WebServer::State {
   GuardSettings guard;
   std::mutex logMutex;
   int port = 0;
+  // After the server: its sessions end before the routes that use them go.
+  ClassicSessions classic;
 
-  explicit State(ServeOptions o) : options(std::move(o)), server(options.limits) {}
+  explicit State(ServeOptions o)
+      : options(std::move(o)), server(options.limits), classic(options.dataDir, options.classic) {}
 
   void log(const std::string& line) {
     std::lock_guard lock(logMutex);
@@ -200,6 +204,7 @@ struct WebServer::State {
     server.Get("/api/stats", api(statsCall));
     server.Get("/api/find", api(findCall));
     server.Get("/api/list", api(listCall));
+    addClassicRoutes(server, classic);
     for (const Asset& asset : assets()) {
       // The icon also where a page without a link to it (the printable
       // page) makes the browser look.

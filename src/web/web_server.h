@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/classic_session.h"
 #include "web/listen_address.h"
 #include "web/server_limits.h"
 
@@ -19,6 +20,7 @@ struct ServeOptions {
   std::filesystem::path dataDir;
   bool token = false;  // require one even on loopback
   ServerLimits limits;
+  ClassicLimits classic;  // the classic screen's sessions
   // Each line of the access log, without its line end (standard error).
   std::function<void(const std::string&)> log;
 };
