@@ -7,13 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/session/main_loop.h"
 #include "support/screen_dump.h"
-#include "support/scripted_keys.h"
 #include "support/temp_dir.h"
 #include "support/web_client.h"
-#include "ui/screen/keys.h"
 #include "web/classic_session.h"
+#include "web/classic_walk.h"
 
 namespace bestiaron::testing {
 namespace {
@@ -21,19 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 const fs::path kData = fs::path(BESTIARON_SOURCE_DIR) / "data";
-constexpr std::uint32_t kSeed = 4242;
-
-// Category 1, down the list and a page on and back, the third creature, its
-// sheet, rolled again, saved, another creature, and the farewell.
-const std::vector<std::pair<std::string, std::string>> kWalk = {
-    {"Enter", keys::kReturn},    {"ArrowDown", keys::kDown},  {"ArrowDown", keys::kDown},
-    {"PageDown", keys::kRollUp}, {"PageUp", keys::kRollDown}, {"ArrowUp", keys::kUp},
-    {"Enter", keys::kReturn},    {"Enter", keys::kReturn},    {"Enter", keys::kReturn},
-    {"ArrowDown", keys::kDown},  {"Enter", keys::kReturn},    {"Enter", keys::kReturn},
-    {"ArrowUp", keys::kUp},      {"Enter", keys::kReturn},    {"ArrowDown", keys::kDown},
-    {"Enter", keys::kReturn},    {"Enter", keys::kReturn},    {"ArrowDown", keys::kDown},
-    {"ArrowDown", keys::kDown},  {"Enter", keys::kReturn},    {"Escape", keys::kEscape},
-};
 
 std::string own(const RunningServer& server) { return "http://" + server.hostHeader(); }
 
@@ -55,52 +40,29 @@ std::string rowsColours(const json& view) {
 }
 
 TEST(ClassicScreen, ShowsKeyForKeyWhatTheTerminalShowsForTheSameSeed) {
-  std::vector<std::string> pressed;
-  for (const auto& [name, key] : kWalk) pressed.push_back(key);
-  // The terminal's session with the same options, in this process.
-  ScriptedKeys keys(pressed);
-  TempDir saves;
-  SessionOptions options;
-  options.dataDir = kData;
-  options.seed = kSeed;
-  options.saveDir = saves.path();
-  Session terminal(keys, options);
-  ASSERT_EQ(runSession(terminal), 0);
-  const std::vector<Screen>& seen = keys.seen();
-  ASSERT_EQ(seen.size(), kWalk.size());
+  const TerminalWalk terminal = terminalWalk(kData);
+  ASSERT_EQ(terminal.status, 0);
+  ASSERT_EQ(terminal.seen.size(), kClassicWalk.size());
 
   RunningServer server(kData);
-  HttpReply opened = post(server, "/api/classic", {{"seed", kSeed}});
+  HttpReply opened = post(server, "/api/classic", {{"seed", kClassicSeed}});
   ASSERT_EQ(opened.status, 201) << opened.body;
   json view = json::parse(opened.body);
-  EXPECT_EQ(view["seed"], kSeed);
+  EXPECT_EQ(view["seed"], kClassicSeed);
   const std::string id = view["id"];
   int saved = 0;
-  for (std::size_t i = 0; i < kWalk.size(); ++i) {
-    SCOPED_TRACE("before key " + std::to_string(i) + " " + kWalk[i].first);
-    // Print/save's message names where the files went: a folder there,
-    // downloads here (the other test reads it).
-    const std::size_t shown = rowsText(view).find("保存しました：") == std::string::npos
-                                  ? std::string::npos
-                                  : 19 * (kScreenColumns + 1);
-    EXPECT_EQ(rowsColours(view).substr(0, shown), dumpColours(seen[i]).substr(0, shown));
-    if (shown == std::string::npos) {
-      EXPECT_EQ(rowsText(view), dumpText(seen[i]));
-    } else {
-      ++saved;
-      const std::string text = dumpText(seen[i]);
-      EXPECT_EQ(rowsText(view).substr(0, rowsText(view).find("保存しました：")),
-                text.substr(0, text.find("保存しました：")));
-    }
+  for (std::size_t i = 0; i < kClassicWalk.size(); ++i) {
+    SCOPED_TRACE("before key " + std::to_string(i) + " " + kClassicWalk[i].first);
+    saved += expectTerminalScreen(rowsText(view), rowsColours(view), terminal.seen[i]);
     EXPECT_FALSE(view["ended"]);
-    const HttpReply pressedReply =
-        post(server, "/api/classic/" + id + "/keys", {{"keys", {kWalk[i].first}}});
-    ASSERT_EQ(pressedReply.status, 200) << pressedReply.body;
-    view = json::parse(pressedReply.body);
+    const HttpReply pressed =
+        post(server, "/api/classic/" + id + "/keys", {{"keys", {kClassicWalk[i].first}}});
+    ASSERT_EQ(pressed.status, 200) << pressed.body;
+    view = json::parse(pressed.body);
   }
   EXPECT_EQ(saved, 1);
   EXPECT_TRUE(view["ended"]);
-  EXPECT_EQ(rowsText(view), dumpText(terminal.screen()));  // the farewell
+  EXPECT_EQ(rowsText(view), dumpText(terminal.last));  // the farewell
 
   // A two-column character is one character over two marked columns, and
   // the graphics plane gives the menu's frame its colour.
@@ -122,7 +84,7 @@ TEST(ClassicScreen, SaveGivesThreeDownloadsAndWritesNothingOnTheServer) {
   const auto dataBefore = listing(data.path());
   const auto hereBefore = listing(fs::current_path());
   RunningServer server(data.path());
-  const json view = json::parse(post(server, "/api/classic", {{"seed", kSeed}}).body);
+  const json view = json::parse(post(server, "/api/classic", {{"seed", kClassicSeed}}).body);
   const std::string id = view["id"];
   // Category 1, its first creature, the sheet, then print/save.
   const json saved =
