@@ -2,6 +2,7 @@
 // time through a key source that also keeps the screen at every wait.
 #include "web/classic_session.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "flow/session/main_loop.h"
@@ -113,13 +114,16 @@ void ClassicSession::run() {
   changed_.notify_all();
 }
 
+// One deadline for all the keys of a press: the request that brought them
+// holds a thread of the server while it waits.
 ClassicView ClassicSession::press(const std::vector<std::string>& keys) {
   std::lock_guard order(pressMutex_);
   std::unique_lock lock(mutex_);
   lastUsed_ = Clock::now();
+  const auto deadline = lastUsed_ + limits_.stepTime;
   bool busy = false;
   for (const std::string& key : keys) {
-    if (!changed_.wait_for(lock, limits_.stepTime, [this] { return readyLocked() || ended_; })) {
+    if (!changed_.wait_until(lock, deadline, [this] { return readyLocked() || ended_; })) {
       busy = true;
       break;
     }
@@ -127,8 +131,8 @@ ClassicView ClassicSession::press(const std::vector<std::string>& keys) {
     const std::uint64_t before = waits_;
     pending_.push_back(key);
     changed_.notify_all();
-    if (!changed_.wait_for(lock, limits_.stepTime,
-                           [this, before] { return waits_ > before || ended_; })) {
+    if (!changed_.wait_until(lock, deadline,
+                             [this, before] { return waits_ > before || ended_; })) {
       busy = true;
       break;
     }
@@ -171,10 +175,32 @@ ClassicSession::Clock::time_point ClassicSession::lastUsed() {
   return lastUsed_;
 }
 
+// Looks for idle sessions a few times within the idle time, so that a tab
+// closed without a word frees its place and its thread even when no other
+// request comes.
 ClassicSessions::ClassicSessions(std::filesystem::path dataDir, ClassicLimits limits)
-    : dataDir_(std::move(dataDir)), limits_(limits) {}
+    : dataDir_(std::move(dataDir)), limits_(limits) {
+  const auto every = std::clamp<std::chrono::milliseconds>(
+      limits_.idleTime / 4, std::chrono::milliseconds(10), std::chrono::seconds(30));
+  reaper_ = std::thread([this, every] {
+    std::unique_lock lock(reaperMutex_);
+    while (!stopping_) {
+      reaperWake_.wait_for(lock, every, [this] { return stopping_; });
+      if (stopping_) break;
+      lock.unlock();
+      endIdle();
+      lock.lock();
+    }
+  });
+}
 
 ClassicSessions::~ClassicSessions() {
+  {
+    std::lock_guard lock(reaperMutex_);
+    stopping_ = true;
+  }
+  reaperWake_.notify_all();
+  reaper_.join();
   std::map<std::string, std::shared_ptr<ClassicSession>> ending;
   {
     std::lock_guard lock(mutex_);
@@ -253,7 +279,6 @@ bool ClassicSessions::end(const std::string& id) {
 }
 
 std::size_t ClassicSessions::count() {
-  endIdle();
   std::lock_guard lock(mutex_);
   return sessions_.size();
 }

@@ -102,7 +102,7 @@ class ClassicSession {
 };
 
 // The open classic sessions, each under a random name of 128 bits, bounded
-// in number; those idle past the limit end at the next request for any.
+// in number; those idle past the limit end (a thread of its own looks).
 class ClassicSessions {
  public:
   ClassicSessions(std::filesystem::path dataDir, ClassicLimits limits = {});
@@ -126,6 +126,10 @@ class ClassicSessions {
   ClassicLimits limits_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ClassicSession>> sessions_;
+  std::mutex reaperMutex_;
+  std::condition_variable reaperWake_;
+  bool stopping_ = false;
+  std::thread reaper_;
 };
 
 // The key a page names ("Enter", "Escape", "ArrowUp", "ArrowDown",

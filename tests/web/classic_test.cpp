@@ -181,7 +181,15 @@ TEST(ClassicScreen, AnIdleSessionEnds) {
   const auto second = sessions.open(2, true);
   ASSERT_NE(second.session, nullptr);  // the first ended for it
   EXPECT_EQ(sessions.find(first.id), nullptr);
-  EXPECT_EQ(sessions.count(), 0u);  // and the second, idle now too
+
+  // With no request at all, the server's own look ends an idle one.
+  limits.idleTime = std::chrono::milliseconds(20);
+  web::ClassicSessions quiet(kData, limits);
+  ASSERT_NE(quiet.open(1, true).session, nullptr);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (quiet.count() != 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(quiet.count(), 0u);
 }
 
 }  // namespace

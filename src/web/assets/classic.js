@@ -118,6 +118,10 @@ form.addEventListener('submit', (e) => {
   start(seed, form.elements.chaos.checked);
 });
 window.addEventListener('pagehide', end);
+// Back from the browser's page cache: the session ended when the page left.
+window.addEventListener('pageshow', (e) => {
+  if (e.persisted) start(form.elements.seed.value.trim(), form.elements.chaos.checked);
+});
 
 const params = new URLSearchParams(location.search);
 form.elements.seed.value = params.get('seed') ?? '';
