@@ -106,6 +106,12 @@ try:
         seen[f'phone{width}'] = fits()
         seen[f'phone{width}']['rows'] = state()['rows']
         d.save_screenshot(f'{out}/classic-{width}.png')
+        # Enlarged, the screen scrolls inside its box and the page still not.
+        d.find_element(By.ID, 'classic-zoom').click()
+        zoomed = fits()
+        seen[f'phone{width}']['zoomedOverflow'] = zoomed['overflow']
+        seen[f'phone{width}']['zoomedWidth'] = zoomed['screenWidth']
+        d.save_screenshot(f'{out}/classic-{width}-zoomed.png')
     seen['console'] = [e['message'] for e in d.get_log('browser') if e['level'] == 'SEVERE']
 except Exception as e:
     seen['error'] = f'{type(e).__name__}: {e}'

@@ -61,6 +61,11 @@ TEST(ClassicScreenInTheBrowser, ShowsTheTerminalsScreensForTheSameSeedAndKeys) {
     EXPECT_EQ(seen[width]["inside"], true);
   }
   EXPECT_EQ(seen["phone360"]["innerWidth"], 360);
+  for (const char* width : {"phone390", "phone360"}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(seen[width]["zoomedOverflow"], false);
+    EXPECT_GT(seen[width]["zoomedWidth"].get<double>(), 800.0);
+  }
   // The buttons for the walk's first two keys.
   std::string rows;
   for (const auto& row : seen["phone360"]["rows"]) rows += row.get<std::string>() + "\n";

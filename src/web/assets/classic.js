@@ -117,6 +117,12 @@ form.addEventListener('submit', (e) => {
   if (seed !== '' && !/^[0-9]+$/.test(seed)) { status.textContent = 'シードは 0 から 4294967295 までの整数です。'; return; }
   start(seed, form.elements.chaos.checked);
 });
+const zoom = document.getElementById('classic-zoom');
+zoom.addEventListener('click', () => {
+  const on = document.getElementById('classic-box').classList.toggle('zoomed');
+  zoom.setAttribute('aria-pressed', String(on));
+  screen.focus();
+});
 window.addEventListener('pagehide', end);
 // Back from the browser's page cache: the session ended when the page left.
 window.addEventListener('pageshow', (e) => {
