@@ -10,6 +10,8 @@ usage: classic_screen.py BASE_URL OUT_DIR SEED KEY...
 import json
 import sys
 import time
+import urllib.error
+import urllib.request
 
 try:
     from selenium import webdriver
@@ -95,6 +97,19 @@ try:
     seen['screens'] = screens
     seen['ended'] = state()['ended']
     seen['desktop'] = fits()
+
+    # Leaving the page ends its session.
+    left = d.execute_script("return document.getElementById('classic-screen').dataset.id")
+
+    def status():
+        try:
+            with urllib.request.urlopen(f'{base.rstrip("/")}/api/classic/{left}', timeout=5) as r:
+                return r.status
+        except urllib.error.HTTPError as e:
+            return e.code
+    seen['beforeLeaving'] = status()
+    d.get(base)
+    seen['afterLeaving'] = wait('the session to end', lambda: status() == 404 and 404)
 
     for width in (390, 360):
         open_page(width, 844, True)

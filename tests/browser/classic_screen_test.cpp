@@ -49,6 +49,8 @@ TEST(ClassicScreenInTheBrowser, ShowsTheTerminalsScreensForTheSameSeedAndKeys) {
   }
   EXPECT_EQ(saved, 1);
   EXPECT_TRUE(seen["ended"]);
+  EXPECT_EQ(seen["beforeLeaving"], 200);
+  EXPECT_EQ(seen["afterLeaving"], 404);  // the page said it was leaving
   ASSERT_EQ(seen["files"].size(), 3u);
   for (const auto& name : seen["files"]) {
     const std::string n = name;

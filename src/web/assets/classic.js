@@ -47,6 +47,7 @@ function draw(view) {
     }
     return el('div', { class: 'classic-row' }, cells);
   }));
+  screen.dataset.id = view.id;
   screen.dataset.waits = String(view.waits);
   screen.dataset.ended = String(view.ended);
   seedLabel.textContent = `シード ${view.seed}（混沌の諸相 ${view.chaos === 'on' ? 'あり' : 'なし'}）`;
