@@ -40,34 +40,37 @@ std::string rowsColours(const json& view) {
 }
 
 TEST(ClassicScreen, ShowsKeyForKeyWhatTheTerminalShowsForTheSameSeed) {
-  const TerminalWalk terminal = terminalWalk(kData);
-  ASSERT_EQ(terminal.status, 0);
-  ASSERT_EQ(terminal.seen.size(), kClassicWalk.size());
-
   RunningServer server(kData);
-  HttpReply opened = post(server, "/api/classic", {{"seed", kClassicSeed}});
-  ASSERT_EQ(opened.status, 201) << opened.body;
-  json view = json::parse(opened.body);
-  EXPECT_EQ(view["seed"], kClassicSeed);
-  const std::string id = view["id"];
-  int saved = 0;
-  for (std::size_t i = 0; i < kClassicWalk.size(); ++i) {
-    SCOPED_TRACE("before key " + std::to_string(i) + " " + kClassicWalk[i].first);
-    saved += expectTerminalScreen(rowsText(view), rowsColours(view), terminal.seen[i]);
-    EXPECT_FALSE(view["ended"]);
-    const HttpReply pressed =
-        post(server, "/api/classic/" + id + "/keys", {{"keys", {kClassicWalk[i].first}}});
-    ASSERT_EQ(pressed.status, 200) << pressed.body;
-    view = json::parse(pressed.body);
+  for (const bool chaos : {true, false}) {
+    SCOPED_TRACE(chaos ? "chaos on" : "chaos off");
+    const TerminalWalk terminal = terminalWalk(kData, chaos);
+    ASSERT_EQ(terminal.status, 0);
+    ASSERT_EQ(terminal.seen.size(), kClassicWalk.size());
+    HttpReply opened =
+        post(server, "/api/classic", {{"seed", kClassicSeed}, {"chaos", chaos ? "on" : "off"}});
+    ASSERT_EQ(opened.status, 201) << opened.body;
+    json view = json::parse(opened.body);
+    EXPECT_EQ(view["seed"], kClassicSeed);
+    const std::string id = view["id"];
+    int saved = 0;
+    for (std::size_t i = 0; i < kClassicWalk.size(); ++i) {
+      SCOPED_TRACE("before key " + std::to_string(i) + " " + kClassicWalk[i].first);
+      saved += expectTerminalScreen(rowsText(view), rowsColours(view), terminal.seen[i]);
+      EXPECT_FALSE(view["ended"]);
+      const HttpReply pressed =
+          post(server, "/api/classic/" + id + "/keys", {{"keys", {kClassicWalk[i].first}}});
+      ASSERT_EQ(pressed.status, 200) << pressed.body;
+      view = json::parse(pressed.body);
+    }
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(view["ended"]);
+    EXPECT_EQ(rowsText(view), dumpText(terminal.last));  // the farewell
+    if (!chaos) continue;
+    // The farewell's two-column characters: one character each, over two
+    // marked columns.
+    const json& title = view["rows"][0];
+    EXPECT_EQ(title["marks"].get<std::string>().substr(0, 4), "1212");
   }
-  EXPECT_EQ(saved, 1);
-  EXPECT_TRUE(view["ended"]);
-  EXPECT_EQ(rowsText(view), dumpText(terminal.last));  // the farewell
-
-  // A two-column character is one character over two marked columns, and
-  // the graphics plane gives the menu's frame its colour.
-  const json& title = view["rows"][0];
-  EXPECT_EQ(title["marks"].get<std::string>().substr(0, 4), "1212");
 }
 
 TEST(ClassicScreen, SaveGivesThreeDownloadsAndWritesNothingOnTheServer) {

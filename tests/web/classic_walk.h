@@ -38,7 +38,7 @@ struct TerminalWalk {
   int status = -1;
 };
 
-inline TerminalWalk terminalWalk(const std::filesystem::path& dataDir) {
+inline TerminalWalk terminalWalk(const std::filesystem::path& dataDir, bool chaosRoll = true) {
   std::vector<std::string> pressed;
   for (const auto& [name, key] : kClassicWalk) pressed.push_back(key);
   ScriptedKeys keys(pressed);
@@ -47,6 +47,7 @@ inline TerminalWalk terminalWalk(const std::filesystem::path& dataDir) {
   options.dataDir = dataDir;
   options.seed = kClassicSeed;
   options.saveDir = saves.path();
+  options.chaosRoll = chaosRoll;
   Session terminal(keys, options);
   TerminalWalk walk;
   walk.status = runSession(terminal);
