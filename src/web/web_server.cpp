@@ -17,6 +17,7 @@
 #include "web/api.h"
 #include "web/assets.h"
 #include "web/fight_state.h"
+#include "web/classic_routes.h"
 #include "web/guarded_server.h"
 #include "web/request_guard.h"
 
@@ -130,8 +131,11 @@ struct WebServer::State {
   GuardSettings guard;
   std::mutex logMutex;
   int port = 0;
+  // After the server: its sessions end before the routes that use them go.
+  ClassicSessions classic;
 
-  explicit State(ServeOptions o) : options(std::move(o)), server(options.limits) {}
+  explicit State(ServeOptions o)
+      : options(std::move(o)), server(options.limits), classic(options.dataDir, options.classic) {}
 
   void log(const std::string& line) {
     std::lock_guard lock(logMutex);
@@ -224,6 +228,7 @@ struct WebServer::State {
                [this, store](const httplib::Request& req, httplib::Response& res) {
                  answer(res, fightVersionAnswer(queryOf(req), store));
                });
+    addClassicRoutes(server, classic);
     for (const Asset& asset : assets()) {
       // The icon also where a page without a link to it (the printable
       // page) makes the browser look.

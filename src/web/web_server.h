@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/classic_session.h"
 #include "web/listen_address.h"
 #include "web/server_limits.h"
 
@@ -22,6 +23,7 @@ struct ServeOptions {
   std::filesystem::path store;
   bool token = false;  // require one even on loopback
   ServerLimits limits;
+  ClassicLimits classic;  // the classic screen's sessions
   // Each line of the access log, without its line end (standard error).
   std::function<void(const std::string&)> log;
 };

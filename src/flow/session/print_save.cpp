@@ -76,13 +76,16 @@ void printOrSaveSheet(Session& p, const ShownIndividual& shown) {
   // The screen with the summary, as it stood before the menu's key prompt.
   const Screen& picture = shown.snapshot;
   const SheetData sheet = sheetOf(p, shown);
-  const SheetOrigin origin{
-      shown.kind.category,           shown.kind.id,       p.seed(),
-      shown.roll.report.drawnBefore, p.options().dataDir, shown.kind.chaosRoll};
+  const SessionOptions& o = p.options();
+  const SheetOrigin origin{shown.kind.category,           shown.kind.id, p.seed(),
+                           shown.roll.report.drawnBefore, o.dataDir,     shown.kind.chaosRoll,
+                           o.savedFilesNamePlaces};
   const std::string stem = saveStem(shown.kind.name.utf8(), std::chrono::system_clock::now());
+  const std::string text = savedSheetText(sheet, origin);
+  const std::string page = individualPage(sheet, origin);
   const SheetSaveResult result =
-      saveSheetFiles(p.options().saveDir, stem, savedSheetText(sheet, origin),
-                     individualPage(sheet, origin), picture, p.options().fontFile);
+      o.saveSink != nullptr ? keepSheetFiles(*o.saveSink, stem, text, page, picture, o.fontFile)
+                            : saveSheetFiles(o.saveDir, stem, text, page, picture, o.fontFile);
 
   Screen& s = p.screen();
   s.setColour(7);

@@ -132,10 +132,15 @@ std::string programCommand(const std::filesystem::path& executable, std::string_
   return shellWord(executable.string());
 }
 
-std::string rollAgainCommand(std::span<const EncounterGroup> groups,
-                             const std::filesystem::path& dataDir, std::uint32_t seed,
-                             std::uint64_t skip, std::string_view format) {
-  const std::filesystem::path executable = runningExecutable();
+namespace {
+
+// With placeNamed false the command names neither this program's path nor
+// the folder: a machine that did not make the individual runs it as well
+// as any other.
+std::string rollAgainWords(std::span<const EncounterGroup> groups,
+                           const std::filesystem::path& dataDir, std::uint32_t seed,
+                           std::uint64_t skip, std::string_view format, bool placeNamed) {
+  const std::filesystem::path executable = placeNamed ? runningExecutable() : "";
   const char* searchPath = std::getenv("PATH");
   std::string command =
       executable.empty() ? "bestiaron" : programCommand(executable, searchPath ? searchPath : "");
@@ -159,7 +164,7 @@ std::string rollAgainCommand(std::span<const EncounterGroup> groups,
       if (mixedChaos && !group.chaosRoll) command += ":nochaos";
     }
   }
-  command += " --data-dir " + shellWord(folder.string());
+  if (placeNamed) command += " --data-dir " + shellWord(folder.string());
   command += " --seed " + std::to_string(seed);
   command += " --skip " + std::to_string(skip);
   if (groups.size() == 1 && groups[0].count != 1)
@@ -168,9 +173,18 @@ std::string rollAgainCommand(std::span<const EncounterGroup> groups,
   return command + " --format " + std::string(format);
 }
 
+}  // namespace
+
+std::string rollAgainCommand(std::span<const EncounterGroup> groups,
+                             const std::filesystem::path& dataDir, std::uint32_t seed,
+                             std::uint64_t skip, std::string_view format) {
+  return rollAgainWords(groups, dataDir, seed, skip, format, true);
+}
+
 std::string rollAgainCommand(const SheetOrigin& origin) {
   const EncounterGroup group{origin.category, origin.id, {}, nullptr, 1, origin.chaosRoll};
-  return rollAgainCommand({&group, 1}, origin.dataDir, origin.seed, origin.skip, "sheet");
+  return rollAgainWords({&group, 1}, origin.dataDir, origin.seed, origin.skip, "sheet",
+                        origin.placeNamed);
 }
 
 std::string savedSheetHeader(const SheetData& sheet, const SheetOrigin& origin) {
@@ -217,24 +231,20 @@ std::string saveFailureCause(int errorNumber) {
   }
 }
 
-SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
-                               std::string_view text, std::string_view page, const Screen& screen,
-                               const std::filesystem::path& fontFile) {
+namespace {
+
+// Runs the steps of a save, each adding what it wrote to the result, and
+// turns what stops one into the result's failure: what was written before
+// it stays.
+template <class Steps>
+SheetSaveResult savingSheet(const std::filesystem::path& dir, Steps steps) {
   SheetSaveResult result;
-  const int first = freeNumber(dir, stem, {".txt", ".html", ".png"});
-  // Each step reports its own failure; what was written before it stays.
   auto failWith = [&result](std::string cause, const std::filesystem::path& at) {
     result.failure = std::move(cause);
     result.failedAt = at;
   };
   try {
-    const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
-    result.written.push_back(saved.path);
-    // The page and the picture go under the text's own number, should that
-    // have moved on because another session saved meanwhile.
-    result.written.push_back(saveNumberedFile(dir, stem, ".html", page, saved.number).path);
-    const std::string png = screenPng(screen, fontFile);
-    result.written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
+    steps(result.written);
   } catch (const SaveError& e) {
     failWith(saveFailureCause(e.code().value()), e.path());
   } catch (const FontError& e) {
@@ -251,6 +261,33 @@ SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_vie
     failWith(sjis::screenText(e.what()), dir);
   }
   return result;
+}
+
+}  // namespace
+
+SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
+                               std::string_view text, std::string_view page, const Screen& screen,
+                               const std::filesystem::path& fontFile) {
+  return savingSheet(dir, [&](std::vector<std::filesystem::path>& written) {
+    const int first = freeNumber(dir, stem, {".txt", ".html", ".png"});
+    const NumberedFile saved = saveNumberedFile(dir, stem, ".txt", text, first);
+    written.push_back(saved.path);
+    // The page and the picture go under the text's own number, should that
+    // have moved on because another session saved meanwhile.
+    written.push_back(saveNumberedFile(dir, stem, ".html", page, saved.number).path);
+    const std::string png = screenPng(screen, fontFile);
+    written.push_back(saveNumberedFile(dir, stem, ".png", png, saved.number).path);
+  });
+}
+
+SheetSaveResult keepSheetFiles(SheetFileSink& sink, std::string_view stem, std::string_view text,
+                               std::string_view page, const Screen& screen,
+                               const std::filesystem::path& fontFile) {
+  return savingSheet({}, [&](std::vector<std::filesystem::path>& written) {
+    written.push_back(sink.keep(stem, ".txt", text));
+    written.push_back(sink.keep(stem, ".html", page));
+    written.push_back(sink.keep(stem, ".png", screenPng(screen, fontFile)));
+  });
 }
 
 }  // namespace bestiaron

@@ -25,6 +25,9 @@ struct SheetOrigin {
   std::uint64_t skip = 0;  // random values drawn before its generation
   std::filesystem::path dataDir = ".";
   bool chaosRoll = true;  // false: rolled without chaos features (--chaos off)
+  // false: the roll-again command names neither the program's path nor
+  // dataDir (a file made by the web server for another machine).
+  bool placeNamed = true;
 };
 
 // The command that prints the same sheet again from any folder, e.g.
@@ -84,6 +87,23 @@ struct SheetSaveResult {
 // of the file system or of the font: it is in the result.
 SheetSaveResult saveSheetFiles(const std::filesystem::path& dir, std::string_view stem,
                                std::string_view text, std::string_view page, const Screen& screen,
+                               const std::filesystem::path& fontFile);
+
+// Where the files of a save go instead of a folder (the web page's
+// downloads): each is handed over whole with its extension, and the sink
+// answers the name it is kept under. A failure is thrown, as SaveError or
+// any std::exception, and ends the save as a failure of the folder does.
+class SheetFileSink {
+ public:
+  virtual ~SheetFileSink() = default;
+  virtual std::filesystem::path keep(std::string_view stem, std::string_view extension,
+                                     std::string_view bytes) = 0;
+};
+
+// saveSheetFiles into a sink: the same files in the same order, the same
+// result.
+SheetSaveResult keepSheetFiles(SheetFileSink& sink, std::string_view stem, std::string_view text,
+                               std::string_view page, const Screen& screen,
                                const std::filesystem::path& fontFile);
 
 // The PNG of the screen, drawn with the font of fontFile. Throws FontError

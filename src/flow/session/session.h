@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dice/random_source.h"
+#include "flow/session/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
@@ -32,6 +33,13 @@ struct SessionOptions {
   // The font of the saved picture of the screen.
   std::filesystem::path fontFile = kUnifontJpPath;
   bool chaosRoll = true;  // false: individuals get no chaos roll (--chaos off)
+  // Where print/save puts its files when not in saveDir (the web page's
+  // downloads: a session there never writes on the server). Not owned; it
+  // outlives the session.
+  SheetFileSink* saveSink = nullptr;
+  // false: the saved files' roll-again command names no path of this
+  // machine (the web page's files, for the machine that downloads them).
+  bool savedFilesNamePlaces = true;
 };
 
 class Session {
