@@ -301,6 +301,29 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
       {"bad line", [](auto& d) { d["individuals"][0]["line"] = "{"; }, "no JSON object"},
       {"bad action", [](auto& d) { d["log"][0]["kind"] = "fly"; }, "fly"},
       {"bad record", [](auto& d) { d["rolls"][0]["kinds"][0]["record"] = "zz"; }, "hexadecimal"},
+      // What the other outputs of show and undo rely on, which a document
+      // may break while every member is of the right type.
+      {"a record cut short",
+       [](auto& d) {
+         auto& r = d["rolls"][0]["kinds"][0]["record"];
+         r = r.template get<std::string>().substr(0, 40);
+       },
+       "does not load"},
+      {"another seed", [](auto& d) { d["rolls"][0]["seed"] = 6; }, "do not give its individuals"},
+      {"a count that is not its individuals",
+       [](auto& d) { d["rolls"][0]["kinds"][0]["count"] = 2; }, "not numbered on"},
+      {"no roll", [](auto& d) { d["rolls"] = nlohmann::json::array(); }, "no roll"},
+      {"a fraction", [](auto& d) { d["rolls"][0]["seq"] = 0.5; }, "whole number"},
+      {"a huge number", [](auto& d) { d["log"][0]["location"] = 1e30; }, "whole number"},
+      {"a huge amount", [](auto& d) { d["log"][0]["amount"] = 1e300; }, "out of range"},
+      {"an add of the first roll",
+       [](auto& d) {
+         auto a = d["log"][0];
+         a["kind"] = "add";
+         a["amount"] = 0;
+         d["log"].push_back(a);
+       },
+       "next reinforcement"},
   };
   for (const Case& c : cases) {
     auto d = document;

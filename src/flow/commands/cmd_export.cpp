@@ -1,14 +1,21 @@
 // `export` and `import`: a kept encounter as one JSON document (the
 // encounter, its rolls with their records, its snapshot and its log), and
 // such a document read back, refused whole when any part does not hold.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
+#include <type_traits>
 
 #include "flow/commands/command_output.h"
+#include "flow/commands/file_problems.h"
+#include "flow/commands/roll_capture.h"
 #include "flow/commands/store_commands.h"
+#include "library/creature_file_error.h"
 #include "store/store.h"
 #include "text/codec.h"
 
@@ -94,9 +101,28 @@ json documentOf(const store::KeptEncounter& e) {
 }
 
 template <typename T>
+bool fitsInteger(const json& v) {
+  using Limits = std::numeric_limits<T>;
+  if (v.is_number_unsigned())
+    return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+  if (!v.is_number_integer()) return false;
+  const std::int64_t n = v.get<std::int64_t>();
+  if constexpr (std::is_signed_v<T>)
+    return n >= static_cast<std::int64_t>(Limits::min()) &&
+           n <= static_cast<std::int64_t>(Limits::max());
+  else
+    return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(Limits::max());
+}
+
+template <typename T>
 T field(const json& j, const char* key, const std::string& where) {
   const auto it = j.find(key);
   if (it == j.end()) throw Invalid(where + " has no \"" + key + "\"");
+  // A number read into an integer must be one, and fit: 1.5 or 1e30 is no
+  // seq, and converting it would be undefined.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    if (!fitsInteger<T>(*it))
+      throw Invalid(where + ": \"" + key + "\" is not a whole number in range");
   try {
     return it->get<T>();
   } catch (const json::exception&) {
@@ -168,6 +194,74 @@ store::KeptEncounter encounterOf(const json& d) {
   return e;
 }
 
+// What keep and track could have made, and what show and undo rely on: the
+// rolls numbered 0, 1, ... in order with the individuals 1 to N in blocks
+// after them; each roll's records, seed and skip giving back its very
+// individuals (the other outputs of show are made again from them); each
+// reinforcement with the Add action that undo takes it back with; and
+// amounts that the tracker's arithmetic can take.
+void checkConsistent(const store::KeptEncounter& e) {
+  if (e.rolls.empty()) throw Invalid("it holds no roll");
+  std::vector<const store::KeptRoll*> rolls;
+  for (const auto& r : e.rolls) rolls.push_back(&r);
+  std::sort(rolls.begin(), rolls.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+  std::vector<const store::KeptIndividual*> individuals;
+  for (const auto& i : e.individuals) individuals.push_back(&i);
+  std::sort(individuals.begin(), individuals.end(),
+            [](auto* a, auto* b) { return a->number < b->number; });
+  std::vector<std::int64_t> firstNumber;
+  std::size_t at = 0;
+  const BuiltInTables tables = loadBuiltInTables();
+  for (std::size_t k = 0; k < rolls.size(); ++k) {
+    const store::KeptRoll& roll = *rolls[k];
+    const std::string which = "roll " + std::to_string(roll.seq);
+    if (roll.seq != static_cast<int>(k)) throw Invalid("its rolls are not numbered 0, 1, ...");
+    if (roll.skip > static_cast<std::uint64_t>(kMaxSkip))
+      throw Invalid(which + " skips more than " + std::to_string(kMaxSkip) + " values");
+    std::int64_t count = 0;
+    for (const auto& kind : roll.kinds) {
+      if (kind.count < 1 || kind.count > static_cast<std::int64_t>(individuals.size()))
+        throw Invalid(which + " has a kind of " + std::to_string(kind.count) + " individuals");
+      count += kind.count;
+    }
+    firstNumber.push_back(static_cast<std::int64_t>(at) + 1);
+    std::string lines;
+    for (std::int64_t n = 0; n < count; ++n, ++at) {
+      if (at >= individuals.size() || individuals[at]->rollSeq != roll.seq ||
+          individuals[at]->number != static_cast<std::int64_t>(at) + 1)
+        throw Invalid(which + " rolls " + std::to_string(count) +
+                      " individuals, which are not numbered on from the roll before it");
+      lines += individuals[at]->line + "\n";
+    }
+    if (count == 0) throw Invalid(which + " rolls no individual");
+    try {
+      if (keptRollJson(roll, tables, firstNumber.back()) != lines)
+        throw Invalid("the records of " + which + " do not give its individuals");
+    } catch (const CreatureFileError& x) {
+      std::ostringstream problem;
+      reportCreatureFileError(problem, x);
+      std::string text = problem.str();
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      throw Invalid("a record of " + which + " does not load: " + text);
+    }
+  }
+  if (at != individuals.size()) throw Invalid("an individual belongs to no roll");
+  std::size_t added = 1;
+  for (const store::Action& a : e.log) {
+    const bool whole =
+        a.amount >= -9999 && a.amount <= 9999 && a.amount == static_cast<int>(a.amount);
+    if (!whole || a.location < -1 || a.flag < 0 || a.flag > 1)
+      throw Invalid(std::string("an action \"") + store::actionName(a.kind) +
+                    "\" has an amount, location or flag out of range");
+    if (a.kind != store::ActionKind::Add) continue;
+    if (added >= rolls.size() || a.amount != static_cast<double>(added) ||
+        a.individual != firstNumber[added])
+      throw Invalid("an \"add\" action does not name the next reinforcement");
+    ++added;
+  }
+  if (added != rolls.size()) throw Invalid("a reinforcement has no \"add\" action");
+}
+
 }  // namespace
 
 int runExport(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
@@ -198,6 +292,7 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   store::KeptEncounter e;
   try {
     e = encounterOf(json::parse(text));
+    checkConsistent(e);
   } catch (const json::exception& x) {
     err << "import: " << file << " is not JSON: " << x.what() << '\n';
     return kExitUsage;
