@@ -225,6 +225,9 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
       {{"pc", "12", "3"}, "must hold a letter"},
       {{"out", "Brom"}, "Ayla (PC)"},
       {{"fly", "1"}, "the actions:"},
+      // Kept, a cut character would break show --format json.
+      {{"note", "1", "runs \xe7\x81"}, "not UTF-8"},
+      {{"pc", "\xff", "3"}, "not UTF-8"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"track", "e"};
@@ -236,6 +239,9 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
   }
   EXPECT_EQ(run({"export", "e"}).out, before);
   EXPECT_EQ(run({"track", "nobody", "round"}).status, 2);
+  EXPECT_EQ(run({"show", "e", "--format", "json"}).status, 0);
+  EXPECT_EQ(run({"keep", "\xe7\x81", "1:1", "--data-dir", kData}).status, 2);
+  EXPECT_EQ(run({"rename", "e", "\xe7\x81"}).status, 2);
 }
 
 TEST_F(KeptEncounters, EveryActionPrintsItsRosterLine) {

@@ -8,6 +8,7 @@
 
 #include "dice/random_source.h"
 #include "flow/commands/command_output.h"
+#include "flow/commands/creature_reference.h"
 #include "flow/commands/store_commands.h"
 #include "flow/commands/tracked_state_text.h"
 #include "store/store.h"
@@ -188,6 +189,13 @@ std::string changedLine(const store::EncounterState& s, const Action& a) {
 
 int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) {
   if (options.words.empty()) return runTrackerScreen(options, err);
+  // A note or a label is kept, then shown and written as JSON: broken
+  // UTF-8 in it would break every output that shows it.
+  for (const std::string& word : options.words)
+    if (const auto message = notUtf8Message(word)) {
+      err << "track: " << *message << '\n';
+      return kExitUsage;
+    }
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     store::Transaction t(kept->db());
