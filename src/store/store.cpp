@@ -223,7 +223,8 @@ void Store::importEncounter(KeptEncounter& encounter) {
   s.run();
   encounter.id = db_->lastInsertRowid();
   insertRolls(encounter);
-  for (Action& a : encounter.log) append(encounter.id, a);
+  // Each action with its own time, as the document has it.
+  for (Action& a : encounter.log) insertAction(encounter.id, a);
   t.commit();
 }
 
@@ -293,6 +294,10 @@ std::vector<Action> Store::log(std::int64_t encounterId) {
 
 void Store::append(std::int64_t encounterId, Action& a) {
   if (a.at.empty()) a.at = utcNow();
+  insertAction(encounterId, a);
+}
+
+void Store::insertAction(std::int64_t encounterId, Action& a) {
   Statement s(*db_,
               "INSERT INTO action (encounter_id, kind, individual, location, amount, flag, text, "
               "at, front_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");

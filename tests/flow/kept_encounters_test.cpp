@@ -322,6 +322,8 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
       {"a fraction", [](auto& d) { d["rolls"][0]["seq"] = 0.5; }, "whole number"},
       {"a huge number", [](auto& d) { d["log"][0]["location"] = 1e30; }, "whole number"},
       {"a huge amount", [](auto& d) { d["log"][0]["amount"] = 1e300; }, "out of range"},
+      {"a control character in a note", [](auto& d) { d["log"][0]["text"] = "\x1b[2J"; },
+       "control character"},
       {"an add of the first roll",
        [](auto& d) {
          auto a = d["log"][0];
@@ -340,6 +342,16 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_THAT(r.err, HasSubstr(c.says)) << c.what;
   }
+  // Each action keeps the time the document gives it, none too; the name is
+  // told with its control characters shown as "?".
+  auto timeless = document;
+  timeless["name"] = "time\x1bless";
+  timeless["log"][0]["at"] = "";
+  writeBytes(dir_.file("t.json"), timeless.dump());
+  const auto t = run({"import", dir_.file("t.json").string()});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, "imported time?less\n");
+  EXPECT_EQ(nlohmann::json::parse(run({"export", "time\x1bless"}).out)["log"][0]["at"], "");
   writeBytes(dir_.file("bad.json"), "{");
   EXPECT_EQ(run({"import", dir_.file("bad.json").string()}).status, 2);
   EXPECT_EQ(run({"show", "other"}).status, 2);

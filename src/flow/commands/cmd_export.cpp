@@ -253,6 +253,12 @@ void checkConsistent(const store::KeptEncounter& e) {
     if (!whole || a.location < -1 || a.flag < 0 || a.flag > 1)
       throw Invalid(std::string("an action \"") + store::actionName(a.kind) +
                     "\" has an amount, location or flag out of range");
+    // What track keeps of a note or label never holds one: a control
+    // character would reach the terminal through every roster line.
+    if (std::any_of(a.text.begin(), a.text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+      throw Invalid(std::string("the text of an action \"") + store::actionName(a.kind) +
+                    "\" holds a control character");
     if (a.kind != store::ActionKind::Add) continue;
     if (added >= rolls.size() || a.amount != static_cast<double>(added) ||
         a.individual != firstNumber[added])
@@ -303,7 +309,11 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     kept->importEncounter(e);
-    return writeReport(out, "imported " + e.name + "\n") ? kExitOk : kExitBadFile;
+    // The name is the document's: its control characters are not the terminal's.
+    std::string name = e.name;
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return writeReport(out, "imported " + name + "\n") ? kExitOk : kExitBadFile;
   } catch (const store::StoreError& x) {
     return reportStoreError(x, "import", err);
   }
