@@ -228,6 +228,7 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
       // Kept, a cut character would break show --format json.
       {{"note", "1", "runs \xe7\x81"}, "not UTF-8"},
       {{"pc", "\xff", "3"}, "not UTF-8"},
+      {{"pc", "\x1b[31m", "3"}, "control character"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"track", "e"};

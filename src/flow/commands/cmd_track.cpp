@@ -164,6 +164,10 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
       a.text = w[1];
       if (store::foldedEncounterName(a.text).empty() || wholeNumber(a.text, 0, 999999))
         throw Refusal{"a PC's label must hold a letter, not \"" + a.text + "\""};
+      // Shown on every roster line: a control character would reach the terminal.
+      for (const char c : a.text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+          throw Refusal{"a PC's label cannot hold a control character"};
       for (const auto& pc : s.pcs)
         if (foldForSearch(pc.label) == foldForSearch(a.text))
           throw Refusal{"a PC named \"" + a.text + "\" takes part already"};
