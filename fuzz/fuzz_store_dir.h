@@ -82,6 +82,16 @@ inline Run run(const std::vector<std::string>& args) {
   std::abort();
 }
 
+// Whether `text` holds a control character that is not a tab, line end or
+// form feed: a byte a terminal could take for the start of an escape.
+inline bool holdsControl(const std::string& text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || b == 0x7F) return true;
+  }
+  return false;
+}
+
 // PRAGMA integrity_check and foreign_key_check of `db` (when it exists):
 // "ok" and nothing.
 inline void checkIntegrity(const std::string& db) {

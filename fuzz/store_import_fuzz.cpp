@@ -5,7 +5,8 @@
 // format and `export` gives back in its canonical form (the document's own
 // values, rolls and individuals in order), and whose export imports again
 // to the very same export. A crash, a sanitizer report, a hang, any other
-// status, or a store that fails PRAGMA integrity_check is a fault.
+// status, a control character in what show prints, or a store that fails
+// PRAGMA integrity_check is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (imported.status != 0) fault("import: neither imported nor refused", imported);
+  if (holdsControl(imported.out)) fault("import told a control character", imported);
   checkIntegrity(s.db);
 
   const json d = json::parse(input);
@@ -133,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run shown = run({"show", name, "--format", format, "--store", s.db});
     if (shown.status != 0 || !shown.err.empty())
       fault(std::string("show --format ") + format + " of an imported encounter", shown);
+    if (holdsControl(shown.out))
+      fault(std::string("show --format ") + format + " sends a control character", shown);
   }
   const Run exported = run({"export", name, "--store", s.db});
   if (exported.status != 0) fault("export of an imported encounter", exported);

@@ -10,7 +10,8 @@
 // what the store held before it; and the state computed from the log
 // consistent (no location, total, magic or fatigue points above their
 // rolled values, no negative armour, the individuals numbered 1 to N).
-// After the script, `show` in one format and PRAGMA integrity_check.
+// No command prints a control character. After the script, `show` in one
+// format and PRAGMA integrity_check.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -167,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args.insert(args.end(), w.begin() + 1, w.end());
     const Run r = run(args);
     const Held after = held(s.db);
+    if (holdsControl(r.out)) fault("a control character on standard output", r);
     checkState(after, r);
     if (r.status == 2) {
       if (!(after == now)) fault("a refused command changed the store", r);
