@@ -113,6 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Shared& s = shared();
   removeStore(s.db);
   const std::string input(reinterpret_cast<const char*>(data), size);
+  // A skip costs time in proportion (up to seconds in a build for
+  // programs, minutes in this one): a document that asks for many is left
+  // out, so that a time-out means a hang.
+  if (const json d = json::parse(input, nullptr, false); d.is_object() && d.contains("rolls"))
+    for (const json& r : d["rolls"])
+      if (r.is_object() && r.contains("skip") && r["skip"].is_number() &&
+          r["skip"].get<double>() > 100'000)
+        return 0;
   const Run imported = importInto(s, input);
   if (imported.status == 2) {
     if (imported.err.rfind("import: ", 0) != 0 || !imported.out.empty())
