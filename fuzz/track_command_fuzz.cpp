@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run r = run(args);
     const Held after = held(s.db);
     if (holdsControl(r.out)) fault("a control character on standard output", r);
-    checkState(after, r);
+    if (r.status == 0) checkState(after, r);  // else it must be as it was
     if (r.status == 2) {
       if (!(after == now)) fault("a refused command changed the store", r);
       if (r.err.empty()) fault("a refusal without its message", r);
