@@ -323,6 +323,12 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
       {"a fraction", [](auto& d) { d["rolls"][0]["seq"] = 0.5; }, "whole number"},
       {"a huge number", [](auto& d) { d["log"][0]["location"] = 1e30; }, "whole number"},
       {"a huge amount", [](auto& d) { d["log"][0]["amount"] = 1e300; }, "out of range"},
+      {"a healing that wounds",
+       [](auto& d) {
+         d["log"][0]["kind"] = "heal";
+         d["log"][0]["amount"] = -3;
+       },
+       "out of range"},
       {"a control character in a note", [](auto& d) { d["log"][0]["text"] = "\x1b[2J"; },
        "control character"},
       {"an add of the first roll",

@@ -248,8 +248,15 @@ void checkConsistent(const store::KeptEncounter& e) {
   if (at != individuals.size()) throw Invalid("an individual belongs to no roll");
   std::size_t added = 1;
   for (const store::Action& a : e.log) {
+    // The ranges track takes: no negative damage, healing or armour (a
+    // healing that wounds), a strike rank to 99, a d20.
+    using Kind = store::ActionKind;
+    const double low = a.kind == Kind::Spend || a.kind == Kind::Add ? -9999
+                       : a.kind == Kind::Where                      ? 1
+                                                                    : 0;
+    const double high = a.kind == Kind::Pc ? 99 : a.kind == Kind::Where ? 20 : 9999;
     const bool whole =
-        a.amount >= -9999 && a.amount <= 9999 && a.amount == static_cast<int>(a.amount);
+        a.amount >= low && a.amount <= high && a.amount == static_cast<int>(a.amount);
     if (!whole || a.location < -1 || a.flag < 0 || a.flag > 1)
       throw Invalid(std::string("an action \"") + store::actionName(a.kind) +
                     "\" has an amount, location or flag out of range");
