@@ -13,6 +13,8 @@
 #include <string>
 
 #include "fuzz_store_dir.h"
+#include "store/store.h"
+#include "store/tracker_state.h"
 #include "text/codec.h"
 
 namespace {
@@ -139,6 +141,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const json d = json::parse(input);
   const std::string name = d["name"].get<std::string>();
+  // The state its log gives stays within what was rolled, as track keeps it.
+  {
+    const auto e = store::Store::open(s.db, store::Store::Access::Read)->find(name);
+    if (!e) fault("the imported encounter is not found by its name", imported);
+    const auto state = store::computeState(e->individuals, e->log);
+    if (!state.unreadable.empty()) fault("an imported line does not read", imported);
+    for (const auto& i : state.individuals) {
+      bool over = i.hitPoints > i.rolledHitPoints || i.magicPoints > i.rolledMagicPoints ||
+                  i.fatiguePoints > i.rolledFatiguePoints;
+      for (const auto& l : i.locations)
+        over = over || l.hitPoints > l.rolledHitPoints || l.armour < 0;
+      if (over) fault("an imported log gives points above their rolled values", imported);
+    }
+  }
   for (const char* format : {"sheet", "table", "markdown", "csv", "html", "json"}) {
     const Run shown = run({"show", name, "--format", format, "--store", s.db});
     if (shown.status != 0 || !shown.err.empty())
