@@ -359,6 +359,16 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
   ASSERT_EQ(t.status, 0) << t.err;
   EXPECT_EQ(t.out, "imported time?less\n");
   EXPECT_EQ(nlohmann::json::parse(run({"export", "time\x1bless"}).out)["log"][0]["at"], "");
+  // A message that quotes the document shows its control and stray bytes escaped.
+  writeBytes(dir_.file("bad.json"), "{\"bestiaronEncounter\": 1, \x9b\x1b[31m");
+  EXPECT_THAT(run({"import", dir_.file("bad.json").string()}).err, HasSubstr("\\x9b"));
+  auto escaping = document;
+  escaping["name"] = "escaping";
+  escaping["log"][0]["kind"] = "\x1b[31m";
+  writeBytes(dir_.file("bad.json"), escaping.dump());
+  const auto quoted = run({"import", dir_.file("bad.json").string()});
+  EXPECT_EQ(quoted.status, 2);
+  EXPECT_THAT(quoted.err, HasSubstr("kind \"\\x1b[31m\""));
   writeBytes(dir_.file("bad.json"), "{");
   EXPECT_EQ(run({"import", dir_.file("bad.json").string()}).status, 2);
   EXPECT_EQ(run({"show", "other"}).status, 2);

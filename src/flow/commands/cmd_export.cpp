@@ -18,6 +18,7 @@
 #include "library/creature_file_error.h"
 #include "store/store.h"
 #include "text/codec.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
@@ -34,6 +35,30 @@ std::string hexOf(std::string_view bytes) {
   for (const unsigned char b : bytes) {
     out += digits[b >> 4];
     out += digits[b & 0xF];
+  }
+  return out;
+}
+
+// A message that quotes the document (the parser's, or one of ours naming
+// a member's value): every byte that is not part of a printable UTF-8
+// character as \xHH, so that no byte of the file reaches the terminal as
+// an escape.
+std::string visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t from = i;
+    const long cp = utf8::decode(text, i);
+    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      out.append(text.substr(from, i - from));
+      continue;
+    }
+    for (std::size_t k = from; k < i; ++k) {
+      const auto b = static_cast<unsigned char>(text[k]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
   }
   return out;
 }
@@ -307,10 +332,10 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
     e = encounterOf(json::parse(text));
     checkConsistent(e);
   } catch (const json::exception& x) {
-    err << "import: " << file << " is not JSON: " << x.what() << '\n';
+    err << "import: " << file << " is not JSON: " << visible(x.what()) << '\n';
     return kExitUsage;
   } catch (const Invalid& x) {
-    err << "import: " << file << " was not imported: " << x.what() << '\n';
+    err << "import: " << file << " was not imported: " << visible(x.what()) << '\n';
     return kExitUsage;
   }
   try {
