@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "flow/commands/commands.h"
+#include "text/utf8.h"
 
 namespace bestiaron::fuzz {
 
@@ -90,6 +91,17 @@ inline bool holdsControl(const std::string& text) {
     if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || b == 0x7F) return true;
   }
   return false;
+}
+
+// Whether `text` is UTF-8 of printable characters, line ends and tabs only.
+inline bool printable(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const long cp = utf8::decode(text, i);
+    if (cp < 0 || (cp < 0x20 && cp != '\n' && cp != '\t') || cp == 0x7F ||
+        (cp >= 0x80 && cp < 0xA0))
+      return false;
+  }
+  return true;
 }
 
 // PRAGMA integrity_check and foreign_key_check of `db` (when it exists):

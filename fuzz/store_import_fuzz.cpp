@@ -127,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (imported.status == 2) {
     if (imported.err.rfind("import: ", 0) != 0 || !imported.out.empty())
       fault("a refusal without its message", imported);
+    if (!printable(imported.err))
+      fault("a refusal that sends the document's bytes as they are", imported);
     if (std::filesystem::exists(s.db)) {
       checkIntegrity(s.db);
       const Run listed = run({"encounters", "--format", "json", "--store", s.db});
