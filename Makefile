@@ -125,6 +125,27 @@ fuzz:
 	  $(FUZZ_FLAGS) build-fuzz/corpus-outputs
 	$(FUZZ_ENV) build-fuzz/fuzz/creature_file_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
+	$(MAKE) --no-print-directory fuzz-store
+
+# The store's targets, with both sanitizers, each for FUZZ_STORE_SECONDS on
+# a copy of its own seed corpus: import of a document, and scripts of the
+# tracker's command line (fuzz/README.md).
+FUZZ_STORE_SECONDS ?= 60
+FUZZ_STORE_FLAGS = -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/artifacts/ \
+  -print_final_stats=1 -max_total_time=$(FUZZ_STORE_SECONDS)
+.PHONY: fuzz-store
+fuzz-store:
+	@tools/ensure-deps fuzz
+	$(FUZZ_CMAKE) -B build-fuzz -DBESTIARON_FUZZ_SANITIZERS=address,undefined
+	cmake --build build-fuzz -j $(JOBS) --target store_import_fuzz track_command_fuzz
+	rm -rf build-fuzz/corpus-import build-fuzz/corpus-track
+	mkdir -p build-fuzz/artifacts
+	cp -r fuzz/corpus-import build-fuzz/corpus-import
+	cp -r fuzz/corpus-track build-fuzz/corpus-track
+	$(FUZZ_ENV) build-fuzz/fuzz/store_import_fuzz $(FUZZ_STORE_FLAGS) -max_len=20000 \
+	  -dict=fuzz/store_import.dict build-fuzz/corpus-import
+	$(FUZZ_ENV) build-fuzz/fuzz/track_command_fuzz $(FUZZ_STORE_FLAGS) -max_len=400 \
+	  -dict=fuzz/track_command.dict build-fuzz/corpus-track
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-ub

@@ -222,7 +222,8 @@ void Store::importEncounter(KeptEncounter& encounter) {
                      "an encounter named \"" + encounter.name +
                          "\" is kept already; rename it first (bestiaron rename)");
   insertEncounter(encounter);
-  for (Action& a : encounter.log) append(encounter.id, a);
+  // Each action with its own time, as the document has it.
+  for (Action& a : encounter.log) insertAction(encounter.id, a);
   t.commit();
 }
 
@@ -292,6 +293,10 @@ std::vector<Action> Store::log(std::int64_t encounterId) {
 
 void Store::append(std::int64_t encounterId, Action& a) {
   if (a.at.empty()) a.at = utcNow();
+  insertAction(encounterId, a);
+}
+
+void Store::insertAction(std::int64_t encounterId, Action& a) {
   Statement s(*db_,
               "INSERT INTO action (encounter_id, kind, individual, location, amount, flag, text, "
               "at, front_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");

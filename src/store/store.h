@@ -80,6 +80,7 @@ class Store {
   void insertRolls(const KeptEncounter& encounter);
   void insertRoll(std::int64_t encounterId, const KeptRoll& roll);
   void insertIndividual(std::int64_t encounterId, const KeptIndividual& individual);
+  void insertAction(std::int64_t encounterId, Action& action);
 
   std::unique_ptr<Database> db_;
 };

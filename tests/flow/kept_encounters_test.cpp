@@ -225,6 +225,10 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
       {{"pc", "12", "3"}, "must hold a letter"},
       {{"out", "Brom"}, "Ayla (PC)"},
       {{"fly", "1"}, "the actions:"},
+      // Kept, a cut character would break show --format json.
+      {{"note", "1", "runs \xe7\x81"}, "not UTF-8"},
+      {{"pc", "\xff", "3"}, "not UTF-8"},
+      {{"pc", "\x1b[31m", "3"}, "control character"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"track", "e"};
@@ -236,6 +240,9 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
   }
   EXPECT_EQ(run({"export", "e"}).out, before);
   EXPECT_EQ(run({"track", "nobody", "round"}).status, 2);
+  EXPECT_EQ(run({"show", "e", "--format", "json"}).status, 0);
+  EXPECT_EQ(run({"keep", "\xe7\x81", "1:1", "--data-dir", kData}).status, 2);
+  EXPECT_EQ(run({"rename", "e", "\xe7\x81"}).status, 2);
 }
 
 TEST_F(KeptEncounters, EveryActionPrintsItsRosterLine) {
@@ -301,6 +308,37 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
       {"bad line", [](auto& d) { d["individuals"][0]["line"] = "{"; }, "no JSON object"},
       {"bad action", [](auto& d) { d["log"][0]["kind"] = "fly"; }, "fly"},
       {"bad record", [](auto& d) { d["rolls"][0]["kinds"][0]["record"] = "zz"; }, "hexadecimal"},
+      // What the other outputs of show and undo rely on, which a document
+      // may break while every member is of the right type.
+      {"a record cut short",
+       [](auto& d) {
+         auto& r = d["rolls"][0]["kinds"][0]["record"];
+         r = r.template get<std::string>().substr(0, 40);
+       },
+       "does not load"},
+      {"another seed", [](auto& d) { d["rolls"][0]["seed"] = 6; }, "do not give its individuals"},
+      {"a count that is not its individuals",
+       [](auto& d) { d["rolls"][0]["kinds"][0]["count"] = 2; }, "not numbered on"},
+      {"no roll", [](auto& d) { d["rolls"] = nlohmann::json::array(); }, "no roll"},
+      {"a fraction", [](auto& d) { d["rolls"][0]["seq"] = 0.5; }, "whole number"},
+      {"a huge number", [](auto& d) { d["log"][0]["location"] = 1e30; }, "whole number"},
+      {"a huge amount", [](auto& d) { d["log"][0]["amount"] = 1e300; }, "out of range"},
+      {"a healing that wounds",
+       [](auto& d) {
+         d["log"][0]["kind"] = "heal";
+         d["log"][0]["amount"] = -3;
+       },
+       "out of range"},
+      {"a control character in a note", [](auto& d) { d["log"][0]["text"] = "\x1b[2J"; },
+       "control character"},
+      {"an add of the first roll",
+       [](auto& d) {
+         auto a = d["log"][0];
+         a["kind"] = "add";
+         a["amount"] = 0;
+         d["log"].push_back(a);
+       },
+       "next reinforcement"},
   };
   for (const Case& c : cases) {
     auto d = document;
@@ -311,6 +349,26 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_THAT(r.err, HasSubstr(c.says)) << c.what;
   }
+  // Each action keeps the time the document gives it, none too; the name is
+  // told with its control characters shown as "?".
+  auto timeless = document;
+  timeless["name"] = "time\x1bless";
+  timeless["log"][0]["at"] = "";
+  writeBytes(dir_.file("t.json"), timeless.dump());
+  const auto t = run({"import", dir_.file("t.json").string()});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, "imported time?less\n");
+  EXPECT_EQ(nlohmann::json::parse(run({"export", "time\x1bless"}).out)["log"][0]["at"], "");
+  // A message that quotes the document shows its control and stray bytes escaped.
+  writeBytes(dir_.file("bad.json"), "{\"bestiaronEncounter\": 1, \x9b\x1b[31m");
+  EXPECT_THAT(run({"import", dir_.file("bad.json").string()}).err, HasSubstr("\\x9b"));
+  auto escaping = document;
+  escaping["name"] = "escaping";
+  escaping["log"][0]["kind"] = "\x1b[31m";
+  writeBytes(dir_.file("bad.json"), escaping.dump());
+  const auto quoted = run({"import", dir_.file("bad.json").string()});
+  EXPECT_EQ(quoted.status, 2);
+  EXPECT_THAT(quoted.err, HasSubstr("kind \"\\x1b[31m\""));
   writeBytes(dir_.file("bad.json"), "{");
   EXPECT_EQ(run({"import", dir_.file("bad.json").string()}).status, 2);
   EXPECT_EQ(run({"show", "other"}).status, 2);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/commands/command_output.h"
+#include "flow/commands/creature_reference.h"
 #include "flow/commands/store_commands.h"
 #include "store/store.h"
 #include "store/tracker_state.h"
@@ -96,6 +97,10 @@ int runForget(const KeptNameOptions& options, std::ostream& out, std::ostream& e
 int runRename(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
   if (store::foldedEncounterName(options.other).empty()) {
     err << "rename: the new name is empty\n";
+    return kExitUsage;
+  }
+  if (const auto message = notUtf8Message(options.other)) {
+    err << "rename: " << *message << '\n';
     return kExitUsage;
   }
   try {

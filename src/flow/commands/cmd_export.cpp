@@ -1,16 +1,24 @@
 // `export` and `import`: a kept encounter as one JSON document (the
 // encounter, its rolls with their records, its snapshot and its log), and
 // such a document read back, refused whole when any part does not hold.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
+#include <type_traits>
 
 #include "flow/commands/command_output.h"
+#include "flow/commands/file_problems.h"
+#include "flow/commands/roll_capture.h"
 #include "flow/commands/store_commands.h"
+#include "library/creature_file_error.h"
 #include "store/store.h"
 #include "text/codec.h"
+#include "text/utf8.h"
 
 namespace bestiaron {
 
@@ -27,6 +35,30 @@ std::string hexOf(std::string_view bytes) {
   for (const unsigned char b : bytes) {
     out += digits[b >> 4];
     out += digits[b & 0xF];
+  }
+  return out;
+}
+
+// A message that quotes the document (the parser's, or one of ours naming
+// a member's value): every byte that is not part of a printable UTF-8
+// character as \xHH, so that no byte of the file reaches the terminal as
+// an escape.
+std::string visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t from = i;
+    const long cp = utf8::decode(text, i);
+    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      out.append(text.substr(from, i - from));
+      continue;
+    }
+    for (std::size_t k = from; k < i; ++k) {
+      const auto b = static_cast<unsigned char>(text[k]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
   }
   return out;
 }
@@ -94,9 +126,28 @@ json documentOf(const store::KeptEncounter& e) {
 }
 
 template <typename T>
+bool fitsInteger(const json& v) {
+  using Limits = std::numeric_limits<T>;
+  if (v.is_number_unsigned())
+    return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+  if (!v.is_number_integer()) return false;
+  const std::int64_t n = v.get<std::int64_t>();
+  if constexpr (std::is_signed_v<T>)
+    return n >= static_cast<std::int64_t>(Limits::min()) &&
+           n <= static_cast<std::int64_t>(Limits::max());
+  else
+    return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(Limits::max());
+}
+
+template <typename T>
 T field(const json& j, const char* key, const std::string& where) {
   const auto it = j.find(key);
   if (it == j.end()) throw Invalid(where + " has no \"" + key + "\"");
+  // A number read into an integer must be one, and fit: 1.5 or 1e30 is no
+  // seq, and converting it would be undefined.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    if (!fitsInteger<T>(*it))
+      throw Invalid(where + ": \"" + key + "\" is not a whole number in range");
   try {
     return it->get<T>();
   } catch (const json::exception&) {
@@ -168,6 +219,87 @@ store::KeptEncounter encounterOf(const json& d) {
   return e;
 }
 
+// What keep and track could have made, and what show and undo rely on: the
+// rolls numbered 0, 1, ... in order with the individuals 1 to N in blocks
+// after them; each roll's records, seed and skip giving back its very
+// individuals (the other outputs of show are made again from them); each
+// reinforcement with the Add action that undo takes it back with; and
+// amounts that the tracker's arithmetic can take.
+void checkConsistent(const store::KeptEncounter& e) {
+  if (e.rolls.empty()) throw Invalid("it holds no roll");
+  std::vector<const store::KeptRoll*> rolls;
+  for (const auto& r : e.rolls) rolls.push_back(&r);
+  std::sort(rolls.begin(), rolls.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+  std::vector<const store::KeptIndividual*> individuals;
+  for (const auto& i : e.individuals) individuals.push_back(&i);
+  std::sort(individuals.begin(), individuals.end(),
+            [](auto* a, auto* b) { return a->number < b->number; });
+  std::vector<std::int64_t> firstNumber;
+  std::size_t at = 0;
+  const BuiltInTables tables = loadBuiltInTables();
+  for (std::size_t k = 0; k < rolls.size(); ++k) {
+    const store::KeptRoll& roll = *rolls[k];
+    const std::string which = "roll " + std::to_string(roll.seq);
+    if (roll.seq != static_cast<int>(k)) throw Invalid("its rolls are not numbered 0, 1, ...");
+    if (roll.skip > static_cast<std::uint64_t>(kMaxSkip))
+      throw Invalid(which + " skips more than " + std::to_string(kMaxSkip) + " values");
+    std::int64_t count = 0;
+    for (const auto& kind : roll.kinds) {
+      if (kind.count < 1 || kind.count > static_cast<std::int64_t>(individuals.size()))
+        throw Invalid(which + " has a kind of " + std::to_string(kind.count) + " individuals");
+      count += kind.count;
+    }
+    firstNumber.push_back(static_cast<std::int64_t>(at) + 1);
+    std::string lines;
+    for (std::int64_t n = 0; n < count; ++n, ++at) {
+      if (at >= individuals.size() || individuals[at]->rollSeq != roll.seq ||
+          individuals[at]->number != static_cast<std::int64_t>(at) + 1)
+        throw Invalid(which + " rolls " + std::to_string(count) +
+                      " individuals, which are not numbered on from the roll before it");
+      lines += individuals[at]->line + "\n";
+    }
+    if (count == 0) throw Invalid(which + " rolls no individual");
+    try {
+      if (keptRollJson(roll, tables, firstNumber.back()) != lines)
+        throw Invalid("the records of " + which + " do not give its individuals");
+    } catch (const CreatureFileError& x) {
+      std::ostringstream problem;
+      reportCreatureFileError(problem, x);
+      std::string text = problem.str();
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      throw Invalid("a record of " + which + " does not load: " + text);
+    }
+  }
+  if (at != individuals.size()) throw Invalid("an individual belongs to no roll");
+  std::size_t added = 1;
+  for (const store::Action& a : e.log) {
+    // The ranges track takes: no negative damage, healing or armour (a
+    // healing that wounds), a strike rank to 99, a d20.
+    using Kind = store::ActionKind;
+    const double low = a.kind == Kind::Spend || a.kind == Kind::Add ? -9999
+                       : a.kind == Kind::Where                      ? 1
+                                                                    : 0;
+    const double high = a.kind == Kind::Pc ? 99 : a.kind == Kind::Where ? 20 : 9999;
+    const bool whole =
+        a.amount >= low && a.amount <= high && a.amount == static_cast<int>(a.amount);
+    if (!whole || a.location < -1 || a.flag < 0 || a.flag > 1)
+      throw Invalid(std::string("an action \"") + store::actionName(a.kind) +
+                    "\" has an amount, location or flag out of range");
+    // What track keeps of a note or label never holds one: a control
+    // character would reach the terminal through every roster line.
+    if (std::any_of(a.text.begin(), a.text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+      throw Invalid(std::string("the text of an action \"") + store::actionName(a.kind) +
+                    "\" holds a control character");
+    if (a.kind != store::ActionKind::Add) continue;
+    if (added >= rolls.size() || a.amount != static_cast<double>(added) ||
+        a.individual != firstNumber[added])
+      throw Invalid("an \"add\" action does not name the next reinforcement");
+    ++added;
+  }
+  if (added != rolls.size()) throw Invalid("a reinforcement has no \"add\" action");
+}
+
 }  // namespace
 
 int runExport(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
@@ -198,17 +330,22 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   store::KeptEncounter e;
   try {
     e = encounterOf(json::parse(text));
+    checkConsistent(e);
   } catch (const json::exception& x) {
-    err << "import: " << file << " is not JSON: " << x.what() << '\n';
+    err << "import: " << file << " is not JSON: " << visible(x.what()) << '\n';
     return kExitUsage;
   } catch (const Invalid& x) {
-    err << "import: " << file << " was not imported: " << x.what() << '\n';
+    err << "import: " << file << " was not imported: " << visible(x.what()) << '\n';
     return kExitUsage;
   }
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     kept->importEncounter(e);
-    return writeReport(out, "imported " + e.name + "\n") ? kExitOk : kExitBadFile;
+    // The name is the document's: its control characters are not the terminal's.
+    std::string name = e.name;
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return writeReport(out, "imported " + name + "\n") ? kExitOk : kExitBadFile;
   } catch (const store::StoreError& x) {
     return reportStoreError(x, "import", err);
   }

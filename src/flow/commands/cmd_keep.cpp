@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "flow/commands/command_output.h"
+#include "flow/commands/creature_reference.h"
 #include "flow/commands/roll_capture.h"
 #include "flow/commands/store_commands.h"
 #include "library/builtin_tables.h"
@@ -59,6 +60,10 @@ int reportStoreError(const store::StoreError& e, std::string_view command, std::
 int runKeep(const KeepOptions& options, std::ostream& out, std::ostream& err) {
   if (store::foldedEncounterName(options.name).empty()) {
     err << "keep: the name of the encounter is empty\n";
+    return kExitUsage;
+  }
+  if (const auto message = notUtf8Message(options.name)) {
+    err << "keep: " << *message << '\n';
     return kExitUsage;
   }
   try {

@@ -8,6 +8,7 @@
 
 #include "dice/random_source.h"
 #include "flow/commands/command_output.h"
+#include "flow/commands/creature_reference.h"
 #include "flow/commands/store_commands.h"
 #include "flow/commands/tracked_state_text.h"
 #include "store/store.h"
@@ -163,6 +164,10 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
       a.text = w[1];
       if (store::foldedEncounterName(a.text).empty() || wholeNumber(a.text, 0, 999999))
         throw Refusal{"a PC's label must hold a letter, not \"" + a.text + "\""};
+      // Shown on every roster line: a control character would reach the terminal.
+      for (const char c : a.text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+          throw Refusal{"a PC's label cannot hold a control character"};
       for (const auto& pc : s.pcs)
         if (foldForSearch(pc.label) == foldForSearch(a.text))
           throw Refusal{"a PC named \"" + a.text + "\" takes part already"};
@@ -188,6 +193,13 @@ std::string changedLine(const store::EncounterState& s, const Action& a) {
 
 int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) {
   if (options.words.empty()) return runTrackerScreen(options, err);
+  // A note or a label is kept, then shown and written as JSON: broken
+  // UTF-8 in it would break every output that shows it.
+  for (const std::string& word : options.words)
+    if (const auto message = notUtf8Message(word)) {
+      err << "track: " << *message << '\n';
+      return kExitUsage;
+    }
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     store::Transaction t(kept->db());
