@@ -11,6 +11,7 @@
 #include "flow/commands/store_commands.h"
 #include "store/store.h"
 #include "text/codec.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -176,7 +177,7 @@ int runExport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
     std::optional<store::KeptEncounter> e;
     if (kept) e = kept->find(options.name);
     if (!e) {
-      err << "export: no encounter named \"" << options.name << "\" is kept\n";
+      err << "export: no encounter named \"" << shownText(options.name) << "\" is kept\n";
       return kExitUsage;
     }
     const std::string text =
@@ -191,7 +192,7 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   const std::string& file = options.other;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    err << "import: cannot read " << file << '\n';
+    err << "import: cannot read " << shownText(file) << '\n';
     return kExitBadFile;
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -199,16 +200,16 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   try {
     e = encounterOf(json::parse(text));
   } catch (const json::exception& x) {
-    err << "import: " << file << " is not JSON: " << x.what() << '\n';
+    err << "import: " << shownText(file) << " is not JSON: " << shownLines(x.what()) << '\n';
     return kExitUsage;
   } catch (const Invalid& x) {
-    err << "import: " << file << " was not imported: " << x.what() << '\n';
+    err << "import: " << shownText(file) << " was not imported: " << shownLines(x.what()) << '\n';
     return kExitUsage;
   }
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     kept->importEncounter(e);
-    return writeReport(out, "imported " + e.name + "\n") ? kExitOk : kExitBadFile;
+    return writeReport(out, "imported " + shownText(e.name) + "\n") ? kExitOk : kExitBadFile;
   } catch (const store::StoreError& x) {
     return reportStoreError(x, "import", err);
   }

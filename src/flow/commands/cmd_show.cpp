@@ -17,6 +17,7 @@
 #include "report/render/roster_table_renderer.h"
 #include "store/store.h"
 #include "store/tracker_state.h"
+#include "text/shown_text.h"
 #include "ui/screens/sheet_text.h"
 
 namespace bestiaron {
@@ -81,7 +82,7 @@ int runShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<store::KeptEncounter> encounter;
     if (kept) encounter = kept->find(options.name);
     if (!encounter) {
-      err << "show: no encounter named \"" << options.name
+      err << "show: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }

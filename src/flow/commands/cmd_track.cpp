@@ -13,6 +13,7 @@
 #include "store/store.h"
 #include "store/tracker_state.h"
 #include "text/search_folding.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -133,6 +134,7 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
       for (char& c : a.text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
       if (a.text.size() > 200) throw Refusal{"a note holds at most 200 bytes"};
+      if (const auto problem = keptTextProblem(a.text, "the note")) throw Refusal{*problem};
       break;
     }
     case ActionKind::Out:
@@ -161,6 +163,7 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
     case ActionKind::Pc:
       needWords(w, 3, "pc LABEL SR");
       a.text = w[1];
+      if (const auto problem = keptTextProblem(a.text, "the label")) throw Refusal{*problem};
       if (store::foldedEncounterName(a.text).empty() || wholeNumber(a.text, 0, 999999))
         throw Refusal{"a PC's label must hold a letter, not \"" + a.text + "\""};
       for (const auto& pc : s.pcs)
@@ -193,7 +196,7 @@ int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) 
     store::Transaction t(kept->db());
     const auto encounter = kept->find(options.name);
     if (!encounter) {
-      err << "track: no encounter named \"" << options.name
+      err << "track: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }
@@ -221,7 +224,7 @@ int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) 
     t.commit();
     return writeReport(out, line + "\n") ? kExitOk : kExitBadFile;
   } catch (const Refusal& r) {
-    err << "track: " << r.message << '\n';
+    err << "track: " << shownLines(r.message) << '\n';
     return kExitUsage;
   } catch (const store::StoreError& e) {
     return reportStoreError(e, "track", err);

@@ -11,6 +11,7 @@
 #include "flow/commands/store_commands.h"
 #include "store/store.h"
 #include "store/tracker_state.h"
+#include "text/shown_text.h"
 #include "ui/screen/keys.h"
 #include "ui/screens/tracker_screen.h"
 #include "ui/terminal/terminal.h"
@@ -84,6 +85,10 @@ class Tracker {
   // Writes `a` when the log is still as the screen read it; then reads again.
   void commit(Action a, const std::string& done) {
     a.frontEnd = "screen";
+    if (const auto problem = keptTextProblem(a.text, "the text")) {
+      view_.message = *problem;
+      return;
+    }
     try {
       store::Transaction t(kept_.db());
       if (kept_.lastActionId(id_) != lastId_) {
@@ -263,7 +268,7 @@ int runTrackerScreen(const TrackOptions& options, std::ostream& err) {
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     if (!kept->find(options.name)) {
-      err << "track: no encounter named \"" << options.name
+      err << "track: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }

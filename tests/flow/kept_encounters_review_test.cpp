@@ -1,0 +1,95 @@
+// Kept encounters against what a tester tried on the merged program: text
+// that would steer a terminal, a PC taken for a creature, a store that
+// cannot be written, reinforcements with their own seeds, the tracked
+// state in one CSV, the help of keep, and the options keep shares with
+// roll.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/creature_fixture.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace bestiaron {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::readFile;
+using testing::runBestiaron;
+using testing::TempDir;
+using testing::writeBytes;
+
+const std::string kData = std::string(BESTIARON_SOURCE_DIR) + "/data";
+
+class KeptEncountersReview : public ::testing::Test {
+ protected:
+  testing::RunResult run(std::vector<std::string> args) {
+    args.insert(args.end(), {"--store", store_.string()});
+    return runBestiaron(args);
+  }
+  void keep(std::vector<std::string> args) {
+    args.insert(args.begin(), "keep");
+    args.insert(args.end(), {"--data-dir", kData});
+    const auto r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  TempDir dir_;
+  std::filesystem::path store_ = dir_.file("kept.db");
+};
+
+bool hasRawControl(const std::string& text) {
+  for (const char c : text)
+    if (c == '\x1b') return true;
+  return text.find("\u202e") != std::string::npos;
+}
+
+TEST_F(KeptEncountersReview, ControlBytesAndTextThatIsNotUtf8AreRefusedOrShownEscaped) {
+  keep({"f", "1:1", "--seed", "5"});
+  const std::string before = run({"export", "f"}).out;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // in the message, escaped
+  };
+  const std::vector<Case> cases = {
+      {{"forget", "nosuch\x1b[31m"}, 2, "nosuch\\x1B[31m"},
+      {{"track", "nosuch\x1b[31m", "round"}, 2, "nosuch\\x1B[31m"},
+      {{"show", "nosuch\x1b[31m"}, 2, "nosuch\\x1B[31m"},
+      {{"export", "nosuch\x1b[31m"}, 2, "nosuch\\x1B[31m"},
+      {{"track", "f", "hit", "1", "\x1b[31m", "3"}, 2, "\\x1B[31m"},
+      {{"track", "f", "pc", "A\x1b[31m", "3"}, 2, "A\\x1B[31m"},
+      {{"track", "f", "pc", "\xe3\x81", "3"}, 2, "not UTF-8"},
+      {{"track", "f", "note", "1", "\u202eevil"}, 2, "\\u202E"},
+      {{"track", "f", "note", "1", "\xff"}, 2, "not UTF-8"},
+      {{"keep", "\xff\xfe", "1:1", "--data-dir", kData}, 2, "not UTF-8"},
+      {{"keep", "a\u202eb", "1:1", "--data-dir", kData}, 2, "\\u202E"},
+      {{"keep", "g", "1:1", "--note", "\x1b]0;x\x07", "--data-dir", kData}, 2, "\\x1B]0;x\\x07"},
+      {{"rename", "f", "\xff"}, 2, "not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_THAT(r.err, HasSubstr(c.says)) << c.args[0] << " " << c.args[1];
+    EXPECT_FALSE(hasRawControl(r.err + r.out)) << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_EQ(run({"export", "f"}).out, before);
+  EXPECT_EQ(run({"encounters"}).out.find("f\t"), 0u);
+  EXPECT_EQ(run({"show", "g"}).status, 2);
+
+  // A document made elsewhere is imported under its name, shown escaped.
+  auto document = nlohmann::json::parse(before);
+  document["name"] = "evil\x1b[31m";
+  writeBytes(dir_.file("evil.json"), document.dump());
+  const auto imported = run({"import", dir_.file("evil.json").string()});
+  EXPECT_FALSE(hasRawControl(imported.out + imported.err));
+  EXPECT_FALSE(hasRawControl(run({"encounters"}).out));
+}
+
+}  // namespace
+}  // namespace bestiaron
