@@ -91,5 +91,25 @@ TEST_F(KeptEncountersReview, ControlBytesAndTextThatIsNotUtf8AreRefusedOrShownEs
   EXPECT_FALSE(hasRawControl(run({"encounters"}).out));
 }
 
+TEST_F(KeptEncountersReview, AnActionOnASheetRefusesAPcAsOneWithoutASheet) {
+  keep({"f", "1:1", "--seed", "5"});
+  ASSERT_EQ(run({"track", "f", "pc", "Ayla", "6"}).status, 0);
+  const std::vector<std::vector<std::string>> actions = {{"hit", "ayla", "1", "3"},
+                                                         {"heal", "Ayla", "1", "3"},
+                                                         {"armour", "Ayla", "1", "3"},
+                                                         {"spend", "Ayla", "mp", "1"},
+                                                         {"where", "Ayla", "melee"}};
+  for (const auto& words : actions) {
+    std::vector<std::string> args = {"track", "f"};
+    args.insert(args.end(), words.begin(), words.end());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_THAT(r.err, HasSubstr("Ayla is a PC, and a PC has no sheet")) << words[0];
+    EXPECT_THAT(r.err, HasSubstr("1 人間の農夫")) << words[0];
+    EXPECT_THAT(r.err, Not(HasSubstr("no participant"))) << words[0];
+  }
+  EXPECT_EQ(run({"track", "f", "note", "Ayla", "blessed"}).status, 0);
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -51,10 +51,17 @@ std::int64_t participant(const store::EncounterState& s, const std::string& text
   if (const auto n = wholeNumber(text, 1, 999999)) {
     const auto* i = s.individual(*n);
     if (i != nullptr && !i->removed) return *n;
-  } else if (pcs) {
+  } else {
     const std::string folded = foldForSearch(text);
     for (const auto& pc : s.pcs)
-      if (foldForSearch(pc.label) == folded) return -pc.place;
+      if (foldForSearch(pc.label) == folded) {
+        if (pcs) return -pc.place;
+        std::string creatures;
+        for (const auto& i : s.individuals)
+          if (!i.removed) creatures += "\n  " + std::to_string(i.number) + " " + i.name;
+        throw Refusal{pc.label + " is a PC, and a PC has no sheet: name a creature by its number" +
+                      (creatures.empty() ? std::string() : ":" + creatures)};
+      }
   }
   throw Refusal{"no participant \"" + text + "\" in the encounter; it has:" + participants(s)};
 }
