@@ -5,6 +5,8 @@
 // roll.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 
 #include "support/creature_fixture.h"
 #include "support/files.h"
+#include "support/pty_program.h"
 #include "support/temp_dir.h"
 
 namespace bestiaron {
@@ -109,6 +112,57 @@ TEST_F(KeptEncountersReview, AnActionOnASheetRefusesAPcAsOneWithoutASheet) {
     EXPECT_THAT(r.err, Not(HasSubstr("no participant"))) << words[0];
   }
   EXPECT_EQ(run({"track", "f", "note", "Ayla", "blessed"}).status, 0);
+}
+
+// Runs the program as the user nobody, who may not write what root made.
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                            "--clear-groups"};
+
+TEST_F(KeptEncountersReview, AStoreThatCannotBeWrittenSaysSoAndItsFightCanBeLookedAt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
+  if (testing::runProgram(
+          {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"})
+          .status != 0)
+    GTEST_SKIP() << "setpriv cannot switch to the user nobody here";
+  ::chmod(dir_.path().c_str(), 0755);
+  const auto folder = dir_.path() / "ro";
+  store_ = folder / "s.db";
+  keep({"e", "1:1", "--seed", "3"});
+  ::chmod(folder.c_str(), 0755);  // a folder nobody may not write, a file root only may
+  ::chmod(store_.c_str(), 0644);
+  const std::string before = readFile(store_);
+  const std::vector<std::vector<std::string>> writes = {
+      {"keep", "zz", "1:1", "--data-dir", kData},
+      {"keep", "e", "--add", "1:1", "--data-dir", kData},
+      {"track", "e", "round"},
+      {"track", "e", "hit", "1", "1", "3"},
+      {"rename", "e", "f"},
+      {"forget", "e"}};
+  for (int round = 0; round < 2; ++round) {
+    for (auto args : writes) {
+      args.insert(args.begin(), kAsNobody.begin(), kAsNobody.end());
+      args.insert(args.begin() + static_cast<long>(kAsNobody.size()), BESTIARON_EXE);
+      args.insert(args.end(), {"--store", store_.string()});
+      const auto r = testing::runProgram(args);
+      EXPECT_EQ(r.status, 1) << args[5] << " " << args[7];
+      EXPECT_THAT(r.err, HasSubstr("cannot be written")) << args[5] << " " << args[7];
+      EXPECT_THAT(r.err, Not(HasSubstr("cannot read"))) << args[5] << " " << args[7];
+    }
+    testing::PtyOptions options;
+    options.runner = kAsNobody;
+    testing::PtyProgram screen({"track", "e", "--store", store_.string()}, options);
+    ASSERT_TRUE(screen.waitForScreen("ラウンド 1")) << screen.screenText();
+    EXPECT_THAT(screen.screenText(), HasSubstr("read-only")) << screen.screenText();
+    EXPECT_THAT(screen.screenText(), HasSubstr("人間の農夫")) << screen.screenText();
+    screen.send("\x1b[Br");  // a move, then the next round: refused
+    ASSERT_TRUE(screen.waitForScreen("actions cannot be stored")) << screen.screenText();
+    EXPECT_THAT(screen.screenText(), HasSubstr("ラウンド 1"));
+    screen.send("q");
+    EXPECT_EQ(screen.waitExit(), 0);
+    // Then with a folder anyone may write, the file alone read-only.
+    ::chmod(folder.c_str(), 0777);
+  }
+  EXPECT_EQ(readFile(store_), before);
 }
 
 }  // namespace
