@@ -15,6 +15,7 @@
 #include "support/creature_fixture.h"
 #include "support/files.h"
 #include "support/pty_program.h"
+#include "support/roster_readers.h"
 #include "support/temp_dir.h"
 
 namespace bestiaron {
@@ -163,6 +164,50 @@ TEST_F(KeptEncountersReview, AStoreThatCannotBeWrittenSaysSoAndItsFightCanBeLook
     ::chmod(folder.c_str(), 0777);
   }
   EXPECT_EQ(readFile(store_), before);
+}
+
+// The state read back as a spreadsheet or a Markdown reader reads it.
+TEST_F(KeptEncountersReview, TheStateIsOneCsvSafeForSpreadsheetsAndEveryFormatShowsThePcs) {
+  keep({"w", "1:1", "2:3", "--seed", "5"});
+  const std::string formula = "=HYPERLINK(\"http://x.example\",\"y\")";
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"note", "1", formula},
+                                                {"note", "2", "a|b"},
+                                                {"pc", "Ayla", "6"},
+                                                {"note", "Ayla", "@SUM(A1)"},
+                                                {"hit", "1", "1", "3"}}) {
+    std::vector<std::string> args = {"track", "w"};
+    args.insert(args.end(), words.begin(), words.end());
+    ASSERT_EQ(run(args).status, 0) << words[0];
+  }
+  const auto rows = testing::readCsv(run({"show", "w", "--format", "csv"}).out);
+  ASSERT_EQ(rows.size(), 4u);  // the header, two individuals, the PC
+  std::map<std::string, std::size_t> column;
+  for (std::size_t k = 0; k < rows[0].size(); ++k) column[rows[0][k]] = k;
+  for (const auto& r : rows) EXPECT_EQ(r.size(), rows[0].size());
+  const auto cell = [&](std::size_t row, const char* name) {
+    EXPECT_TRUE(column.count(name)) << name;
+    return rows[row][column[name]];
+  };
+  EXPECT_EQ(cell(1, "name"), "人間の農夫");
+  EXPECT_EQ(cell(1, "stateRound"), "1");
+  EXPECT_EQ(cell(1, "stateHitPoints"), "11");  // 3 on the right leg, 1 of it stopped
+  EXPECT_EQ(cell(1, "stateLocation1HitPoints"), "3");
+  EXPECT_EQ(cell(1, "stateConditions"), "'" + formula);
+  EXPECT_EQ(cell(2, "stateConditions"), "a|b");
+  EXPECT_EQ(cell(3, "name"), "");
+  EXPECT_EQ(cell(3, "pc"), "Ayla");
+  EXPECT_EQ(cell(3, "pcStrikeRank"), "6");
+  EXPECT_EQ(cell(3, "stateConditions"), "'@SUM(A1)");
+
+  const auto tables = testing::readMarkdownTables(run({"show", "w", "--format", "markdown"}).out);
+  ASSERT_FALSE(tables.empty());
+  const auto& state = tables.back();
+  ASSERT_EQ(state.rows.size(), 3u);
+  for (const auto& r : state.rows) EXPECT_EQ(r.size(), state.header.size());
+  EXPECT_EQ(state.rows[1].back(), "a|b");
+  EXPECT_EQ(state.rows[2][1], "Ayla");
+  for (const char* format : {"sheet", "table", "html"})
+    EXPECT_THAT(run({"show", "w", "--format", format}).out, HasSubstr("Ayla")) << format;
 }
 
 }  // namespace

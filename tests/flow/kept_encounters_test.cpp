@@ -188,7 +188,8 @@ TEST_F(KeptEncounters, TrackedStateShowsInEveryFormatAndUndoRestoresTheSnapshot)
   std::string line;
   std::getline(first, line);
   EXPECT_EQ(withoutState, nlohmann::json::parse(line));
-  for (const auto& f : {"sheet", "table", "markdown", "csv", "html"}) {
+  // CSV: as added columns (kept_encounters_review_test.cpp).
+  for (const auto& f : {"sheet", "table", "markdown", "html"}) {
     const std::string shown = run({"show", "e", "--format", f}).out;
     EXPECT_THAT(shown, HasSubstr("-2/5")) << f;
     EXPECT_THAT(shown, HasSubstr("stunned")) << f;

@@ -71,6 +71,7 @@ std::string rendered(const store::KeptEncounter& encounter, const store::Encount
                            : format == "csv"      ? static_cast<RollRenderer&>(csv)
                                                   : static_cast<RollRenderer&>(sheets);
   renderKeptRolls(encounter.rolls, tables, renderer, shown, out);
+  if (format == "csv") return withStateColumns(out, state);
   return out + stateSection(state, format);
 }
 

@@ -117,7 +117,9 @@ void addLists(CLI::App& app, StoreCommandLine& c) {
       ->check(CLI::IsMember({"sheet", "table", "markdown", "csv", "html", "json"}));
   addStoreOption(*c.showCommand, c.show.store);
   c.showCommand->footer(
-      "Until something is tracked, show prints what keep printed, byte for byte.\n"
+      "Until something is tracked, show prints what keep printed, byte for byte; then the\n"
+      "state follows in each format's way (csv: added columns stateRound... pcStrikeRank on\n"
+      "every row, and a row for each PC; see docs/output-formats.md).\n"
       "Exit status: 0 success, 1 the store cannot be read, 2 no such encounter.");
 
   c.forgetCommand = app.add_subcommand("forget", "Remove a kept encounter and its log");
