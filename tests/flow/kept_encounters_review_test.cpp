@@ -210,5 +210,29 @@ TEST_F(KeptEncountersReview, TheStateIsOneCsvSafeForSpreadsheetsAndEveryFormatSh
     EXPECT_THAT(run({"show", "w", "--format", format}).out, HasSubstr("Ayla")) << format;
 }
 
+TEST_F(KeptEncountersReview, ReinforcementsShowTheirOwnSeedsInEveryFormat) {
+  keep({"wolves", "3:4", "--seed", "2"});
+  keep({"wolves", "--add", "1:1", "--seed", "9"});
+  keep({"wolves", "--add", "2:3"});  // a fresh seed
+  std::vector<std::string> seeds;
+  std::istringstream lines(run({"show", "wolves", "--format", "json"}).out);
+  for (std::string line; std::getline(lines, line);)
+    seeds.push_back(std::to_string(nlohmann::json::parse(line)["seed"].get<std::uint32_t>()));
+  ASSERT_EQ(seeds.size(), 3u);
+  EXPECT_EQ(seeds[0], "2");
+  EXPECT_EQ(seeds[1], "9");
+
+  const auto rows = testing::readCsv(run({"show", "wolves", "--format", "csv"}).out);
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows[0][0], "seed");
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(rows[k + 1][0], seeds[k]) << k;
+
+  const std::string page = run({"show", "wolves", "--format", "html"}).out;
+  EXPECT_THAT(page, HasSubstr("シード：2、9、" + seeds[2] + "　3体"));
+  // No roll writes this page again; show does.
+  EXPECT_THAT(page, HasSubstr("<code>bestiaron show wolves --format html --store "));
+  EXPECT_THAT(page, Not(HasSubstr("--seed 2")));
+}
+
 }  // namespace
 }  // namespace bestiaron
