@@ -234,5 +234,15 @@ TEST_F(KeptEncountersReview, ReinforcementsShowTheirOwnSeedsInEveryFormat) {
   EXPECT_THAT(page, Not(HasSubstr("--seed 2")));
 }
 
+TEST_F(KeptEncountersReview, ReplaceWithAddIsAUsageErrorAndChangesNothing) {
+  keep({"e", "1:1", "--seed", "5"});
+  const std::string before = run({"export", "e"}).out;
+  const auto r = run({"keep", "e", "--add", "1:1", "--replace", "--data-dir", kData});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("--replace means nothing with --add"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(run({"export", "e"}).out, before);
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -81,7 +81,7 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
       ->type_name("FORMAT")
       ->transform(choiceOf(kRollFormats));
   cmd->add_option("--note", c.keep.note, "A note kept with the encounter")->type_name("NOTE");
-  cmd->add_flag("--replace", c.keep.replace, "Replace an encounter of the same name");
+  cmd->add_flag("--replace", c.keep.replace, "Replace an encounter of the same name (not with --add)");
   cmd->add_flag("--add", c.keep.add,
                 "Roll the creatures as reinforcements into the kept encounter NAME, numbered on "
                 "after its last individual");
@@ -183,6 +183,11 @@ int runKeepCommand(StoreCommandLine& c, std::ostream& out, std::ostream& err) {
   roll.chaos = c.chaos == "on" ? ChaosRoll::On : ChaosRoll::Off;
   if (roll.creatures.empty()) {
     err << "keep: name the creatures to roll: keep NAME CREATURE...\n";
+    return kExitUsage;
+  }
+  if (c.keep.add && c.keep.replace) {
+    err << "keep: --replace means nothing with --add, which rolls reinforcements into the kept "
+           "encounter; leave one of them out\n";
     return kExitUsage;
   }
   return runKeep(c.keep, out, err);
