@@ -244,5 +244,15 @@ TEST_F(KeptEncountersReview, ReplaceWithAddIsAUsageErrorAndChangesNothing) {
   EXPECT_EQ(run({"export", "e"}).out, before);
 }
 
+TEST_F(KeptEncountersReview, KeepHelpsWithDataDirAsRollDoes) {
+  const auto line = [](const std::string& help) {
+    const auto at = help.find("--data-dir");
+    return at == std::string::npos ? std::string() : help.substr(at, help.find("\n  -", at) - at);
+  };
+  const std::string roll = line(runBestiaron({"roll", "--help"}).out);
+  ASSERT_THAT(roll, HasSubstr("installed creature files"));
+  EXPECT_EQ(line(runBestiaron({"keep", "--help"}).out), roll);
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -60,12 +60,7 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
   cmd->add_option("CREATURE", c.keep.roll.creatures,
                   "As for roll: CATEGORY ID, or CATEGORY:ID or names, each with an optional "
                   "xCOUNT");
-  if (const char* dir = std::getenv("BESTIARON_DATA_DIR"); dir != nullptr && *dir != '\0')
-    c.keep.roll.dataDir = dir;
-  cmd->add_option("--data-dir", c.keep.roll.dataDir,
-                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
-                  "current folder)")
-      ->type_name("DIR");
+  addDataDirOption(*cmd, c.keep.roll.dataDir);
   cmd->add_option("--seed", c.seed, "Start the random sequence from N, as for roll")
       ->type_name("N");
   cmd->add_option("--count", c.count, "How many individuals of each creature, K (default 1)")
