@@ -254,5 +254,35 @@ TEST_F(KeptEncountersReview, KeepHelpsWithDataDirAsRollDoes) {
   EXPECT_EQ(line(runBestiaron({"keep", "--help"}).out), roll);
 }
 
+// What keep prints, show prints again: roll's options that make something
+// else are refused with the command that makes it, and nothing is kept.
+TEST_F(KeptEncountersReview, RollsExplainPngHtmlAndForceAreRefusedByKeepWithWhatToUseInstead) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* says;
+  };
+  const auto file = dir_.file("out").string();
+  const std::vector<Case> cases = {
+      {{"--explain"}, "--explain is roll's, not keep's: roll the same creatures"},
+      {{"--png", file}, "--png is roll's, not keep's: roll the same creatures"},
+      {{"--html", file},
+       "--html is roll's, not keep's: once kept, `bestiaron show NAME --format "
+       "html > FILE`"},
+      {{"--html", file, "--force"}, "is roll's, not keep's"},
+      {{"--force"}, "--force is roll's, not keep's"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"keep", "e", "1:1", "--data-dir", kData};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 2) << c.options[0];
+    EXPECT_THAT(r.err, HasSubstr(c.says)) << c.options[0];
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(run({"encounters"}).out, "");
+  EXPECT_THAT(runBestiaron({"keep", "--help"}).out, HasSubstr("roll's --explain, --png, --html"));
+}
+
 }  // namespace
 }  // namespace bestiaron

@@ -20,6 +20,15 @@ struct StoreCommandLine {
   ShowOptions show;
   KeptNameOptions forget, rename, exported, imported;
   TrackOptions track;
+  // roll's options that keep refuses, each with what to use instead.
+  struct Refused {
+    CLI::Option* option;
+    const char* name;
+    const char* instead;
+  };
+  std::vector<Refused> notForKeep;
+  std::string notForKeepFile;
+  bool notForKeepFlag = false;
   CLI::App* keepCommand = nullptr;
   CLI::App* encountersCommand = nullptr;
   CLI::App* showCommand = nullptr;
@@ -81,7 +90,21 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
                 "Roll the creatures as reinforcements into the kept encounter NAME, numbered on "
                 "after its last individual");
   addStoreOption(*cmd, c.keep.store);
+  // What keep prints, show prints again: an explanation, a picture or a page
+  // file besides it would be kept nowhere. They are refused by name, with the
+  // command that makes them, rather than as options keep does not know.
+  const char* const page = "once kept, `bestiaron show NAME --format html > FILE` writes the page";
+  c.notForKeep = {
+      {cmd->add_flag("--explain", c.notForKeepFlag), "--explain",
+       "roll the same creatures with the seed keep printed and --explain"},
+      {cmd->add_option("--png", c.notForKeepFile), "--png",
+       "roll the same creatures with the seed keep printed and --png FILE"},
+      {cmd->add_option("--html", c.notForKeepFile), "--html", page},
+      {cmd->add_flag("--force", c.notForKeepFlag), "--force", page}};
+  for (const auto& r : c.notForKeep) r.option->group("");
   cmd->footer(
+      "roll's --explain, --png, --html and --force are not taken: show NAME --format html\n"
+      "writes the page, and roll with the seed keep printed explains or pictures it.\n"
       "The output is the one roll prints for the same creatures and seed; the encounter keeps\n"
       "the seed, the references, the creatures' records and every individual's JSON line, so\n"
       "that show prints the same individuals whatever the creature files hold later.\n"
@@ -167,6 +190,11 @@ void addTrack(CLI::App& app, StoreCommandLine& c) {
 }
 
 int runKeepCommand(StoreCommandLine& c, std::ostream& out, std::ostream& err) {
+  for (const auto& r : c.notForKeep)
+    if (r.option->count() > 0) {
+      err << "keep: " << r.name << " is roll's, not keep's: " << r.instead << '\n';
+      return kExitUsage;
+    }
   RollOptions& roll = c.keep.roll;
   if (!c.seed.empty())
     roll.seed = decimal(c.seed, 0, std::numeric_limits<std::uint32_t>::max(), "--seed");
