@@ -50,6 +50,10 @@ Database::~Database() { sqlite3_close(db_); }
 void Database::fail(int rc, std::string_view doing) const {
   std::string why = sqlite3_errstr(rc);
   if (db_ != nullptr && sqlite3_errcode(db_) == rc) why = sqlite3_errmsg(db_);
+  // SQLite finds a store it may not write as soon as it prepares a
+  // statement, which may be one that only reads.
+  if ((rc & 0xFF) == SQLITE_READONLY)
+    doing = "cannot be written (the file or its folder is read-only)";
   std::string message = "store " + file_.string() + ": " + std::string(doing) + ": " + why;
   const int system = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
   // A write that failed is most often a disk without room; SQLite does not

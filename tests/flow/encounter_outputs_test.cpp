@@ -324,11 +324,11 @@ TEST(FindCommand, TextThatIsNotUtf8IsRefusedAndShownEscaped) {
     const char* shown;
   };
   const Case cases[] = {
-      {{"find", "\xe3\x81"}, "find: \"\\xe3\\x81\" is not UTF-8 text"},
-      {{"roll", "\x8b\xbc"}, "roll: \"\\x8b\\xbc\" is not UTF-8 text"},
-      {{"roll", "灰色狼\xff\x1b"}, "roll: \"灰色狼\\xff\\x1b\" is not UTF-8 text"},
-      {{"roll", "1", "\xff"}, "roll: \"\\xff\" is not UTF-8 text"},
-      {{"stats", "\xbc"}, "stats: \"\\xbc\" is not UTF-8 text"},
+      {{"find", "\xe3\x81"}, "find: \"\\xE3\\x81\" is not UTF-8 text"},
+      {{"roll", "\x8b\xbc"}, "roll: \"\\x8B\\xBC\" is not UTF-8 text"},
+      {{"roll", "灰色狼\xff\x1b"}, "roll: \"灰色狼\\xFF\\x1B\" is not UTF-8 text"},
+      {{"roll", "1", "\xff"}, "roll: \"\\xFF\" is not UTF-8 text"},
+      {{"stats", "\xbc"}, "stats: \"\\xBC\" is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

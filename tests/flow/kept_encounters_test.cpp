@@ -188,7 +188,8 @@ TEST_F(KeptEncounters, TrackedStateShowsInEveryFormatAndUndoRestoresTheSnapshot)
   std::string line;
   std::getline(first, line);
   EXPECT_EQ(withoutState, nlohmann::json::parse(line));
-  for (const auto& f : {"sheet", "table", "markdown", "csv", "html"}) {
+  // CSV: as added columns (kept_encounters_review_test.cpp).
+  for (const auto& f : {"sheet", "table", "markdown", "html"}) {
     const std::string shown = run({"show", "e", "--format", f}).out;
     EXPECT_THAT(shown, HasSubstr("-2/5")) << f;
     EXPECT_THAT(shown, HasSubstr("stunned")) << f;
@@ -228,7 +229,7 @@ TEST_F(KeptEncounters, AWrongArgumentIsAUsageErrorWithCandidatesAndChangesNothin
       // Kept, a cut character would break show --format json.
       {{"note", "1", "runs \xe7\x81"}, "not UTF-8"},
       {{"pc", "\xff", "3"}, "not UTF-8"},
-      {{"pc", "\x1b[31m", "3"}, "control character"},
+      {{"pc", "\x1b[31m", "3"}, "control or format character"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"track", "e"};
@@ -350,25 +351,25 @@ TEST_F(KeptEncounters, ExportAndImportCarryTheEncounterWhole) {
     EXPECT_THAT(r.err, HasSubstr(c.says)) << c.what;
   }
   // Each action keeps the time the document gives it, none too; the name is
-  // told with its control characters shown as "?".
+  // told with its control characters shown escaped.
   auto timeless = document;
   timeless["name"] = "time\x1bless";
   timeless["log"][0]["at"] = "";
   writeBytes(dir_.file("t.json"), timeless.dump());
   const auto t = run({"import", dir_.file("t.json").string()});
   ASSERT_EQ(t.status, 0) << t.err;
-  EXPECT_EQ(t.out, "imported time?less\n");
+  EXPECT_EQ(t.out, "imported time\\x1Bless\n");
   EXPECT_EQ(nlohmann::json::parse(run({"export", "time\x1bless"}).out)["log"][0]["at"], "");
   // A message that quotes the document shows its control and stray bytes escaped.
   writeBytes(dir_.file("bad.json"), "{\"bestiaronEncounter\": 1, \x9b\x1b[31m");
-  EXPECT_THAT(run({"import", dir_.file("bad.json").string()}).err, HasSubstr("\\x9b"));
+  EXPECT_THAT(run({"import", dir_.file("bad.json").string()}).err, HasSubstr("\\x9B"));
   auto escaping = document;
   escaping["name"] = "escaping";
   escaping["log"][0]["kind"] = "\x1b[31m";
   writeBytes(dir_.file("bad.json"), escaping.dump());
   const auto quoted = run({"import", dir_.file("bad.json").string()});
   EXPECT_EQ(quoted.status, 2);
-  EXPECT_THAT(quoted.err, HasSubstr("kind \"\\x1b[31m\""));
+  EXPECT_THAT(quoted.err, HasSubstr("kind \"\\x1B[31m\""));
   writeBytes(dir_.file("bad.json"), "{");
   EXPECT_EQ(run({"import", dir_.file("bad.json").string()}).status, 2);
   EXPECT_EQ(run({"show", "other"}).status, 2);

@@ -104,7 +104,8 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, PtyOptions options)
   vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
   vterm_screen_reset(screen_, 1);
 
-  std::vector<std::string> argv = {BESTIARON_EXE};
+  std::vector<std::string> argv = options.runner;
+  argv.push_back(BESTIARON_EXE);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

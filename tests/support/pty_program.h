@@ -50,6 +50,9 @@ struct PtyOptions {
   // that comes with it (the sequences ESC [ ? 1049 h and l), as xterm does
   // with its titeInhibit resource, so the program draws on the normal screen.
   bool alternateScreen = true;
+  // A program (its absolute path) and its arguments that start the
+  // executable, such as setpriv to run it as another user; empty: none.
+  std::vector<std::string> runner;
 };
 
 class PtyProgram {

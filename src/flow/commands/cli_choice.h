@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "flow/commands/commands.h"
 
 namespace bestiaron {
+
+// --data-dir DIR on `app`, bound to `dir`, with its default and help as
+// every command that reads creature files has them.
+void addDataDirOption(CLI::App& app, std::filesystem::path& dir);
 
 // A word of `choices` read into its enum value: a word outside them is
 // refused as CLI::IsMember refuses it, so that the message names the words.

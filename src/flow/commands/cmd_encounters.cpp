@@ -10,6 +10,7 @@
 #include "store/store.h"
 #include "store/tracker_state.h"
 #include "text/codec.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -40,12 +41,10 @@ Summary summaryOf(const store::KeptEncounter& e) {
   return s;
 }
 
-// A name or note as one line of text: control characters as "?".
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
+// A name or note as one line of text, whatever an older store or the
+// command line holds: control and format characters, and bytes that are
+// not UTF-8, escaped.
+std::string oneLine(std::string_view text) { return shownText(text); }
 
 }  // namespace
 
@@ -95,6 +94,10 @@ int runForget(const KeptNameOptions& options, std::ostream& out, std::ostream& e
 }
 
 int runRename(const KeptNameOptions& options, std::ostream& out, std::ostream& err) {
+  if (const auto problem = keptTextProblem(options.other, "the new name")) {
+    err << "rename: " << *problem << '\n';
+    return kExitUsage;
+  }
   if (store::foldedEncounterName(options.other).empty()) {
     err << "rename: the new name is empty\n";
     return kExitUsage;

@@ -18,6 +18,7 @@
 #include "library/creature_file_error.h"
 #include "store/store.h"
 #include "text/codec.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -35,30 +36,6 @@ std::string hexOf(std::string_view bytes) {
   for (const unsigned char b : bytes) {
     out += digits[b >> 4];
     out += digits[b & 0xF];
-  }
-  return out;
-}
-
-// A message that quotes the document (the parser's, or one of ours naming
-// a member's value): every byte that is not part of a printable UTF-8
-// character as \xHH, so that no byte of the file reaches the terminal as
-// an escape.
-std::string visible(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t from = i;
-    const long cp = utf8::decode(text, i);
-    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
-      out.append(text.substr(from, i - from));
-      continue;
-    }
-    for (std::size_t k = from; k < i; ++k) {
-      const auto b = static_cast<unsigned char>(text[k]);
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    }
   }
   return out;
 }
@@ -308,7 +285,7 @@ int runExport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
     std::optional<store::KeptEncounter> e;
     if (kept) e = kept->find(options.name);
     if (!e) {
-      err << "export: no encounter named \"" << options.name << "\" is kept\n";
+      err << "export: no encounter named \"" << shownText(options.name) << "\" is kept\n";
       return kExitUsage;
     }
     const std::string text =
@@ -323,7 +300,7 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
   const std::string& file = options.other;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    err << "import: cannot read " << file << '\n';
+    err << "import: cannot read " << shownText(file) << '\n';
     return kExitBadFile;
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -332,20 +309,16 @@ int runImport(const KeptNameOptions& options, std::ostream& out, std::ostream& e
     e = encounterOf(json::parse(text));
     checkConsistent(e);
   } catch (const json::exception& x) {
-    err << "import: " << file << " is not JSON: " << visible(x.what()) << '\n';
+    err << "import: " << shownText(file) << " is not JSON: " << shownLines(x.what()) << '\n';
     return kExitUsage;
   } catch (const Invalid& x) {
-    err << "import: " << file << " was not imported: " << visible(x.what()) << '\n';
+    err << "import: " << shownText(file) << " was not imported: " << shownLines(x.what()) << '\n';
     return kExitUsage;
   }
   try {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     kept->importEncounter(e);
-    // The name is the document's: its control characters are not the terminal's.
-    std::string name = e.name;
-    for (char& c : name)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return writeReport(out, "imported " + name + "\n") ? kExitOk : kExitBadFile;
+    return writeReport(out, "imported " + shownText(e.name) + "\n") ? kExitOk : kExitBadFile;
   } catch (const store::StoreError& x) {
     return reportStoreError(x, "import", err);
   }

@@ -13,6 +13,7 @@
 #include "flow/commands/store_commands.h"
 #include "library/builtin_tables.h"
 #include "store/store.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -52,12 +53,27 @@ std::filesystem::path storeFile(const std::filesystem::path& given) {
 }
 
 int reportStoreError(const store::StoreError& e, std::string_view command, std::ostream& err) {
-  err << command << ": " << e.what() << '\n';
+  // The message may quote a name as the user typed it.
+  err << command << ": " << shownLines(e.what()) << '\n';
   using Kind = store::StoreError::Kind;
   return e.kind() == Kind::NameTaken || e.kind() == Kind::NotFound ? kExitUsage : kExitBadFile;
 }
 
+std::optional<std::string> keptTextProblem(std::string_view text, std::string_view what) {
+  if (auto message = notUtf8Message(text)) return std::string(what) + " " + *message;
+  const std::string shown = shownText(text);
+  if (shown == text) return std::nullopt;
+  return std::string(what) + " \"" + shown +
+         "\" holds a control or format character (shown escaped); type it without";
+}
+
 int runKeep(const KeepOptions& options, std::ostream& out, std::ostream& err) {
+  auto problem = keptTextProblem(options.name, "the name");
+  if (!problem) problem = keptTextProblem(options.note, "the note");
+  if (problem) {
+    err << "keep: " << *problem << '\n';
+    return kExitUsage;
+  }
   if (store::foldedEncounterName(options.name).empty()) {
     err << "keep: the name of the encounter is empty\n";
     return kExitUsage;
@@ -70,12 +86,12 @@ int runKeep(const KeepOptions& options, std::ostream& out, std::ostream& err) {
     auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
     std::optional<store::KeptEncounter> existing = kept->find(options.name);
     if (options.add && !existing) {
-      err << "keep: no encounter named \"" << options.name
+      err << "keep: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }
     if (!options.add && existing && !options.replace) {
-      err << "keep: an encounter named \"" << options.name
+      err << "keep: an encounter named \"" << shownText(options.name)
           << "\" is kept already; give another name, or --replace to replace it\n";
       return kExitUsage;
     }

@@ -10,6 +10,7 @@
 #include "flow/commands/store_commands.h"
 #include "flow/commands/tracked_state_text.h"
 #include "flow/session/html_page.h"
+#include "flow/session/saved_sheet.h"
 #include "library/builtin_tables.h"
 #include "report/render/json_renderer.h"
 #include "report/render/roster_csv_renderer.h"
@@ -17,6 +18,7 @@
 #include "report/render/roster_table_renderer.h"
 #include "store/store.h"
 #include "store/tracker_state.h"
+#include "text/shown_text.h"
 #include "ui/screens/sheet_text.h"
 
 namespace bestiaron {
@@ -34,17 +36,25 @@ std::string jsonLines(const store::KeptEncounter& encounter, const store::Encoun
   return out;
 }
 
-// The groups of the first roll, as the page's command to roll it again has them.
-HtmlPageContext pageContext(const store::KeptEncounter& encounter,
+// The page's command that writes it again: roll's for one roll; with
+// reinforcements, rolled from seeds of their own, no roll makes the page,
+// and show does.
+HtmlPageContext pageContext(const store::KeptEncounter& encounter, const ShowOptions& options,
                             std::vector<EncounterGroup>& groups) {
   const store::KeptRoll& first = encounter.rolls.front();
   for (const store::KeptKind& k : first.kinds)
     groups.push_back({k.category, k.id, k.name, nullptr, k.count, k.chaos});
-  return htmlPageContext(groups, first.dataDir, first.seed, first.skip);
+  HtmlPageContext context = htmlPageContext(groups, first.dataDir, first.seed, first.skip);
+  if (encounter.rolls.size() > 1) {
+    context.rollAgainCommand = "bestiaron show " + shellWord(encounter.name) + " --format html";
+    if (!options.store.empty()) context.rollAgainCommand += " --store " + shellWord(options.store);
+  }
+  return context;
 }
 
 std::string rendered(const store::KeptEncounter& encounter, const store::EncounterState& state,
-                     const std::string& format) {
+                     const ShowOptions& options) {
+  const std::string& format = options.format;
   const BuiltInTables tables = loadBuiltInTables();
   std::vector<bool> shown;
   for (const store::KeptIndividual& kept : encounter.individuals) {
@@ -54,7 +64,7 @@ std::string rendered(const store::KeptEncounter& encounter, const store::Encount
   std::string out;
   std::vector<EncounterGroup> groups;
   if (format == "html") {
-    HtmlPageRenderer page(tables, pageContext(encounter, groups));
+    HtmlPageRenderer page(tables, pageContext(encounter, options, groups));
     renderKeptRolls(encounter.rolls, tables, page, shown, out);
     const std::string section = stateSection(state, format);
     const auto body = out.rfind("</body>");
@@ -70,6 +80,7 @@ std::string rendered(const store::KeptEncounter& encounter, const store::Encount
                            : format == "csv"      ? static_cast<RollRenderer&>(csv)
                                                   : static_cast<RollRenderer&>(sheets);
   renderKeptRolls(encounter.rolls, tables, renderer, shown, out);
+  if (format == "csv") return withStateColumns(out, state);
   return out + stateSection(state, format);
 }
 
@@ -81,13 +92,13 @@ int runShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<store::KeptEncounter> encounter;
     if (kept) encounter = kept->find(options.name);
     if (!encounter) {
-      err << "show: no encounter named \"" << options.name
+      err << "show: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }
     const store::EncounterState state = store::computeState(encounter->individuals, encounter->log);
     const std::string text = options.format == "json" ? jsonLines(*encounter, state)
-                                                      : rendered(*encounter, state, options.format);
+                                                      : rendered(*encounter, state, options);
     return writeReport(out, text) ? kExitOk : kExitBadFile;
   } catch (const store::StoreError& e) {
     return reportStoreError(e, "show", err);

@@ -14,6 +14,7 @@
 #include "store/store.h"
 #include "store/tracker_state.h"
 #include "text/search_folding.h"
+#include "text/shown_text.h"
 
 namespace bestiaron {
 
@@ -51,10 +52,17 @@ std::int64_t participant(const store::EncounterState& s, const std::string& text
   if (const auto n = wholeNumber(text, 1, 999999)) {
     const auto* i = s.individual(*n);
     if (i != nullptr && !i->removed) return *n;
-  } else if (pcs) {
+  } else {
     const std::string folded = foldForSearch(text);
     for (const auto& pc : s.pcs)
-      if (foldForSearch(pc.label) == folded) return -pc.place;
+      if (foldForSearch(pc.label) == folded) {
+        if (pcs) return -pc.place;
+        std::string creatures;
+        for (const auto& i : s.individuals)
+          if (!i.removed) creatures += "\n  " + std::to_string(i.number) + " " + i.name;
+        throw Refusal{pc.label + " is a PC, and a PC has no sheet: name a creature by its number" +
+                      (creatures.empty() ? std::string() : ":" + creatures)};
+      }
   }
   throw Refusal{"no participant \"" + text + "\" in the encounter; it has:" + participants(s)};
 }
@@ -134,6 +142,7 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
       for (char& c : a.text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
       if (a.text.size() > 200) throw Refusal{"a note holds at most 200 bytes"};
+      if (const auto problem = keptTextProblem(a.text, "the note")) throw Refusal{*problem};
       break;
     }
     case ActionKind::Out:
@@ -162,6 +171,7 @@ Action actionOf(const TrackOptions& o, const store::EncounterState& s) {
     case ActionKind::Pc:
       needWords(w, 3, "pc LABEL SR");
       a.text = w[1];
+      if (const auto problem = keptTextProblem(a.text, "the label")) throw Refusal{*problem};
       if (store::foldedEncounterName(a.text).empty() || wholeNumber(a.text, 0, 999999))
         throw Refusal{"a PC's label must hold a letter, not \"" + a.text + "\""};
       // Shown on every roster line: a control character would reach the terminal.
@@ -205,7 +215,7 @@ int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) 
     store::Transaction t(kept->db());
     const auto encounter = kept->find(options.name);
     if (!encounter) {
-      err << "track: no encounter named \"" << options.name
+      err << "track: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }
@@ -233,7 +243,7 @@ int runTrack(const TrackOptions& options, std::ostream& out, std::ostream& err) 
     t.commit();
     return writeReport(out, line + "\n") ? kExitOk : kExitBadFile;
   } catch (const Refusal& r) {
-    err << "track: " << r.message << '\n';
+    err << "track: " << shownLines(r.message) << '\n';
     return kExitUsage;
   } catch (const store::StoreError& e) {
     return reportStoreError(e, "track", err);

@@ -11,6 +11,7 @@
 #include "flow/commands/store_commands.h"
 #include "store/store.h"
 #include "store/tracker_state.h"
+#include "text/shown_text.h"
 #include "ui/screen/keys.h"
 #include "ui/screens/tracker_screen.h"
 #include "ui/terminal/terminal.h"
@@ -27,11 +28,17 @@ using store::ActionKind;
 
 const std::string kLeft = std::string("\0K", 2);
 const std::string kRight = std::string("\0M", 2);
+const char* const kReadOnly =
+    "the store is read-only: the fight is shown, actions cannot be stored";
 
 class Tracker {
  public:
-  Tracker(store::Store& kept, std::string name, KeySource& keys)
-      : kept_(kept), name_(std::move(name)), keys_(keys) {}
+  // A store that cannot be written is shown all the same, with every
+  // action refused.
+  Tracker(store::Store& kept, std::string name, KeySource& keys, bool readOnly)
+      : kept_(kept), name_(std::move(name)), keys_(keys), readOnly_(readOnly) {
+    if (readOnly_) view_.message = kReadOnly;
+  }
 
   // False when the encounter is gone.
   bool reload() {
@@ -84,6 +91,10 @@ class Tracker {
   // Writes `a` when the log is still as the screen read it; then reads again.
   void commit(Action a, const std::string& done) {
     a.frontEnd = "screen";
+    if (const auto problem = keptTextProblem(a.text, "the text")) {
+      view_.message = *problem;
+      return;
+    }
     try {
       store::Transaction t(kept_.db());
       if (kept_.lastActionId(id_) != lastId_) {
@@ -190,6 +201,10 @@ class Tracker {
       if (n > 0) view_.turn = (view_.turn + 1) % n;
       return true;
     }
+    if (readOnly_) {
+      view_.message = kReadOnly;
+      return true;
+    }
     if (key == "d")
       locationAction(ActionKind::Hit, "damage:", 0, "hit");
     else if (key == "D")
@@ -248,6 +263,7 @@ class Tracker {
   store::Store& kept_;
   std::string name_;
   KeySource& keys_;
+  bool readOnly_ = false;
   Screen screen_;
   std::int64_t id_ = 0;
   std::int64_t lastId_ = 0;
@@ -261,15 +277,24 @@ int runTrackerScreen(const TrackOptions& options, std::ostream& err) {
   const auto settings = terminalSettings(ColourMode::Auto, TerminalEnvironment::fromProcess(), err);
   if (!settings) return kExitUsage;
   try {
-    auto kept = store::Store::open(storeFile(options.store), store::Store::Access::Write);
-    if (!kept->find(options.name)) {
-      err << "track: no encounter named \"" << options.name
+    const auto file = storeFile(options.store);
+    std::unique_ptr<store::Store> kept;
+    bool readOnly = false;
+    try {
+      kept = store::Store::open(file, store::Store::Access::Write);
+    } catch (const store::StoreError& e) {
+      if (e.kind() != store::StoreError::Kind::ReadOnly) throw;
+      kept = store::Store::open(file, store::Store::Access::Read);
+      readOnly = true;
+    }
+    if (!kept || !kept->find(options.name)) {
+      err << "track: no encounter named \"" << shownText(options.name)
           << "\" is kept; `bestiaron encounters` lists them\n";
       return kExitUsage;
     }
     Terminal terminal;
     TerminalKeySource keys(terminal, settings->colours, settings->escapeDelayMs);
-    Tracker tracker(*kept, options.name, keys);
+    Tracker tracker(*kept, options.name, keys, readOnly);
     tracker.reload();
     try {
       tracker.run();

@@ -108,6 +108,8 @@ constexpr const char* kRollSeedHelp =
     "on standard error)";
 const CLI::Validator kSeedRange = decimalIn(0, std::numeric_limits<std::uint32_t>::max());
 
+}  // namespace
+
 // --data-dir DIR on `app`, bound to `dir` (default: $BESTIARON_DATA_DIR when
 // set and not empty, else the current directory; creatureFileIn falls back
 // on the installed files).
@@ -121,6 +123,8 @@ void addDataDirOption(CLI::App& app, std::filesystem::path& dir) {
                  "current folder); a file it lacks is read from the installed creature files")
       ->type_name("DIR");
 }
+
+namespace {
 
 // --chaos on|off, on `app`.
 void addChaosOption(CLI::App& app, ChaosRoll& chaos, const std::string& help) {

@@ -10,6 +10,7 @@
 #include "library/creature_file_bytes.h"
 #include "text/codec.h"
 #include "text/search_folding.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 
 namespace bestiaron {
@@ -45,28 +46,6 @@ std::string shownWord(std::string_view utf8Text) {
 }
 
 std::string quotedWord(std::string_view utf8Text) { return "\"" + shownWord(utf8Text) + "\""; }
-
-// A word of broken UTF-8 for a message: its characters as they are, every
-// byte that is not part of one, a control byte too, as \xHH.
-std::string escapedWord(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t from = i;
-    const long cp = utf8::decode(bytes, i);
-    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
-      out.append(bytes.substr(from, i - from));
-      continue;
-    }
-    for (std::size_t k = from; k < i; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[k]);
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    }
-  }
-  return out + "\"";
-}
 
 std::string referenceOf(const CreatureMatch& c) {
   return std::to_string(c.category) + ":" + std::to_string(c.id);
@@ -295,7 +274,7 @@ std::vector<CreatureMatch> findCreatures(CreatureCatalogue& catalogue, std::stri
 std::optional<std::string> notUtf8Message(std::string_view word) {
   for (std::size_t i = 0; i < word.size();)
     if (utf8::decode(word, i) < 0)
-      return escapedWord(word) +
+      return "\"" + shownText(word) + "\"" +
              " is not UTF-8 text: type names in UTF-8 (a terminal or a locale of another "
              "encoding sends other bytes)";
   return std::nullopt;

@@ -89,12 +89,14 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
   if (!rolls.empty()) {
     info.seed = rolls.front().seed;
     info.skip = rolls.front().skip;
+    for (std::size_t r = 1; r < rolls.size(); ++r) info.laterSeeds.push_back(rolls[r].seed);
   }
   info.kinds = allKinds;
   renderer.beginRoll(info, out);
   std::int64_t number = firstNumber - 1;
   IndividualRoll individual;
   for (std::size_t r = 0; r < rolls.size(); ++r) {
+    if (r > 0) renderer.seedChanged(rolls[r].seed);
     RandomSource random(rolls[r].seed);
     random.skip(rolls[r].skip);
     for (const KindReport& kind : kinds[r]) {

@@ -20,6 +20,15 @@ struct StoreCommandLine {
   ShowOptions show;
   KeptNameOptions forget, rename, exported, imported;
   TrackOptions track;
+  // roll's options that keep refuses, each with what to use instead.
+  struct Refused {
+    CLI::Option* option;
+    const char* name;
+    const char* instead;
+  };
+  std::vector<Refused> notForKeep;
+  std::string notForKeepFile;
+  bool notForKeepFlag = false;
   CLI::App* keepCommand = nullptr;
   CLI::App* encountersCommand = nullptr;
   CLI::App* showCommand = nullptr;
@@ -60,12 +69,7 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
   cmd->add_option("CREATURE", c.keep.roll.creatures,
                   "As for roll: CATEGORY ID, or CATEGORY:ID or names, each with an optional "
                   "xCOUNT");
-  if (const char* dir = std::getenv("BESTIARON_DATA_DIR"); dir != nullptr && *dir != '\0')
-    c.keep.roll.dataDir = dir;
-  cmd->add_option("--data-dir", c.keep.roll.dataDir,
-                  "Folder holding ZX_1.ZXM to ZX_3.ZXM (default: $BESTIARON_DATA_DIR, else the "
-                  "current folder)")
-      ->type_name("DIR");
+  addDataDirOption(*cmd, c.keep.roll.dataDir);
   cmd->add_option("--seed", c.seed, "Start the random sequence from N, as for roll")
       ->type_name("N");
   cmd->add_option("--count", c.count, "How many individuals of each creature, K (default 1)")
@@ -81,12 +85,26 @@ void addKeep(CLI::App& app, StoreCommandLine& c) {
       ->type_name("FORMAT")
       ->transform(choiceOf(kRollFormats));
   cmd->add_option("--note", c.keep.note, "A note kept with the encounter")->type_name("NOTE");
-  cmd->add_flag("--replace", c.keep.replace, "Replace an encounter of the same name");
+  cmd->add_flag("--replace", c.keep.replace,
+                "Replace an encounter of the same name (not with --add)");
   cmd->add_flag("--add", c.keep.add,
                 "Roll the creatures as reinforcements into the kept encounter NAME, numbered on "
                 "after its last individual");
   addStoreOption(*cmd, c.keep.store);
+  // What keep prints, show prints again: an explanation, a picture or a page
+  // file besides it would be kept nowhere. They are refused by name, with the
+  // command that makes them, rather than as options keep does not know.
+  const char* const page = "once kept, `bestiaron show NAME --format html > FILE` writes the page";
+  c.notForKeep = {{cmd->add_flag("--explain", c.notForKeepFlag), "--explain",
+                   "roll the same creatures with the seed keep printed and --explain"},
+                  {cmd->add_option("--png", c.notForKeepFile), "--png",
+                   "roll the same creatures with the seed keep printed and --png FILE"},
+                  {cmd->add_option("--html", c.notForKeepFile), "--html", page},
+                  {cmd->add_flag("--force", c.notForKeepFlag), "--force", page}};
+  for (const auto& r : c.notForKeep) r.option->group("");
   cmd->footer(
+      "roll's --explain, --png, --html and --force are not taken: show NAME --format html\n"
+      "writes the page, and roll with the seed keep printed explains or pictures it.\n"
       "The output is the one roll prints for the same creatures and seed; the encounter keeps\n"
       "the seed, the references, the creatures' records and every individual's JSON line, so\n"
       "that show prints the same individuals whatever the creature files hold later.\n"
@@ -104,7 +122,8 @@ void addLists(CLI::App& app, StoreCommandLine& c) {
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}));
   addStoreOption(*c.encountersCommand, c.encounters.store);
-  c.encountersCommand->footer("Exit status: 0 success, 1 the store cannot be read, 2 a usage error.");
+  c.encountersCommand->footer(
+      "Exit status: 0 success, 1 the store cannot be read, 2 a usage error.");
 
   c.showCommand = app.add_subcommand(
       "show", "Show a kept encounter through roll's outputs, with the tracked state");
@@ -117,29 +136,38 @@ void addLists(CLI::App& app, StoreCommandLine& c) {
       ->check(CLI::IsMember({"sheet", "table", "markdown", "csv", "html", "json"}));
   addStoreOption(*c.showCommand, c.show.store);
   c.showCommand->footer(
-      "Until something is tracked, show prints what keep printed, byte for byte.\n"
+      "Until something is tracked, show prints what keep printed, byte for byte; then the\n"
+      "state follows in each format's way (csv: added columns stateRound... pcStrikeRank on\n"
+      "every row, and a row for each PC; see docs/output-formats.md).\n"
       "Exit status: 0 success, 1 the store cannot be read, 2 no such encounter.");
 
   c.forgetCommand = app.add_subcommand("forget", "Remove a kept encounter and its log");
   c.forgetCommand->add_option("NAME", c.forget.name, "The encounter's name")->required();
   addStoreOption(*c.forgetCommand, c.forget.store);
-  c.forgetCommand->footer("Exit status: 0 forgotten, 1 the store cannot be read or written, 2 no such encounter.");
+  c.forgetCommand->footer(
+      "Exit status: 0 forgotten, 1 the store cannot be read or written, 2 no such encounter.");
   c.renameCommand = app.add_subcommand("rename", "Give a kept encounter another name");
   c.renameCommand->add_option("NAME", c.rename.name, "The encounter's name")->required();
   c.renameCommand->add_option("NEW", c.rename.other, "Its new name")->required();
   addStoreOption(*c.renameCommand, c.rename.store);
-  c.renameCommand->footer("Exit status: 0 renamed, 1 the store cannot be read or written, 2 no such encounter, or the new name is taken.");
+  c.renameCommand->footer(
+      "Exit status: 0 renamed, 1 the store cannot be read or written, 2 no such encounter, or the "
+      "new name is taken.");
   c.exportCommand = app.add_subcommand(
       "export", "Print a kept encounter as one JSON document: rolls, snapshot and log");
   c.exportCommand->add_option("NAME", c.exported.name, "The encounter's name")->required();
   addStoreOption(*c.exportCommand, c.exported.store);
-  c.exportCommand->footer("Exit status: 0 success, 1 the store cannot be read or the output could not be written, 2 no such encounter.");
+  c.exportCommand->footer(
+      "Exit status: 0 success, 1 the store cannot be read or the output could not be written, 2 no "
+      "such encounter.");
   c.importCommand = app.add_subcommand("import", "Keep an encounter that export wrote");
   c.importCommand->add_option("FILE", c.imported.other, "The document export printed")
       ->required()
       ->type_name("FILE");
   addStoreOption(*c.importCommand, c.imported.store);
-  c.importCommand->footer("Exit status: 0 imported, 1 the file or the store cannot be read or written, 2 a document that is refused (a name that is taken, a newer schema, or one that does not validate).");
+  c.importCommand->footer(
+      "Exit status: 0 imported, 1 the file or the store cannot be read or written, 2 a document "
+      "that is refused (a name that is taken, a newer schema, or one that does not validate).");
 }
 
 void addTrack(CLI::App& app, StoreCommandLine& c) {
@@ -170,6 +198,11 @@ void addTrack(CLI::App& app, StoreCommandLine& c) {
 }
 
 int runKeepCommand(StoreCommandLine& c, std::ostream& out, std::ostream& err) {
+  for (const auto& r : c.notForKeep)
+    if (r.option->count() > 0) {
+      err << "keep: " << r.name << " is roll's, not keep's: " << r.instead << '\n';
+      return kExitUsage;
+    }
   RollOptions& roll = c.keep.roll;
   if (!c.seed.empty())
     roll.seed = decimal(c.seed, 0, std::numeric_limits<std::uint32_t>::max(), "--seed");
@@ -181,6 +214,11 @@ int runKeepCommand(StoreCommandLine& c, std::ostream& out, std::ostream& err) {
   roll.chaos = c.chaos == "on" ? ChaosRoll::On : ChaosRoll::Off;
   if (roll.creatures.empty()) {
     err << "keep: name the creatures to roll: keep NAME CREATURE...\n";
+    return kExitUsage;
+  }
+  if (c.keep.add && c.keep.replace) {
+    err << "keep: --replace means nothing with --add, which rolls reinforcements into the kept "
+           "encounter; leave one of them out\n";
     return kExitUsage;
   }
   return runKeep(c.keep, out, err);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ std::filesystem::path storeFile(const std::filesystem::path& given);
 // A StoreError reported as "COMMAND: message": the exit status (2 for a
 // name that is taken or not there, 1 for the rest).
 int reportStoreError(const store::StoreError& e, std::string_view command, std::ostream& err);
+
+// Why `text` (an encounter's name or note, a PC's label, a note of the
+// tracker) cannot be kept: bytes that are not UTF-8, or a character that a
+// terminal would obey or hide (a control, a bidirectional mark); nothing when
+// it can. `what` names it in the message ("the name").
+std::optional<std::string> keptTextProblem(std::string_view text, std::string_view what);
 
 struct KeepOptions {
   std::string name;

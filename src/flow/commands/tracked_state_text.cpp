@@ -1,10 +1,13 @@
 // The tracked state in words, JSON and tables.
 #include "flow/commands/tracked_state_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "report/render/html_text.h"
+#include "report/render/roster_csv_renderer.h"
+#include "report/render/roster_markdown_renderer.h"
 
 namespace bestiaron {
 
@@ -34,6 +37,14 @@ std::string shortName(const std::string& name) {
 std::string notesText(const std::vector<std::string>& notes) {
   std::string out;
   for (const auto& n : notes) out += (out.empty() ? "" : "; ") + n;
+  return out;
+}
+
+// "SR 6  OUT  blessed": a PC's strike rank, marks and notes.
+std::string pcMarks(const store::PcState& pc) {
+  std::string out = "SR " + std::to_string(pc.strikeRank);
+  if (pc.out) out += "  OUT";
+  if (!pc.notes.empty()) out += "  " + notesText(pc.notes);
   return out;
 }
 
@@ -104,11 +115,30 @@ std::vector<std::string> cells(const IndividualState& i) {
           first == std::string::npos ? "" : marksAndNotes.substr(first)};
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
+// The fields of a row of roll's CSV: its commas outside quotes, plus one.
+std::size_t csvFields(std::string_view row) {
+  std::size_t fields = 1;
+  bool quoted = false;
+  for (const char c : row) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) ++fields;
+  }
+  return fields;
+}
+
+// The state columns of one row: the round, then the individual's values or
+// the PC's, each cell made safe for a spreadsheet as the roll's are.
+void appendStateFields(std::string& row, const std::vector<std::string>& values) {
+  for (const auto& v : values) {
+    row += ',';
+    appendCsvField(row, v);
+  }
+}
+
+std::string markdownCell(std::string_view text) {
+  std::string out;
+  appendMarkdownEscaped(out, text);
+  return out;
 }
 
 }  // namespace
@@ -161,19 +191,12 @@ std::string stateSection(const store::EncounterState& state, std::string_view fo
            "|---|---|---|---|---|---|---|\n";
     for (const auto& r : rows) {
       out += "|";
-      for (const auto& c : r) out += " " + c + " |";
+      for (const auto& c : r) out += " " + markdownCell(c) + " |";
       out += "\n";
     }
     for (const auto& pc : state.pcs)
-      out += "| PC | " + pc.label + " | | | | | " + (pc.out ? "OUT" : "") + " |\n";
-  } else if (format == "csv") {
-    out += "\nstate," + round + "\n";
-    for (std::size_t k = 0; k < head.size(); ++k) out += (k ? "," : "") + head[k];
-    out += "\n";
-    for (const auto& r : rows) {
-      for (std::size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + csvField(r[k]);
-      out += "\n";
-    }
+      out +=
+          "| PC | " + markdownCell(pc.label) + " | | | | | " + markdownCell(pcMarks(pc)) + " |\n";
   } else if (format == "html") {
     out += "<section class=\"state\"><h2>State (" + round + ")</h2><table><tr>";
     for (const auto& h : head) out += "<th>" + h + "</th>";
@@ -187,12 +210,87 @@ std::string stateSection(const store::EncounterState& state, std::string_view fo
       }
       out += "</tr>\n";
     }
+    for (const auto& pc : state.pcs) {
+      out += "<tr><td>PC</td><td>";
+      html::appendText(out, pc.label);
+      out += "</td><td></td><td></td><td></td><td></td><td>";
+      html::appendText(out, pcMarks(pc));
+      out += "</td></tr>\n";
+    }
     out += "</table></section>\n";
   } else {
     out += "\nState, " + round + ":\n";
     for (const IndividualState& i : state.individuals)
       if (i.tracked && !i.removed) out += rosterLine(i) + "\n";
     for (const auto& pc : state.pcs) out += pcLine(pc) + "\n";
+  }
+  return out;
+}
+
+std::string withStateColumns(const std::string& csv, const store::EncounterState& state) {
+  bool tracked = !state.pcs.empty() || state.round != 1;
+  std::size_t locations = 0;
+  std::vector<const IndividualState*> shown;
+  for (const IndividualState& i : state.individuals) {
+    if (i.removed) continue;
+    shown.push_back(&i);
+    tracked = tracked || i.tracked;
+    locations = std::max(locations, i.locations.size());
+  }
+  if (!tracked) return csv;
+  std::string head =
+      ",stateRound,stateHitPoints,stateMagicPoints,stateFatiguePoints,stateDown,"
+      "stateOut,stateConditions";
+  for (std::size_t k = 1; k <= locations; ++k)
+    head += ",stateLocation" + std::to_string(k) + "HitPoints,stateLocation" + std::to_string(k) +
+            "Armour";
+  head += ",pc,pcStrikeRank";
+  const std::size_t stateFields = csvFields(head) - 1;
+  const std::string round = std::to_string(state.round);
+  std::string out;
+  std::size_t rollFields = 0;
+  std::size_t row = 0;
+  for (std::size_t at = 0; at < csv.size();) {
+    const std::size_t end = csv.find("\r\n", at);
+    const std::string_view line =
+        std::string_view(csv).substr(at, (end == std::string::npos ? csv.size() : end) - at);
+    at = end == std::string::npos ? csv.size() : end + 2;
+    out += line;
+    if (row == 0) {
+      rollFields = csvFields(line);
+      out += head;
+    } else if (row <= shown.size()) {
+      const IndividualState& i = *shown[row - 1];
+      std::vector<std::string> values(stateFields);
+      values[0] = round;
+      if (i.tracked) {
+        values[1] = shownNumber(i.hitPoints);
+        values[2] = shownNumber(i.magicPoints);
+        values[3] = shownNumber(i.fatiguePoints);
+        values[4] = i.down() ? "true" : "false";
+        values[5] = i.out ? "true" : "false";
+        values[6] = notesText(i.notes);
+        for (std::size_t k = 0; k < i.locations.size(); ++k) {
+          values[7 + 2 * k] = shownNumber(i.locations[k].hitPoints);
+          values[8 + 2 * k] = shownNumber(i.locations[k].armour);
+        }
+      }
+      appendStateFields(out, values);
+    }
+    out += "\r\n";
+    ++row;
+  }
+  // The PCs, who have no sheet: only their columns.
+  for (const auto& pc : state.pcs) {
+    out += std::string(rollFields - 1, ',');
+    std::vector<std::string> values(stateFields);
+    values[0] = round;
+    values[5] = pc.out ? "true" : "false";
+    values[6] = notesText(pc.notes);
+    values[stateFields - 2] = pc.label;
+    values[stateFields - 1] = std::to_string(pc.strikeRank);
+    appendStateFields(out, values);
+    out += "\r\n";
   }
   return out;
 }

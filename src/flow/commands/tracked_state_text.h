@@ -22,7 +22,14 @@ std::string rosterLineOf(const store::EncounterState& state, std::int64_t indivi
 std::string withStateMember(std::string_view line, const store::IndividualState& individual);
 
 // The state of the tracked participants for `format` (sheet, table,
-// markdown, csv or html); empty while nothing is tracked.
+// markdown or html); empty while nothing is tracked.
 std::string stateSection(const store::EncounterState& state, std::string_view format);
+
+// `csv` (roll's CSV of the individuals not removed, in their order) with
+// the state as added columns of each row, so that it stays one table: the
+// round on every row, an individual's values once it is tracked (empty
+// before), and a row of its own for each PC, who has no sheet. Unchanged
+// while nothing is tracked.
+std::string withStateColumns(const std::string& csv, const store::EncounterState& state);
 
 }  // namespace bestiaron

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "report/model/individual_report.h"
 #include "report/model/kind_report.h"
@@ -33,6 +34,9 @@ struct RollInfo {
   int maxSkills = 0;
   int maxWeapons = 0;
   int maxDescription = 0;  // description lines
+  // A page of several rolls (an encounter with reinforcements): the seeds
+  // of the rolls after the first, in order; empty for one roll.
+  std::vector<std::uint32_t> laterSeeds;
 };
 
 // The most rows of `info` widened to those of `kind`.
@@ -46,6 +50,8 @@ class RollRenderer {
   virtual void individual(const KindReport& kind, const IndividualReport& individual,
                           std::string& out) = 0;
   virtual void endRoll(std::string& /*out*/) {}
+  // The individuals that follow come of another roll, from `seed`.
+  virtual void seedChanged(std::uint32_t /*seed*/) {}
 };
 
 }  // namespace bestiaron

@@ -201,6 +201,10 @@ void HtmlPageRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   html::appendText(out, context_.programName);
   out += "</h1>\n<p>シード：";
   appendInteger(out, roll.seed);
+  for (const std::uint32_t seed : roll.laterSeeds) {
+    out += "、";
+    appendInteger(out, seed);
+  }
   if (roll.skip > 0) {
     out +=
         roll.individuals == 1 ? "　この個体の前に引いた乱数：" : "　最初の個体の前に引いた乱数：";

@@ -22,6 +22,7 @@ class JsonLinesRenderer final : public RollRenderer {
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
                   std::string& out) override;
+  void seedChanged(std::uint32_t seed) override { seed_ = seed; }
 
  private:
   std::uint32_t seed_ = 0;

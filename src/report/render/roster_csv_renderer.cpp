@@ -143,6 +143,11 @@ void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   appendHeader(out, roll, maxDescription_);
 }
 
+void RosterCsvRenderer::seedChanged(std::uint32_t seed) {
+  seed_.clear();
+  json::appendInteger(seed_, seed);
+}
+
 void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
   ++kindNumber_;
   indexInKind_ = 0;

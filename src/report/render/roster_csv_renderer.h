@@ -25,6 +25,7 @@ class RosterCsvRenderer final : public RollRenderer {
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
                   std::string& out) override;
+  void seedChanged(std::uint32_t seed) override;
 
  private:
   std::string seed_;
