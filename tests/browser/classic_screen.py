@@ -9,13 +9,10 @@ usage: classic_screen.py BASE_URL OUT_DIR SEED KEY...
 """
 import json
 import sys
-import time
 import urllib.error
 import urllib.request
 
 try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
@@ -23,34 +20,17 @@ except Exception as e:  # pragma: no cover - the machine lacks Selenium
     print(json.dumps({'skip': f'no Selenium: {e}'}))
     sys.exit(77)
 
+from browser_session import start, wait as wait_for  # noqa: E402
+
 base, out, seed, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 KEYS = {'Enter': Keys.ENTER, 'Escape': Keys.ESCAPE, 'ArrowUp': Keys.ARROW_UP,
         'ArrowDown': Keys.ARROW_DOWN, 'PageUp': Keys.PAGE_UP, 'PageDown': Keys.PAGE_DOWN}
 
-o = webdriver.ChromeOptions()
-for a in ('--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1280,900',
-          '--no-first-run', '--disable-extensions', '--disable-background-networking'):
-    o.add_argument(a)
-o.binary_location = '/usr/bin/chromium'
-o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-try:
-    d = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
-except Exception as e:
-    print(json.dumps({'skip': f'Chromium did not start: {e}'}))
-    sys.exit(77)
+d = start()
 
 
 def wait(what, check, timeout=15):
-    until = time.time() + timeout
-    while time.time() < until:
-        try:
-            value = check()
-            if value:
-                return value
-        except Exception:
-            pass
-        time.sleep(0.02)
-    raise TimeoutError(f'waited in vain for {what}')
+    return wait_for(what, check, timeout, step=0.02)
 
 
 def state():

@@ -10,56 +10,24 @@ usage: web_app.py BASE_URL OUT_DIR [HOSTILE_URL]
 import base64
 import json
 import sys
-import time
-import urllib.request
 
 try:
-    from selenium import webdriver
     from selenium.common.exceptions import NoAlertPresentException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except Exception as e:  # pragma: no cover - the machine lacks Selenium
     print(json.dumps({'skip': f'no Selenium: {e}'}))
     sys.exit(77)
 
+from browser_session import overflows as page_overflows, read_api, start, wait  # noqa: E402
+
 base, out = sys.argv[1], sys.argv[2]
 hostile = sys.argv[3] if len(sys.argv) > 3 else None
-
-
-def start():
-    o = webdriver.ChromeOptions()
-    for a in ('--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1280,900',
-              '--no-first-run', '--disable-extensions', '--disable-background-networking'):
-        o.add_argument(a)
-    o.binary_location = '/usr/bin/chromium'
-    o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
-
-
-try:
-    d = start()
-except Exception as e:
-    print(json.dumps({'skip': f'Chromium did not start: {e}'}))
-    sys.exit(77)
-
-
-def wait(what, check, timeout=15):
-    until = time.time() + timeout
-    while time.time() < until:
-        try:
-            value = check()
-            if value:
-                return value
-        except Exception:
-            pass
-        time.sleep(0.05)
-    raise TimeoutError(f'waited in vain for {what}')
+d = start()
 
 
 def overflows():
-    return d.execute_script(
-        'return document.documentElement.scrollWidth > document.documentElement.clientWidth')
+    return page_overflows(d)
 
 
 def active():
@@ -67,8 +35,7 @@ def active():
 
 
 def api(path):
-    with urllib.request.urlopen(base.rstrip('/') + path, timeout=10) as r:
-        return r.read().decode('utf-8')
+    return read_api(base, path)
 
 
 def evening(width, height, mobile):
