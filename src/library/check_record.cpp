@@ -158,10 +158,10 @@ void warnAboutDamageText(const LoadedRecord& record, const Value& damage,
   out.push_back(warning(
       record, damage.line,
       damage.what.str() + " reads " + quote(damage.bytes) +
-          ", which is no damage text: write dice (\"2d6+1\", \"1d8-1\"), dice, a comma and an "
-          "effect (\"1d6," +
-          sjis::lit("毒") + "\"), an effect alone (\"" + sjis::lit("捕獲") +
-          "\") or \"-\" for none; docs/creature-files.md lists the effects"));
+          ", which is no damage text: write dice (2d6+1, 1d8-1), dice, a comma and an effect "
+          "in double quotes for the comma (\"1d6," +
+          sjis::lit("毒") + "\", quotes included), an effect alone (" + sjis::lit("捕獲") +
+          ") or - for none; docs/creature-files.md lists the effects"));
 }
 
 void warnAboutMissingLocations(const LoadedRecord& record, const Value& countValue,

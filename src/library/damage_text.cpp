@@ -20,18 +20,26 @@ constexpr std::array<std::string_view, 19> kEffectWords = {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits from `at`, at least one; `at` moves past them.
-bool digits(std::string_view t, std::size_t& at) {
+// Digits from `at`, at least one; `at` moves past them. `nonZero`: whether
+// one of them is not 0.
+bool digits(std::string_view t, std::size_t& at, bool* nonZero = nullptr) {
   const std::size_t from = at;
-  while (at < t.size() && isDigit(t[at])) ++at;
+  bool any = false;
+  while (at < t.size() && isDigit(t[at])) any |= t[at++] != '0';
+  if (nonZero != nullptr) *nonZero = any;
   return at > from;
 }
 
+// Terms NdS, with a die of one side at least and one die at least (0d6 or
+// 1d0 rolls nothing), and whole numbers, joined by + or -.
 bool isDice(std::string_view t) {
   std::size_t at = 0;
   for (;;) {
-    if (!digits(t, at)) return false;
-    if (at < t.size() && (t[at] == 'd' || t[at] == 'D') && !digits(t, ++at)) return false;
+    bool count = false, sides = false;
+    if (!digits(t, at, &count)) return false;
+    if (at < t.size() && (t[at] == 'd' || t[at] == 'D') &&
+        !(digits(t, ++at, &sides) && count && sides))
+      return false;
     if (at == t.size()) return true;
     if (t[at] != '+' && t[at] != '-') return false;
     ++at;

@@ -224,6 +224,9 @@ TEST_F(CreatureCheckTest, DamageTextsAreDiceEffectsOrNone) {
       {"\"1d4,煙\"", "reads \"1d4,煙\", which is no damage text"},
       {"\"毒,1d6\"", "which is no damage text"},
       {"--", "which is no damage text"},
+      {"0d0", "which is no damage text"},
+      {"0d6", "which is no damage text"},
+      {"1d0+2", "which is no damage text"},
       {"1d6+1d4+2",
        "\"1d6+1d4+2\" is 9 bytes, more than the 7 the sheet has room for: it shows "
        "\"1d6+1d4\", another damage than the one written"},
