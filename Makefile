@@ -146,6 +146,23 @@ fuzz-store:
 	  -dict=fuzz/store_import.dict build-fuzz/corpus-import
 	$(FUZZ_ENV) build-fuzz/fuzz/track_command_fuzz $(FUZZ_STORE_FLAGS) -max_len=400 \
 	  -dict=fuzz/track_command.dict build-fuzz/corpus-track
+	$(MAKE) --no-print-directory fuzz-web
+
+# The web server's request handling without a socket, with both sanitizers,
+# for FUZZ_WEB_SECONDS on a copy of its seed corpus (fuzz/README.md).
+FUZZ_WEB_SECONDS ?= 45
+.PHONY: fuzz-web
+fuzz-web:
+	@tools/ensure-deps fuzz
+	$(FUZZ_CMAKE) -B build-fuzz -DBESTIARON_FUZZ_SANITIZERS=address,undefined
+	cmake --build build-fuzz -j $(JOBS) --target web_request_fuzz
+	rm -rf build-fuzz/corpus-web
+	mkdir -p build-fuzz/artifacts
+	cp -r fuzz/corpus-web build-fuzz/corpus-web
+	$(FUZZ_ENV) build-fuzz/fuzz/web_request_fuzz -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
+	  -max_total_time=$(FUZZ_WEB_SECONDS) -max_len=2048 -dict=fuzz/web_request.dict \
+	  build-fuzz/corpus-web
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-ub

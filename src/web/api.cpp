@@ -11,6 +11,7 @@
 #include "flow/session/saved_sheet.h"
 #include "report/render/html_text.h"
 #include "text/search_folding.h"
+#include "text/shown_text.h"
 #include "text/utf8.h"
 #include "web/command_adapter.h"
 #include "web/server_limits.h"
@@ -46,8 +47,9 @@ std::string badParameters(const Query& query, const std::set<std::string>& known
   for (auto it = query.begin(); it != query.end(); it = query.upper_bound(it->first)) {
     const std::string& name = it->first;
     if (name == "token") continue;
-    if (!known.contains(name)) return "unknown parameter " + name;
-    if (name != repeated && query.count(name) > 1) return "give " + name + " once";
+    // A name may hold any byte of the request: shown escaped.
+    if (!known.contains(name)) return "unknown parameter " + shownText(name);
+    if (name != repeated && query.count(name) > 1) return "give " + shownText(name) + " once";
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "report/render/html_page_style.h"
+#include "text/shown_text.h"
 
 namespace bestiaron::web {
 
@@ -80,7 +81,9 @@ std::string sha256Base64(std::string_view text) {
 
 GuardVerdict judge(const GuardSettings& settings, const RequestFacts& request) {
   if (!settings.hosts.contains(lower(request.host)))
-    return refuse("this server does not answer for the host \"" + request.host +
+    // The host as the client sent it may hold any byte: shown escaped, so
+    // that a client printing the answer gets no control character from it.
+    return refuse("this server does not answer for the host \"" + shownText(request.host) +
                   "\"; open the address it printed");
   GuardVerdict verdict;
   if (!settings.token.empty()) {

@@ -125,6 +125,8 @@ TEST(WebApi, RefusesBadRequestsWithAJsonError) {
       {"/api/roll?c=1:1&chaos=maybe", 400, "chaos"},
       {"/api/roll?c=1:1&format=sheet", 400, "format"},
       {"/api/roll?c=1:1&png=x.png", 400, "unknown parameter png"},
+      // A name of DEL and a C1 control, which JSON would carry raw.
+      {"/api/roll?c=1:1&p%7F%C2%9B=1", 400, "unknown parameter p\\x7F\\u009B"},
       // A reference is a name or a number, never a path.
       {"/api/roll?c=" + percent("../../../etc/passwd"), 404, "no creature's name holds"},
       {"/api/stats?c=" + percent("/etc/ZX_1.ZXM"), 404, "no creature's name holds"},

@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/web_client.h"
 #include "web/assets.h"
+#include "web/request_guard.h"
 
 namespace bestiaron::testing {
 namespace {
@@ -39,6 +40,21 @@ TEST(WebSecurity, AnswersOnlyForItsOwnHostNames) {
       rawExchange("127.0.0.1", server.port(), "GET /api/find?q=x HTTP/1.0\r\n\r\n",
                   std::chrono::milliseconds(2000));
   EXPECT_EQ(statusOf(noHost), 403);
+}
+
+// Found by the request fuzz target: the refusal named the Host header as it
+// came, and DEL or a C1 control stays raw in JSON.
+TEST(WebSecurity, TheRefusalShowsAHostileHostEscaped) {
+  web::GuardSettings settings;
+  settings.hosts = {"127.0.0.1:8000"};
+  web::RequestFacts facts;
+  facts.method = "GET";
+  facts.path = "/api/find";
+  facts.host = "127.0.\x7F\x1B[31m\xC2\x9B\xFF";
+  const web::GuardVerdict verdict = web::judge(settings, facts);
+  ASSERT_FALSE(verdict.allowed);
+  EXPECT_NE(verdict.reason.find("127.0.\\x7F\\x1B[31m\\u009B\\xFF"), std::string::npos)
+      << verdict.reason;
 }
 
 TEST(WebSecurity, AChangeMustComeFromTheServersOwnOrigin) {
