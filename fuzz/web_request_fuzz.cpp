@@ -71,23 +71,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The query's pairs in their order, every one, as the routes read them.
-Query queryOf(const std::string& text, Query query = {}) {
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t end = text.find('&', from);
-    if (end == std::string::npos) end = text.size();
-    const std::string pair = text.substr(from, end - from);
-    from = end + 1;
-    if (pair.empty()) continue;
-    const std::size_t eq = pair.find('=');
-    query.emplace(httplib::detail::decode_url(pair.substr(0, eq), true),
-                  eq == std::string::npos ? std::string()
-                                          : httplib::detail::decode_url(pair.substr(eq + 1), true));
-  }
-  return query;
-}
-
 // How many individuals the words ask for: the count times each reference's
 // own "xN" (or 1).
 std::int64_t individualsOf(const std::vector<std::string>& words) {
@@ -240,9 +223,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The route, whatever the verdict (a refused request reaches none: the
   // words are what the guard keeps from the commands, not what it judges).
-  Query query = queryOf(queryText);
+  Query query = parseQuery(queryText);
   if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0)
-    query = queryOf(body, std::move(query));
+    query = parseQuery(body, std::move(query));
   const Call call = callOf(facts.path, query);
   if (call.words.empty() && call.error.empty()) return 0;  // no API route
   if (!call.error.empty()) {

@@ -2,6 +2,7 @@
 // answers.
 #include "web/api.h"
 
+#include <httplib.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -17,6 +18,22 @@
 #include "web/server_limits.h"
 
 namespace bestiaron::web {
+
+Query parseQuery(const std::string& text, Query query) {
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('&', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string pair = text.substr(from, end - from);
+    from = end + 1;
+    if (pair.empty()) continue;
+    const std::size_t eq = pair.find('=');
+    query.emplace(httplib::detail::decode_url(pair.substr(0, eq), true),
+                  eq == std::string::npos ? std::string()
+                                          : httplib::detail::decode_url(pair.substr(eq + 1), true));
+  }
+  return query;
+}
 
 namespace {
 

@@ -17,6 +17,11 @@ namespace bestiaron::web {
 
 using Query = std::multimap<std::string, std::string>;
 
+// The pairs of a query string (or a form body) added to `query` in their
+// order, every one, a repeated pair too (httplib's own parser keeps one of
+// two equal pairs, which would roll one individual for `c=1:1&c=1:1`).
+Query parseQuery(const std::string& text, Query query = {});
+
 struct Answer {
   int status = 200;
   std::string contentType;

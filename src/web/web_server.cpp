@@ -16,8 +16,8 @@
 #include "flow/commands/store_commands.h"
 #include "web/api.h"
 #include "web/assets.h"
-#include "web/fight_state.h"
 #include "web/classic_routes.h"
+#include "web/fight_state.h"
 #include "web/guarded_server.h"
 #include "web/request_guard.h"
 
@@ -93,33 +93,15 @@ std::string bindFailure(const ListenAddress& address) {
 // drops a pair that repeats one before it, and c=1:1&c=1:1 is two
 // individuals.
 Query queryOf(const httplib::Request& req) {
-  Query query;
   const std::size_t mark = req.target.find('?');
-  if (mark == std::string::npos) return query;
-  const std::string text = req.target.substr(mark + 1);
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t end = text.find('&', from);
-    if (end == std::string::npos) end = text.size();
-    const std::string pair = text.substr(from, end - from);
-    from = end + 1;
-    if (pair.empty()) continue;
-    const std::size_t eq = pair.find('=');
-    query.emplace(httplib::detail::decode_url(pair.substr(0, eq), true),
-                  eq == std::string::npos ? std::string()
-                                          : httplib::detail::decode_url(pair.substr(eq + 1), true));
-  }
-  return query;
+  return mark == std::string::npos ? Query() : parseQuery(req.target.substr(mark + 1));
 }
 
 // A change's parameters: those of its address, then those of a form body.
 Query paramsOf(const httplib::Request& req) {
   Query query = queryOf(req);
-  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
-    httplib::Request body;
-    body.target = "?" + req.body;
-    for (auto& pair : queryOf(body)) query.insert(std::move(pair));
-  }
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+    query = parseQuery(req.body, std::move(query));
   return query;
 }
 
