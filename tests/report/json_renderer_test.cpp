@@ -427,6 +427,18 @@ TEST(JsonNumbers, AsDumpWritesThemAcrossTheRangeOfFloats) {
   EXPECT_EQ(differ, 0);
 }
 
+// The table the lines take their small whole numbers from, against the
+// general writer, at its ends and everywhere between.
+TEST(JsonNumbers, SmallNumbersAsAppendIntegerWritesThem) {
+  for (int v = json::kSmallLow; v <= json::kSmallHigh; ++v) {
+    std::string expected;
+    json::appendInteger(expected, v);
+    char text[8];
+    const std::string mine(text, static_cast<std::size_t>(json::putSmall(text, v) - text));
+    ASSERT_EQ(mine, expected) << v;
+  }
+}
+
 TEST(JsonStrings, EscapedAsDumpEscapesThem) {
   std::string text = "plain \"quoted\" back\\slash ";
   for (int c = 0; c < 0x20; ++c) text += static_cast<char>(c);
