@@ -275,10 +275,16 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     row.raw(',');
     if (static_cast<int>(k) >= ind.chaosLineCount) continue;
     const std::string_view line = ind.chaosLines[k].utf8();
-    if (needsQuotes(line) || runsAsFormula(line))
+    const int index = ind.chaosLineIndex[k];
+    if (index < 0) {
       appendCsvField(row.string(), line);
-    else
-      row.raw(line);
+      continue;
+    }
+    // A line of the table, made a field once.
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= chaosFields_.size()) chaosFields_.resize(at + 1);
+    if (chaosFields_[at].empty()) appendCsvField(chaosFields_[at], line);
+    row.raw(chaosFields_[at]);
   }
   for (const float v : ind.chaosBonus) number(v);
   row.raw(chaosRoll_);
