@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "generation/generate.h"
 #include "report/model/encounter.h"
@@ -436,6 +437,24 @@ TEST(JsonNumbers, SmallNumbersAsAppendIntegerWritesThem) {
     char text[8];
     const std::string mine(text, static_cast<std::size_t>(json::putSmall(text, v) - text));
     ASSERT_EQ(mine, expected) << v;
+  }
+}
+
+// Whole numbers of every length, at each power of ten and either side of
+// it, with both signs, as std::to_string writes them.
+TEST(JsonNumbers, IntegersOfEveryLength) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10)
+    for (std::int64_t v : {power - 1, power, power + 1, 2 * power + 34}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  for (const std::int64_t v : values) {
+    char text[24];
+    const std::string mine(text,
+                           static_cast<std::size_t>(json::Cursor::putInteger(text, v) - text));
+    ASSERT_EQ(mine, std::to_string(v));
   }
 }
 
