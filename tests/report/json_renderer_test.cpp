@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "generation/generate.h"
 #include "report/model/encounter.h"
@@ -425,6 +426,36 @@ TEST(JsonNumbers, AsDumpWritesThemAcrossTheRangeOfFloats) {
   for (int k = -20000; k <= 20000; ++k)
     for (float step : {0.1f, 0.3f, 0.7f, 1.1f, 0.33f, 0.01f}) check(static_cast<float>(k) * step);
   EXPECT_EQ(differ, 0);
+}
+
+// The table the lines take their small whole numbers from, against the
+// general writer, at its ends and everywhere between.
+TEST(JsonNumbers, SmallNumbersAsAppendIntegerWritesThem) {
+  for (int v = json::kSmallLow; v <= json::kSmallHigh; ++v) {
+    std::string expected;
+    json::appendInteger(expected, v);
+    char text[8];
+    const std::string mine(text, static_cast<std::size_t>(json::putSmall(text, v) - text));
+    ASSERT_EQ(mine, expected) << v;
+  }
+}
+
+// Whole numbers of every length, at each power of ten and either side of
+// it, with both signs, as std::to_string writes them.
+TEST(JsonNumbers, IntegersOfEveryLength) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10)
+    for (std::int64_t v : {power - 1, power, power + 1, 2 * power + 34}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  for (const std::int64_t v : values) {
+    char text[24];
+    const std::string mine(text,
+                           static_cast<std::size_t>(json::Cursor::putInteger(text, v) - text));
+    ASSERT_EQ(mine, std::to_string(v));
+  }
 }
 
 TEST(JsonStrings, EscapedAsDumpEscapesThem) {

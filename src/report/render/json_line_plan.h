@@ -126,6 +126,15 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     if (s.kind == Kind::Float) {
       float v;
       std::memcpy(&v, report + s.at, sizeof v);
+      // The range checked first: a float beyond an int's range must not be
+      // converted to one. NaN fails both comparisons.
+      if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
+        const auto small = static_cast<int>(v);
+        if (static_cast<float>(small) == v) {
+          p = json::putSmall(p, small);
+          continue;
+        }
+      }
       std::int32_t whole;
       if (json::Cursor::smallWhole(v, whole)) {
         p = json::Cursor::putInteger(p, whole);
@@ -136,7 +145,13 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     } else if (s.kind == Kind::Integer) {
       std::int64_t v;
       std::memcpy(&v, report + s.at, sizeof v);
-      p = json::Cursor::putInteger(p, v);
+      // In unsigned arithmetic, which wraps where a signed sum could overflow.
+      if (static_cast<std::uint64_t>(v) -
+              static_cast<std::uint64_t>(std::int64_t{json::kSmallLow}) <
+          static_cast<std::uint64_t>(json::kSmallHigh - json::kSmallLow + 1))
+        p = json::putSmall(p, static_cast<int>(v));
+      else
+        p = json::Cursor::putInteger(p, v);
       continue;
     } else {
       line.advance(p);

@@ -1,6 +1,9 @@
 // The JSON lines of a roll.
 #include "report/render/json_renderer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "report/render/explanation_json.h"
 #include "report/render/json_writer.h"
 
@@ -137,10 +140,23 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
       case Special::DamageBonus: {
         line.raw(key);
         const std::string_view bonus = ind.damageBonusText();
-        if (bonus.empty())
+        if (bonus.empty()) {
           line.literal("null");
-        else
-          line.string(bonus);
+          break;
+        }
+        // A roll holds a few bonuses ("1d4", "2d6"), each escaped once.
+        auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
+                                  [bonus](const BonusJson& b) { return b.text == bonus; });
+        if (known == bonusJson_.end()) {
+          if (bonusJson_.size() >= kKnownBonuses) {
+            line.string(bonus);
+            break;
+          }
+          BonusJson b{std::string(bonus), {}};
+          json::appendString(b.json, bonus);
+          known = bonusJson_.insert(bonusJson_.end(), std::move(b));
+        }
+        line.raw(known->json);
         break;
       }
       case Special::ChaosLines:

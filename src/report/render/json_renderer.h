@@ -33,6 +33,14 @@ class JsonLinesRenderer final : public RollRenderer {
   // Each chaos line of the table as a JSON string, by its index among the
   // chaos lines, made the first time a line holds it (empty until then).
   std::vector<std::string> chaosJson_;
+  // The damage bonuses met so far as JSON strings, searched one by one: a
+  // strong creature's bonus grows a die at a time, so that a roll has a few
+  // and only a made-up creature many, beyond kKnownBonuses escaped each time.
+  struct BonusJson {
+    std::string text, json;
+  };
+  static constexpr std::size_t kKnownBonuses = 16;
+  std::vector<BonusJson> bonusJson_;
 };
 
 }  // namespace bestiaron

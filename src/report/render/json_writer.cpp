@@ -206,7 +206,33 @@ void appendNumber(std::string& out, float v) {
 }
 
 char* Cursor::writeUnsigned(char* p, std::uint64_t v) {
-  return std::to_chars(p, p + kIntegerBytes, v).ptr;
+  // Below 10^8 (every number of a roll of up to a hundred million) in 32
+  // bits, two digits at a time from the end, the length found by a few
+  // comparisons: std::to_chars' general loop costs twice as much.
+  if (v >= 100000000u) return std::to_chars(p, p + kIntegerBytes, v).ptr;
+  auto x = static_cast<std::uint32_t>(v);
+  const std::size_t length = x < 10u         ? 1
+                             : x < 100u      ? 2
+                             : x < 1000u     ? 3
+                             : x < 10000u    ? 4
+                             : x < 100000u   ? 5
+                             : x < 1000000u  ? 6
+                             : x < 10000000u ? 7
+                                             : 8;
+  char* const end = p + length;
+  char* q = end;
+  while (x >= 100) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * (x % 100), 2);
+    x /= 100;
+  }
+  if (x >= 10) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * x, 2);
+  } else {
+    *--q = static_cast<char>('0' + x);
+  }
+  return end;
 }
 
 void Cursor::otherNumber(float v) { appendNumber(string(), v); }

@@ -7,6 +7,7 @@
 // one string.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,42 @@ void appendInteger(std::string& out, std::int64_t v);
 // reads back as the same float (12.5, 0.3, 1.5e-05), and null for a value
 // that is not a number or is infinite, which JSON cannot hold.
 void appendNumber(std::string& out, float v);
+
+// The texts of the whole numbers kSmallLow to kSmallHigh, which nearly every
+// number of a creature is, each in four bytes (padded with blanks) with its
+// length: such a number costs a range check, a load and a store, where
+// putInteger tests its sign and its size.
+struct SmallNumberText {
+  char bytes[4];
+  std::uint32_t size;
+};
+inline constexpr int kSmallLow = -99;
+inline constexpr int kSmallHigh = 999;
+constexpr std::array<SmallNumberText, kSmallHigh - kSmallLow + 1> makeSmallNumbers() {
+  std::array<SmallNumberText, kSmallHigh - kSmallLow + 1> texts{};
+  for (int v = kSmallLow; v <= kSmallHigh; ++v) {
+    SmallNumberText& t = texts[static_cast<std::size_t>(v - kSmallLow)];
+    char digits[4] = {' ', ' ', ' ', ' '};
+    int n = 0;
+    for (int m = v < 0 ? -v : v; n == 0 || m > 0; m /= 10)
+      digits[n++] = static_cast<char>('0' + m % 10);
+    std::uint32_t size = 0;
+    if (v < 0) t.bytes[size++] = '-';
+    while (n > 0) t.bytes[size++] = digits[--n];
+    for (std::uint32_t k = size; k < 4; ++k) t.bytes[k] = ' ';
+    t.size = size;
+  }
+  return texts;
+}
+inline constexpr auto kSmallNumbers = makeSmallNumbers();
+
+// `v`, which lies in kSmallLow..kSmallHigh, at p, which has room for four
+// bytes; returns the end.
+inline char* putSmall(char* p, int v) {
+  const SmallNumberText& t = kSmallNumbers[static_cast<std::size_t>(v - kSmallLow)];
+  std::memcpy(p, t.bytes, 4);
+  return p + t.size;
+}
 
 // Writes the same pieces through a pointer into a buffer of the caller's,
 // which reach the string when the cursor is finished: a piece costs a

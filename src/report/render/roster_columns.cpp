@@ -27,19 +27,11 @@ char* putOtherValue(char* p, float v);
 
 // A number as JSON writes it; "-" for one JSON cannot hold.
 inline char* putValue(char* p, float v) {
-  if (v >= 0 && v < 100) {  // nearly every number of a creature; not NaN
-    const auto whole = static_cast<unsigned>(v);
-    if (static_cast<float>(whole) == v) {
-      // Two digits from a table: cheaper than a division and a remainder.
-      static constexpr char kTwoDigits[] =
-          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-          "8081828384858687888990919293949596979899";
-      const char* digits = kTwoDigits + 2 * whole;
-      if (whole >= 10) *p++ = digits[0];
-      *p++ = digits[1];
-      return p;
-    }
+  // Nearly every number of a creature, from the JSON writer's table of
+  // their texts; the range checked before the conversion, which NaN fails.
+  if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
+    const auto whole = static_cast<int>(v);
+    if (static_cast<float>(whole) == v) return json::putSmall(p, whole);
   }
   return putOtherValue(p, v);
 }
@@ -201,7 +193,7 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
     endCell(width);
   };
 
-  p = std::to_chars(p, p + kNumberBytes, ind.number).ptr;
+  p = json::Cursor::putInteger(p, ind.number);
   endNumber();
   for (const float v : ind.creature.charValue) number(v);
   number(ind.creature.hitPoints);

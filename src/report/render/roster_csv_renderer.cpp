@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "report/render/chaos_short_form.h"
 #include "report/render/json_writer.h"
@@ -14,6 +15,12 @@ namespace bestiaron {
 namespace {
 
 constexpr const char* kRowEnd = "\r\n";
+// The most bytes a number of a row takes (-9223372036854775808, and four
+// bytes of json::putSmall).
+constexpr std::size_t kNumberRoom = 20;
+// The most bytes a text takes as a field: every byte a doubled quote, two
+// quotes around them and a "'" before a formula.
+constexpr std::size_t csvFieldBytes(std::size_t utf8Bytes) { return 2 * utf8Bytes + 3; }
 
 // A creature file's text with control bytes as "?".
 void appendText(std::string& out, const ReportText& text) {
@@ -205,84 +212,133 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
       appendText(description_, kind.description[static_cast<std::size_t>(k)]);
   }
   description_ += kRowEnd;
+
+  // The most a row takes but for the seed, the damage bonus and the chaos
+  // lines: the kind's pieces, the fields left empty, a comma and the
+  // longest number for each value, and the four commas before the name,
+  // the damage bonus and the chaos lines.
+  const std::size_t values =
+      3 + kCharacteristics + 5 + 2 * static_cast<std::size_t>(maxLocations_) + 7 +
+      static_cast<std::size_t>(maxSkills_) + 4 * static_cast<std::size_t>(maxWeapons_) + 8;
+  rowRoom_ = head_.size() + move_.size() + chaosRoll_.size() + description_.size() +
+             values * (1 + kNumberRoom) + 4 + 9 * static_cast<std::size_t>(maxLocations_) +
+             3 * static_cast<std::size_t>(maxSkills_) + 6 * static_cast<std::size_t>(maxWeapons_);
+  for (const std::string& s : locations_) rowRoom_ += s.size();
+  for (const std::string& s : categories_) rowRoom_ += s.size();
+  for (const std::string& s : skills_) rowRoom_ += s.size();
+  for (const std::string& s : weapons_) rowRoom_ += s.size();
 }
 
 void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualReport& ind,
                                    std::string& out) {
   // Through a cursor, as the JSON line: the row's pieces and numbers are
-  // copied into one buffer kept from row to row. A value JSON would write as
-  // null leaves its field empty.
+  // copied into one buffer kept from row to row, its room made once for the
+  // whole row (rowRoom_ and the texts of the individual) so that a piece
+  // is written through p without a check of its own. A value JSON would
+  // write as null leaves its field empty.
+  const std::string_view bonus = ind.damageBonusText();
+  std::size_t room = rowRoom_ + seed_.size() + bonus.size();
+  for (int k = 0; k < ind.chaosLineCount; ++k)
+    room += csvFieldBytes(ind.chaosLines[static_cast<std::size_t>(k)].utf8().size());
   json::Cursor row(out, rowBuffer_);
-  auto value = [&row](float v) {
-    if (std::isfinite(v)) row.number(v);
+  char* p = row.reserve(room);
+  auto raw = [&p](std::string_view bytes) {
+    if (bytes.empty()) return;  // whose data() may be null, which memcpy must not get
+    std::memcpy(p, bytes.data(), bytes.size());
+    p += bytes.size();
   };
-  auto number = [&row, &value](float v) {
-    row.raw(',');
+  auto value = [&](float v) {
+    if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
+      const auto small = static_cast<int>(v);  // in range, as checked first; NaN fails it
+      if (static_cast<float>(small) == v) {
+        p = json::putSmall(p, small);
+        return;
+      }
+    }
+    if (!std::isfinite(v)) return;
+    // A fraction or a larger number through the cursor's own writer, which
+    // may move what was written: the room is made again.
+    row.advance(p);
+    row.number(v);
+    p = row.reserve(room);
+  };
+  auto number = [&](float v) {
+    *p++ = ',';
     value(v);
   };
-  row.raw(seed_);
-  row.raw(',');
-  row.integer(ind.number);
-  row.raw(',');
-  row.integer(kindNumber_);
-  row.raw(',');
-  row.integer(++indexInKind_);
-  row.raw(',');
-  row.raw(head_);
+  auto integer = [&p](std::int64_t v) {
+    *p++ = ',';
+    p = json::Cursor::putInteger(p, v);
+  };
+  raw(seed_);
+  integer(ind.number);
+  integer(kindNumber_);
+  integer(++indexInKind_);
+  *p++ = ',';
+  raw(head_);
   for (const float v : ind.creature.charValue) number(v);
   number(ind.creature.magicPoints);
   number(ind.creature.fatiguePoints);
   number(ind.creature.hitPoints);
   number(ind.creature.dexStrikeRank);
   number(ind.creature.baseStrikeRank);
-  row.raw(',');
-  row.raw(ind.damageBonusText());
-  row.raw(move_);
+  *p++ = ',';
+  raw(bonus);
+  raw(move_);
   for (int k = 0; k < maxLocations_; ++k) {
     if (k < static_cast<int>(locations_.size())) {
-      row.raw(locations_[static_cast<std::size_t>(k)]);
+      raw(locations_[static_cast<std::size_t>(k)]);
       value(ind.locationArmour[static_cast<std::size_t>(k)]);
       number(ind.creature.locationHp[static_cast<std::size_t>(k)]);
     } else {
-      row.literal(",,,,,,,,,");
+      raw(",,,,,,,,,");
     }
   }
   for (std::size_t k = 0; k < 7; ++k) {
-    row.raw(categories_[k]);
+    raw(categories_[k]);
     value(ind.creature.categoryModifier[k]);
   }
   for (int k = 0; k < maxSkills_; ++k) {
     if (k < static_cast<int>(skills_.size())) {
-      row.raw(skills_[static_cast<std::size_t>(k)]);
+      raw(skills_[static_cast<std::size_t>(k)]);
       value(ind.creature.skillValue[static_cast<std::size_t>(k)]);
     } else {
-      row.literal(",,,");
+      raw(",,,");
     }
   }
   for (int k = 0; k < maxWeapons_; ++k) {
     if (k < static_cast<int>(weapons_.size())) {
       const WeaponLineValues& w = ind.weapons[static_cast<std::size_t>(k)];
-      row.raw(weapons_[static_cast<std::size_t>(k)]);
+      raw(weapons_[static_cast<std::size_t>(k)]);
       value(w.strikeRank);
       number(w.attack);
       number(w.parry);
       number(w.armour);
     } else {
-      row.literal(",,,,,,");
+      raw(",,,,,,");
     }
   }
   for (std::size_t k = 0; k < 2; ++k) {
-    row.raw(',');
+    *p++ = ',';
     if (static_cast<int>(k) >= ind.chaosLineCount) continue;
     const std::string_view line = ind.chaosLines[k].utf8();
-    if (needsQuotes(line) || runsAsFormula(line))
+    const int index = ind.chaosLineIndex[k];
+    if (index < 0) {
+      row.advance(p);
       appendCsvField(row.string(), line);
-    else
-      row.raw(line);
+      p = row.reserve(room);
+      continue;
+    }
+    // A line of the table, made a field once.
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= chaosFields_.size()) chaosFields_.resize(at + 1);
+    if (chaosFields_[at].empty()) appendCsvField(chaosFields_[at], line);
+    raw(chaosFields_[at]);
   }
   for (const float v : ind.chaosBonus) number(v);
-  row.raw(chaosRoll_);
-  row.raw(description_);
+  raw(chaosRoll_);
+  raw(description_);
+  row.advance(p);
 }
 
 }  // namespace bestiaron

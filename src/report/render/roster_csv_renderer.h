@@ -42,6 +42,11 @@ class RosterCsvRenderer final : public RollRenderer {
   std::string chaosRoll_;                  // the chaosRoll field
   std::string description_;                // every description field
   std::string rowBuffer_;                  // where a row is written before it is appended
+  std::size_t rowRoom_ = 0;                // the most a row of the kind takes, but for a few texts
+  // Each chaos line of the table as a field, by its index among the chaos
+  // lines, made the first time a row holds it (empty until then, and an
+  // empty line's field is made again each time, which costs nothing).
+  std::vector<std::string> chaosFields_;
 };
 
 // A text field of RFC 4180: as it is, or in double quotes with its quotes
