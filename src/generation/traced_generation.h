@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "chaos/chaos.h"
@@ -48,6 +49,43 @@ float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Ne
   return c.addend + sum;
 }
 
+// The whole sum of a characteristic's dice that integerSum allows, from the
+// values at r: the faces less their +1 each, the count of dice added once.
+// Up to four dice (nearly every template) as straight code: the count is the
+// same for every individual of a kind, so the jump is always predicted, and
+// the loop's counter and test per die are gone.
+template <class Trace>
+inline int wholeDiceSum(const float* r, int dice, float sides, int characteristic, Trace& trace) {
+  int sum = dice;
+  if constexpr (std::is_same_v<Trace, NoTrace>) {
+    switch (dice) {
+      case 4:
+        sum += static_cast<int>(r[3] * sides);
+        [[fallthrough]];
+      case 3:
+        sum += static_cast<int>(r[2] * sides);
+        [[fallthrough]];
+      case 2:
+        sum += static_cast<int>(r[1] * sides);
+        [[fallthrough]];
+      case 1:
+        sum += static_cast<int>(r[0] * sides);
+        [[fallthrough]];
+      case 0:
+        return sum;
+      default:
+        break;
+    }
+  }
+  // wholeDieFace less its +1, in the order the dice are thrown.
+  for (int k = 0; k < dice; ++k) {
+    const int whole = static_cast<int>(r[k] * sides);
+    trace.characteristicDie(characteristic, static_cast<float>(whole + 1));
+    sum += whole;
+  }
+  return sum;
+}
+
 template <class Trace>
 void rollCharacteristics(const GenerationPlan& plan, RandomSource& random, const ChaosState& chaos,
                          GeneratedCreature& out, Trace& trace) {
@@ -56,8 +94,15 @@ void rollCharacteristics(const GenerationPlan& plan, RandomSource& random, const
     const float* r = random.take(static_cast<std::uint32_t>(plan.takenDice));
     for (int i = 0; i < kCharacteristics; ++i) {
       const CharacteristicPlan& c = plan.characteristic[i];
-      const float total = rollCharacteristicDice(
-          c, i, [&r] { return *r++; }, trace);
+      float total;
+      if (c.integerSum) {
+        total = c.addend + static_cast<float>(wholeDiceSum(r, c.dice, c.sides, i, trace));
+      } else {
+        const float* at = r;
+        total = rollCharacteristicDice(
+            c, i, [&at] { return *at++; }, trace);
+      }
+      r += c.dice;
       out.charValue[i] = c.multiplier * total + chaos.chaosBonus[i + 1];
     }
     return;
