@@ -9,6 +9,9 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chaos/chaos.h"
 #include "generation/generate.h"
@@ -49,41 +52,62 @@ float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Ne
   return c.addend + sum;
 }
 
-// The whole sum of a characteristic's dice that integerSum allows, from the
-// values at r: the faces less their +1 each, the count of dice added once.
-// Up to four dice (nearly every template) as straight code: the count is the
-// same for every individual of a kind, so the jump is always predicted, and
-// the loop's counter and test per die are gone.
+// The whole sum of the dice of a fourDice characteristic from the values at
+// r, read four at a time (RandomSource::kReadAhead lets the last
+// characteristic read past its dice): the faces less their +1 each, the
+// count of dice added once. Where SSE2 is (every x86-64), the four products
+// and truncations are one vector instruction each, and so the same
+// single-precision products and the same truncation toward zero as
+// wholeDieFace's; the compiler does not find that form by itself.
+inline int fourDiceSum(const float* r, const CharacteristicPlan& c) {
+  static_assert(RandomSource::kReadAhead >= 3);
+#if defined(__SSE2__)
+  const __m128 products = _mm_mul_ps(_mm_loadu_ps(r), _mm_load_ps(c.sidesOfDie.data()));
+  __m128i whole = _mm_cvttps_epi32(products);
+  whole = _mm_add_epi32(whole, _mm_shuffle_epi32(whole, _MM_SHUFFLE(1, 0, 3, 2)));
+  whole = _mm_add_epi32(whole, _mm_shuffle_epi32(whole, _MM_SHUFFLE(2, 3, 0, 1)));
+  return c.dice + _mm_cvtsi128_si32(whole);
+#else
+  int sum = c.dice;
+  for (int k = 0; k < 4; ++k)
+    sum += static_cast<int>(r[k] * c.sidesOfDie[static_cast<std::size_t>(k)]);
+  return sum;
+#endif
+}
+
+// The same for any integerSum characteristic, telling the trace each face
+// in the order the dice are thrown.
 template <class Trace>
-inline int wholeDiceSum(const float* r, int dice, float sides, int characteristic, Trace& trace) {
-  int sum = dice;
-  if constexpr (std::is_same_v<Trace, NoTrace>) {
-    switch (dice) {
-      case 4:
-        sum += static_cast<int>(r[3] * sides);
-        [[fallthrough]];
-      case 3:
-        sum += static_cast<int>(r[2] * sides);
-        [[fallthrough]];
-      case 2:
-        sum += static_cast<int>(r[1] * sides);
-        [[fallthrough]];
-      case 1:
-        sum += static_cast<int>(r[0] * sides);
-        [[fallthrough]];
-      case 0:
-        return sum;
-      default:
-        break;
-    }
-  }
-  // wholeDieFace less its +1, in the order the dice are thrown.
-  for (int k = 0; k < dice; ++k) {
-    const int whole = static_cast<int>(r[k] * sides);
+inline int wholeDiceSum(const float* r, const CharacteristicPlan& c, int characteristic,
+                        Trace& trace) {
+  if constexpr (std::is_same_v<Trace, NoTrace>)
+    if (c.fourDice) return fourDiceSum(r, c);
+  int sum = c.dice;
+  for (int k = 0; k < c.dice; ++k) {
+    const int whole = static_cast<int>(r[k] * c.sides);
     trace.characteristicDie(characteristic, static_cast<float>(whole + 1));
     sum += whole;
   }
   return sum;
+}
+
+// One characteristic of a plan whose characteristics are all fourDice, its
+// values from r on; r moves past its dice.
+inline void fourDiceCharacteristic(const CharacteristicPlan& c, const float*& r, float bonus,
+                                   float& value) {
+  const float total = c.addend + static_cast<float>(fourDiceSum(r, c));
+  r += c.dice;
+  value = c.multiplier * total + bonus;
+}
+
+// All seven as straight code: no loop counter, no test of which sum each takes.
+template <std::size_t... kChar>
+inline void fourDiceCharacteristics(const GenerationPlan& plan, const float* r,
+                                    const ChaosState& chaos, GeneratedCreature& out,
+                                    std::index_sequence<kChar...>) {
+  (fourDiceCharacteristic(plan.characteristic[kChar], r, chaos.chaosBonus[kChar + 1],
+                          out.charValue[kChar]),
+   ...);
 }
 
 template <class Trace>
@@ -92,11 +116,17 @@ void rollCharacteristics(const GenerationPlan& plan, RandomSource& random, const
   // The multiplier covers dice and addend; the chaos bonus comes after it.
   if (plan.takenDice > 0) {
     const float* r = random.take(static_cast<std::uint32_t>(plan.takenDice));
+    if constexpr (std::is_same_v<Trace, NoTrace>) {
+      if (plan.allFourDice) {
+        fourDiceCharacteristics(plan, r, chaos, out, std::make_index_sequence<kCharacteristics>());
+        return;
+      }
+    }
     for (int i = 0; i < kCharacteristics; ++i) {
       const CharacteristicPlan& c = plan.characteristic[i];
       float total;
       if (c.integerSum) {
-        total = c.addend + static_cast<float>(wholeDiceSum(r, c.dice, c.sides, i, trace));
+        total = c.addend + static_cast<float>(wholeDiceSum(r, c, i, trace));
       } else {
         const float* at = r;
         total = rollCharacteristicDice(
