@@ -54,6 +54,9 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
         knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
     plan.negativeShare[r - 1] = negativeShareOf(static_cast<float>(shareClass), rules);
   }
+  plan.everyLocationShared =
+      std::none_of(plan.negativeShare.begin(), plan.negativeShare.begin() + plan.locations,
+                   [](float share) { return share == 0; });
 
   plan.skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
   for (int i = 0; i < plan.skills; ++i) {

@@ -40,6 +40,8 @@ struct GenerationPlan {
   // the location before it).
   int locations = 0;
   std::array<float, kMaxLocations> negativeShare{};
+  // No row 1 to `locations` without a class.
+  bool everyLocationShared = false;
   // Skills 1 to `skills`: the category 1 to 7 whose modifier is the skill's
   // base, 0 for a skill number without one (base 0).
   int skills = 0;

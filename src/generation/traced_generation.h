@@ -155,7 +155,42 @@ inline void deriveValues(GeneratedCreature& out) {
   out.baseStrikeRank = static_cast<float>(strikeRankStep(c[kSiz]) - 1) + out.dexStrikeRank;
 }
 
+#if defined(__SSE2__)
+// fabs(intFloor(hitPoints x share)) for four shares at once, as intFloor
+// makes it (the sign, which fabs clears, left out): toward zero and one
+// lower where that lies above the product, the product itself from 2^23 on
+// and for infinities and NaN.
+inline __m128 fourLocationHp(__m128 hitPoints, const float* negativeShare) {
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  const __m128 x = _mm_mul_ps(hitPoints, _mm_loadu_ps(negativeShare));
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signBit, x), _mm_set1_ps(0x1.0p23f));
+  __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+  whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, x), _mm_set1_ps(1.0f)));
+  const __m128 floor = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, x));
+  return _mm_andnot_ps(signBit, floor);
+}
+#endif
+
 inline void shareOutLocationHp(const GenerationPlan& plan, GeneratedCreature& out) {
+#if defined(__SSE2__)
+  // Every row with a share (every template the loader keeps): the rows four
+  // at a time without a branch; of the last four, whose shares past the
+  // count are 0, only the count's rows kept.
+  if (plan.everyLocationShared) {
+    static_assert(kMaxLocations % 4 == 0);
+    const __m128 hitPoints = _mm_set1_ps(out.hitPoints);
+    int r = 0;
+    for (; r + 4 <= plan.locations; r += 4)
+      _mm_storeu_ps(out.locationHp.data() + r,
+                    fourLocationHp(hitPoints, plan.negativeShare.data() + r));
+    if (r < plan.locations) {
+      alignas(16) float last[4];
+      _mm_store_ps(last, fourLocationHp(hitPoints, plan.negativeShare.data() + r));
+      for (int k = 0; r + k < plan.locations; ++k) out.locationHp[r + k] = last[k];
+    }
+    return;
+  }
+#endif
   float previous = 0;
   for (int r = 0; r < plan.locations; ++r) {
     const float share = plan.negativeShare[r];
