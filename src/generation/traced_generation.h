@@ -184,9 +184,13 @@ inline void shareOutLocationHp(const GenerationPlan& plan, GeneratedCreature& ou
       _mm_storeu_ps(out.locationHp.data() + r,
                     fourLocationHp(hitPoints, plan.negativeShare.data() + r));
     if (r < plan.locations) {
-      alignas(16) float last[4];
-      _mm_store_ps(last, fourLocationHp(hitPoints, plan.negativeShare.data() + r));
-      for (int k = 0; r + k < plan.locations; ++k) out.locationHp[r + k] = last[k];
+      // The rows past the count keep what they hold: the four rows are read,
+      // the count's ones replaced and all four written back.
+      float* at = out.locationHp.data() + r;
+      const __m128 ours = _mm_castsi128_ps(
+          _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(plan.locations - r)));
+      const __m128 hp = fourLocationHp(hitPoints, plan.negativeShare.data() + r);
+      _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(ours, hp), _mm_andnot_ps(ours, _mm_loadu_ps(at))));
     }
     return;
   }
