@@ -58,7 +58,8 @@ class RandomSource {
 
  protected:
   // Writes the next values to `out`, which has room for kBlock, and returns
-  // how many it wrote (at least one).
+  // how many it wrote (at least one). They must be finite: values written
+  // stay behind what later takes hand out, where kReadAhead lets them be read.
   virtual std::uint32_t refill(float* out);
   // Steps over at most n values without making them and returns how many.
   virtual std::uint64_t stepOver(std::uint64_t n);
