@@ -31,8 +31,15 @@ class RandomSource {
     return unit_[next_++];
   }
 
+  // Values a reader of take's pointer may read past the n it took: they are
+  // finite, from 0 up to below 1 (values of the source, already handed out
+  // or not, or zeros), and a reader must not let them count (generation
+  // multiplies them by 0 so that a short run of dice is straight code).
+  static constexpr std::uint32_t kReadAhead = 3;
+
   // The next n values at once (n from 1 to kBlock), as n calls of randomUnit
-  // would give them; the pointer is good until the next draw.
+  // would give them; the pointer is good until the next draw, for the n
+  // values and the kReadAhead behind them.
   const float* take(std::uint32_t n) {
     if (end_ - next_ < n) [[unlikely]]
       makeRoom(n);
@@ -51,7 +58,8 @@ class RandomSource {
 
  protected:
   // Writes the next values to `out`, which has room for kBlock, and returns
-  // how many it wrote (at least one).
+  // how many it wrote (at least one). They must be finite: values written
+  // stay behind what later takes hand out, where kReadAhead lets them be read.
   virtual std::uint32_t refill(float* out);
   // Steps over at most n values without making them and returns how many.
   virtual std::uint64_t stepOver(std::uint64_t n);
@@ -63,8 +71,9 @@ class RandomSource {
 
   std::array<std::uint32_t, kBlock> state_;
   // Values made and not yet handed out: unit_[next_] to unit_[end_ - 1].
-  // Room for one block behind the fewer than kBlock values a take keeps.
-  std::array<float, 2 * kBlock> unit_{};
+  // Room for one block behind the fewer than kBlock values a take keeps,
+  // and for the read-ahead behind both.
+  std::array<float, 2 * kBlock + kReadAhead> unit_{};
   std::uint32_t next_ = 0;
   std::uint32_t end_ = 0;
   std::uint64_t made_ = 0;  // values made or stepped over

@@ -20,6 +20,8 @@ CharacteristicPlan planCharacteristic(const std::array<float, 4>& dice) {
   // In double, where neither the product nor the floor can overflow.
   const double sides = dice[1];
   c.integerSum = sides >= 0 && c.dice * (std::floor(sides) + 1) <= 0x1.0p24;
+  c.fourDice = c.integerSum && c.dice <= 4;
+  for (int k = 0; k < c.dice && k < 4; ++k) c.sidesOfDie[static_cast<std::size_t>(k)] = c.sides;
   return c;
 }
 
@@ -40,6 +42,9 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
     dice += plan.characteristic[i].dice;
   }
   if (dice >= 1 && dice <= RandomSource::kBlock) plan.takenDice = static_cast<int>(dice);
+  plan.allFourDice =
+      plan.takenDice > 0 && std::all_of(plan.characteristic.begin(), plan.characteristic.end(),
+                                        [](const CharacteristicPlan& c) { return c.fourDice; });
 
   const float table = roundHalfEven(tmpl.bodyType);
   const bool knownTable = table >= 1 && table <= kBodyTypes;
@@ -49,6 +54,9 @@ GenerationPlan planGeneration(const CreatureTemplate& tmpl, const BuiltInTables&
         knownTable ? shareClassOf(tables.hitLocation[static_cast<int>(table)][r]) : 0;
     plan.negativeShare[r - 1] = negativeShareOf(static_cast<float>(shareClass), rules);
   }
+  plan.everyLocationShared =
+      std::none_of(plan.negativeShare.begin(), plan.negativeShare.begin() + plan.locations,
+                   [](float share) { return share == 0; });
 
   plan.skills = std::min(loopCount(tmpl.skillCount), kMaxSkills);
   for (int i = 0; i < plan.skills; ++i) {

@@ -22,6 +22,10 @@ struct CharacteristicPlan {
   // and every partial sum is then a whole number a float holds exactly, so
   // the faces can be added as integers and give the float sum bit for bit.
   bool integerSum = false;
+  // integerSum with four dice at most: the sides of dice 1 to 4, 0 for each
+  // die beyond the count, whose value then adds nothing (0 x r is 0).
+  bool fourDice = false;
+  alignas(16) std::array<float, 4> sidesOfDie{};
 };
 
 struct GenerationPlan {
@@ -29,11 +33,15 @@ struct GenerationPlan {
   // The dice of all seven together when their values fit into one take of
   // the random source, else 0 (the dice are then drawn one by one).
   int takenDice = 0;
+  // takenDice above 0 and every characteristic fourDice.
+  bool allFourDice = false;
   // Rows 1 to `locations` of the body's table; a row's share negated as the
   // float constant of its class, 0 for a row without a class (which takes
   // the location before it).
   int locations = 0;
   std::array<float, kMaxLocations> negativeShare{};
+  // No row 1 to `locations` without a class.
+  bool everyLocationShared = false;
   // Skills 1 to `skills`: the category 1 to 7 whose modifier is the skill's
   // base, 0 for a skill number without one (base 0).
   int skills = 0;

@@ -7,7 +7,11 @@
 
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chaos/chaos.h"
 #include "generation/generate.h"
@@ -48,16 +52,87 @@ float rollCharacteristicDice(const CharacteristicPlan& c, int characteristic, Ne
   return c.addend + sum;
 }
 
+// The whole sum of the dice of a fourDice characteristic from the values at
+// r, read four at a time (RandomSource::kReadAhead lets the last
+// characteristic read past its dice): the faces less their +1 each, the
+// count of dice added once. Where SSE2 is (every x86-64), the four products
+// and truncations are one vector instruction each, and so the same
+// single-precision products and the same truncation toward zero as
+// wholeDieFace's; the compiler does not find that form by itself.
+inline int fourDiceSum(const float* r, const CharacteristicPlan& c) {
+  static_assert(RandomSource::kReadAhead >= 3);
+#if defined(__SSE2__)
+  const __m128 products = _mm_mul_ps(_mm_loadu_ps(r), _mm_load_ps(c.sidesOfDie.data()));
+  __m128i whole = _mm_cvttps_epi32(products);
+  whole = _mm_add_epi32(whole, _mm_shuffle_epi32(whole, _MM_SHUFFLE(1, 0, 3, 2)));
+  whole = _mm_add_epi32(whole, _mm_shuffle_epi32(whole, _MM_SHUFFLE(2, 3, 0, 1)));
+  return c.dice + _mm_cvtsi128_si32(whole);
+#else
+  int sum = c.dice;
+  for (int k = 0; k < 4; ++k)
+    sum += static_cast<int>(r[k] * c.sidesOfDie[static_cast<std::size_t>(k)]);
+  return sum;
+#endif
+}
+
+// The same for any integerSum characteristic, telling the trace each face
+// in the order the dice are thrown.
+template <class Trace>
+inline int wholeDiceSum(const float* r, const CharacteristicPlan& c, int characteristic,
+                        Trace& trace) {
+  if constexpr (std::is_same_v<Trace, NoTrace>)
+    if (c.fourDice) return fourDiceSum(r, c);
+  int sum = c.dice;
+  for (int k = 0; k < c.dice; ++k) {
+    const int whole = static_cast<int>(r[k] * c.sides);
+    trace.characteristicDie(characteristic, static_cast<float>(whole + 1));
+    sum += whole;
+  }
+  return sum;
+}
+
+// One characteristic of a plan whose characteristics are all fourDice, its
+// values from r on; r moves past its dice.
+inline void fourDiceCharacteristic(const CharacteristicPlan& c, const float*& r, float bonus,
+                                   float& value) {
+  const float total = c.addend + static_cast<float>(fourDiceSum(r, c));
+  r += c.dice;
+  value = c.multiplier * total + bonus;
+}
+
+// All seven as straight code: no loop counter, no test of which sum each takes.
+template <std::size_t... kChar>
+inline void fourDiceCharacteristics(const GenerationPlan& plan, const float* r,
+                                    const ChaosState& chaos, GeneratedCreature& out,
+                                    std::index_sequence<kChar...>) {
+  (fourDiceCharacteristic(plan.characteristic[kChar], r, chaos.chaosBonus[kChar + 1],
+                          out.charValue[kChar]),
+   ...);
+}
+
 template <class Trace>
 void rollCharacteristics(const GenerationPlan& plan, RandomSource& random, const ChaosState& chaos,
                          GeneratedCreature& out, Trace& trace) {
   // The multiplier covers dice and addend; the chaos bonus comes after it.
   if (plan.takenDice > 0) {
     const float* r = random.take(static_cast<std::uint32_t>(plan.takenDice));
+    if constexpr (std::is_same_v<Trace, NoTrace>) {
+      if (plan.allFourDice) {
+        fourDiceCharacteristics(plan, r, chaos, out, std::make_index_sequence<kCharacteristics>());
+        return;
+      }
+    }
     for (int i = 0; i < kCharacteristics; ++i) {
       const CharacteristicPlan& c = plan.characteristic[i];
-      const float total = rollCharacteristicDice(
-          c, i, [&r] { return *r++; }, trace);
+      float total;
+      if (c.integerSum) {
+        total = c.addend + static_cast<float>(wholeDiceSum(r, c, i, trace));
+      } else {
+        const float* at = r;
+        total = rollCharacteristicDice(
+            c, i, [&at] { return *at++; }, trace);
+      }
+      r += c.dice;
       out.charValue[i] = c.multiplier * total + chaos.chaosBonus[i + 1];
     }
     return;
@@ -80,7 +155,46 @@ inline void deriveValues(GeneratedCreature& out) {
   out.baseStrikeRank = static_cast<float>(strikeRankStep(c[kSiz]) - 1) + out.dexStrikeRank;
 }
 
+#if defined(__SSE2__)
+// fabs(intFloor(hitPoints x share)) for four shares at once, as intFloor
+// makes it (the sign, which fabs clears, left out): toward zero and one
+// lower where that lies above the product, the product itself from 2^23 on
+// and for infinities and NaN.
+inline __m128 fourLocationHp(__m128 hitPoints, const float* negativeShare) {
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  const __m128 x = _mm_mul_ps(hitPoints, _mm_loadu_ps(negativeShare));
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signBit, x), _mm_set1_ps(0x1.0p23f));
+  __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+  whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, x), _mm_set1_ps(1.0f)));
+  const __m128 floor = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, x));
+  return _mm_andnot_ps(signBit, floor);
+}
+#endif
+
 inline void shareOutLocationHp(const GenerationPlan& plan, GeneratedCreature& out) {
+#if defined(__SSE2__)
+  // Every row with a share (every template the loader keeps): the rows four
+  // at a time without a branch; of the last four, whose shares past the
+  // count are 0, only the count's rows kept.
+  if (plan.everyLocationShared) {
+    static_assert(kMaxLocations % 4 == 0);
+    const __m128 hitPoints = _mm_set1_ps(out.hitPoints);
+    int r = 0;
+    for (; r + 4 <= plan.locations; r += 4)
+      _mm_storeu_ps(out.locationHp.data() + r,
+                    fourLocationHp(hitPoints, plan.negativeShare.data() + r));
+    if (r < plan.locations) {
+      // The rows past the count keep what they hold: the four rows are read,
+      // the count's ones replaced and all four written back.
+      float* at = out.locationHp.data() + r;
+      const __m128 ours = _mm_castsi128_ps(
+          _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(plan.locations - r)));
+      const __m128 hp = fourLocationHp(hitPoints, plan.negativeShare.data() + r);
+      _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(ours, hp), _mm_andnot_ps(ours, _mm_loadu_ps(at))));
+    }
+    return;
+  }
+#endif
   float previous = 0;
   for (int r = 0; r < plan.locations; ++r) {
     const float share = plan.negativeShare[r];

@@ -2,6 +2,10 @@
 // product, and the rows of a body's table.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 #include "generation/generate.h"
 #include "support/templates.h"
 
@@ -83,6 +87,34 @@ TEST_F(LocationHpTest, CountsAndTables) {
   // An unknown table gives every location 0.
   EXPECT_EQ(shareOut(28, 2, 20)[1], 0);
   EXPECT_EQ(shareOut(0, 2, 20)[0], 0);
+}
+
+// Every location four at a time gives locationShare's value bit for bit,
+// also for the totals no bundled creature has: below zero, fractions, from
+// 2^23 on, infinities and NaN; and every count of rows, the last four cut
+// at the count.
+TEST_F(LocationHpTest, EveryRowIsItsShareForAnyTotal) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float totals[] = {0,           -0.0f,
+                          -1,          -12.5f,
+                          7.25f,       8388607,
+                          8388609,     -8388609,
+                          16777216.5f, 1e30f,
+                          -1e30f,      inf,
+                          -inf,        std::numeric_limits<float>::quiet_NaN()};
+  // Table 13's classes, row 1 to 12.
+  const int shareClass[12] = {4, 4, 4, 4, 1, 4, 4, 4, 4, 2, 2, 1};
+  for (const float total : totals)
+    for (int count = 1; count <= 12; ++count) {
+      const std::vector<float> hp = shareOut(13, static_cast<float>(count), total);
+      for (int r = 0; r < 12; ++r) {
+        const float expected =
+            r < count ? locationShare(total, static_cast<float>(shareClass[r])) : -99.0f;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(hp[static_cast<std::size_t>(r)]),
+                  std::bit_cast<std::uint32_t>(expected))
+            << total << " count " << count << " row " << r + 1;
+      }
+    }
 }
 
 }  // namespace

@@ -120,6 +120,36 @@ TEST(TracedGeneration, TheTraceIsExactlyTheDrawsOfEachIndividual) {
   }
 }
 
+// Templates of up to four whole dice a characteristic take a shorter way
+// when not traced, which reads the values behind each characteristic's
+// dice (behind the take, for the last one): the same sums as the traced
+// individuals' dice one by one, for every count 0 to 4, sides of 0, 1 and
+// 100, and takes that end anywhere in the source's blocks.
+TEST(TracedGeneration, EveryCountOfWholeDiceUpToFourGivesTheSumOfItsFaces) {
+  CreatureTemplate mixed = testing::threeD6Template();
+  mixed.abilityDice[0] = {1, 100, 0, 1};
+  mixed.abilityDice[1] = {4, 6, -3, 2};
+  mixed.abilityDice[2] = {0, 6, 8, 1};
+  mixed.abilityDice[3] = {2, 0, 1, 1};
+  mixed.abilityDice[4] = {3, 1, 0, 0.5f};
+  mixed.abilityDice[5] = {2, 10, 0, 1};
+  mixed.abilityDice[6] = {4, 100, 0, 1};  // the last reads past the take
+  const GenerationPlan plan = planGeneration(mixed, tables());
+  ASSERT_TRUE(plan.allFourDice);
+  RandomSource traced(7), plain(7), replay(7);
+  ChaosState chaos, plainChaos;
+  GeneratedCreature out, plainOut;
+  for (int n = 0; n < 3000; ++n) {
+    RecordingTrace trace;
+    generateCreature(plan, traced, chaos, out, trace);
+    generateCreature(plan, plain, plainChaos, plainOut);
+    for (int i = 0; i < kCharacteristics; ++i)
+      ASSERT_EQ(bits(out.charValue[i]), bits(plainOut.charValue[i])) << n << " " << i;
+    expectTraceIsTheDraws(trace, mixed, out, chaos, replay);
+    ASSERT_EQ(replay.drawn(), plain.drawn()) << "individual " << n;
+  }
+}
+
 // Without a chaos roll an individual is made of the same values as one with
 // it, less those its chaos roll drew: nothing is drawn for chaos, no bonus
 // applies, and everything no bonus touched is the same.

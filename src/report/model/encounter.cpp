@@ -72,6 +72,11 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   std::map<std::tuple<const CreatureTemplate*, bool, int, int, std::string>, std::size_t> sharedOf;
   std::vector<std::size_t> groupShares;
   std::vector<KindReport> kinds;
+  // One heading per group, held for the whole roll (the renderers' start
+  // lists them): reserved, so that 10,000 groups do not hold a grown copy
+  // beside the one being moved out of.
+  kinds.reserve(encounter.groups.size());
+  groupShares.reserve(encounter.groups.size());
   RollInfo info;
   info.seed = encounter.seed;
   info.skip = encounter.skip;
