@@ -139,13 +139,50 @@ struct Keyed {
 };
 using Combo = Keyed<kMaxTerms>;  // a bonus per term
 
+// The order std::sort leaves `combos` in by their bonuses, which decides the
+// order in which equal ones' probabilities are added. Bonuses that are all
+// whole numbers from -32768 to 32767 (as the chaos table's and their sums
+// are) are sorted as one 64-bit key each, 16 bits a bonus: the keys compare
+// as the bonuses do, so the same sort makes the same moves, at a fraction of
+// the cost of comparing arrays of floats and moving the combinations.
+template <std::size_t N>
+std::vector<std::uint32_t> sortedOrder(const std::vector<Keyed<N>>& combos) {
+  static_assert(N <= 4, "four bonuses of 16 bits fill a key");
+  struct Packed {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Packed> packed(combos.size());
+  bool whole = true;
+  for (std::size_t k = 0; k < combos.size() && whole; ++k) {
+    std::uint64_t key = 0;
+    for (const float b : combos[k].bonus) {
+      const int w = b >= -32768 && b <= 32767 ? static_cast<int>(b) : 0;
+      if (b != static_cast<float>(w)) whole = false;
+      key = key << 16 | static_cast<std::uint64_t>(w + 32768);
+    }
+    packed[k] = {key, static_cast<std::uint32_t>(k)};
+  }
+  std::vector<std::uint32_t> order(combos.size());
+  if (whole) {
+    std::sort(packed.begin(), packed.end(),
+              [](const Packed& a, const Packed& b) { return a.key < b.key; });
+    for (std::size_t k = 0; k < packed.size(); ++k) order[k] = packed[k].index;
+    return order;
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return combos[a].bonus < combos[b].bonus; });
+  return order;
+}
+
 // Equal keys merged, in increasing order.
 template <std::size_t N>
-std::vector<Keyed<N>> merged(std::vector<Keyed<N>> combos) {
-  std::sort(combos.begin(), combos.end(),
-            [](const Keyed<N>& a, const Keyed<N>& b) { return a.bonus < b.bonus; });
+std::vector<Keyed<N>> merged(const std::vector<Keyed<N>>& combos) {
   std::vector<Keyed<N>> out;
-  for (const Keyed<N>& c : combos) {
+  out.reserve(combos.size());
+  for (const std::uint32_t k : sortedOrder(combos)) {
+    const Keyed<N>& c = combos[k];
     if (!out.empty() && out.back().bonus == c.bonus)
       out.back().probability += c.probability;
     else
@@ -250,7 +287,7 @@ class Summer {
       k.probability = c.probability;
       keyed.push_back(k);
     }
-    keyed = merged(std::move(keyed));
+    keyed = merged(keyed);
     std::vector<Pmf> parts;
     for (std::size_t g = 0; g < keyed.size();) {
       std::size_t end = g;
@@ -337,7 +374,7 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   std::vector<Combo> combos;
   for (std::size_t k = 0; k < table.size(); ++k)
     if (used[k]) combos.push_back(table[k]);
-  combos = merged(std::move(combos));
+  combos = merged(combos);
   // Bonuses that are the same in every outcome need no mixture: the sum is
   // certain to get them. Its probabilities stay the dice's own, counts over
   // 2^24 and exact, where weighing them by the outcomes' total (1 give or
