@@ -355,6 +355,10 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   // small open-addressing table before the sort.
   std::vector<Combo> table(std::bit_ceil(outcomes.size() * 2 + 2));
   std::vector<unsigned char> used(table.size(), 0);
+  // The slots in use, so that the few hundred are read without a scan of
+  // the whole table. Their keys differ, so the order they are read in does
+  // not change what the sort below makes of them.
+  std::vector<std::size_t> filled;
   const std::size_t mask = table.size() - 1;
   for (const BonusOutcome& o : outcomes) {
     Combo c{};
@@ -367,13 +371,14 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
     while (used[slot] && table[slot].bonus != c.bonus) slot = (slot + 1) & mask;
     if (!used[slot]) {
       used[slot] = 1;
+      filled.push_back(slot);
       table[slot] = Combo{c.bonus, 0};
     }
     table[slot].probability += o.probability;
   }
   std::vector<Combo> combos;
-  for (std::size_t k = 0; k < table.size(); ++k)
-    if (used[k]) combos.push_back(table[k]);
+  combos.reserve(filled.size());
+  for (const std::size_t k : filled) combos.push_back(table[k]);
   combos = merged(combos);
   // Bonuses that are the same in every outcome need no mixture: the sum is
   // certain to get them. Its probabilities stay the dice's own, counts over
