@@ -389,9 +389,12 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   std::vector<Family> families;
   for (std::size_t k = 0; k < terms.size(); ++k) {
     std::vector<float> bonuses;
-    for (const Combo& c : combos) bonuses.push_back(c.bonus[k]);
-    std::sort(bonuses.begin(), bonuses.end());
-    bonuses.erase(std::unique(bonuses.begin(), bonuses.end()), bonuses.end());
+    // A term's bonus takes a handful of values over the combinations: each
+    // found where it goes among them, rather than all sorted.
+    for (const Combo& c : combos) {
+      const auto at = std::lower_bound(bonuses.begin(), bonuses.end(), c.bonus[k]);
+      if (at == bonuses.end() || *at != c.bonus[k]) bonuses.insert(at, c.bonus[k]);
+    }
     families.push_back(
         makeFamily(*base[terms[k].characteristic], terms[k].term, std::move(bonuses)));
   }
