@@ -205,33 +205,42 @@ Pmf addRounded(const Pmf& a, const Pmf& b, WorkBudget* budget) {
   return mixture(parts, budget);
 }
 
-// Pair by pair into a dense accumulator: exact sums of grid values.
+// Pair by pair into a dense accumulator: exact sums of grid values. It runs
+// thousands of times for a creature on a few values each, so its scratch
+// is one allocation and its result is sized before it is filled.
 Pmf addDirect(const Pmf& a, const Pmf& b, int exponent, std::int64_t span) {
   const std::int64_t base =
       gridIndex(a.value.front(), exponent) + gridIndex(b.value.front(), exponent);
-  std::vector<double> acc(static_cast<std::size_t>(span), 0.0);
-  std::vector<unsigned char> seen(static_cast<std::size_t>(span), 0);
+  struct Cell {
+    double prob = 0;
+    bool seen = false;
+  };
+  std::vector<Cell> acc(static_cast<std::size_t>(span));
   const std::vector<std::int64_t> aIndex = gridIndices(a, exponent);
   const std::vector<std::int64_t> bIndex = gridIndices(b, exponent);
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::int64_t ai = aIndex[i] - base;
     const double pa = a.prob[i];
     for (std::size_t j = 0; j < b.size(); ++j) {
-      const auto k = static_cast<std::size_t>(ai + bIndex[j]);
-      acc[k] += pa * b.prob[j];
-      seen[k] = 1;
+      Cell& cell = acc[static_cast<std::size_t>(ai + bIndex[j])];
+      cell.prob += pa * b.prob[j];
+      cell.seen = true;
     }
   }
+  std::size_t count = 0;
+  for (const Cell& cell : acc) count += cell.seen ? 1 : 0;
+  checkSupport(count);
   Pmf out;
+  out.value.reserve(count);
+  out.prob.reserve(count);
   const double scale = powerOfTwo(exponent);
   for (std::size_t k = 0; k < acc.size(); ++k) {
-    if (!seen[k]) continue;
+    if (!acc[k].seen) continue;
     out.value.push_back(
         static_cast<float>(static_cast<double>(base + static_cast<std::int64_t>(k)) * scale) +
         0.0f);
-    out.prob.push_back(acc[k]);
+    out.prob.push_back(acc[k].prob);
   }
-  checkSupport(out.size());
   return out;
 }
 

@@ -61,13 +61,34 @@ class StatsBuilder {
     });
   }
 
+  // A characteristic's bonus takes a handful of values over thousands of
+  // outcomes: each outcome's probability is added to its value's in the
+  // outcomes' order, the order in which fromPairs' stable sort would add
+  // them, so the sums are the same to the last bit without the sort.
   Distribution bonus(int index) const {
-    std::vector<std::pair<float, double>> pairs;
-    for (const BonusOutcome& o : chaos_.outcomes) pairs.emplace_back(o.bonus[index], o.probability);
-    return Distribution{fromPairs(std::move(pairs)), {}};
+    Pmf out;
+    for (const BonusOutcome& o : chaos_.outcomes) {
+      const float v = o.bonus[index] + 0.0f;  // -0 the same value as +0
+      if (std::isnan(v)) return Distribution{bonusBySort(index), {}};
+      const auto at = std::lower_bound(out.value.begin(), out.value.end(), v);
+      const auto slot = static_cast<std::size_t>(at - out.value.begin());
+      if (at == out.value.end() || *at != v) {
+        out.value.insert(at, v);
+        out.prob.insert(out.prob.begin() + static_cast<std::ptrdiff_t>(slot), o.probability);
+      } else {
+        out.prob[slot] += o.probability;
+      }
+    }
+    return Distribution{std::move(out), {}};
   }
 
  private:
+  Pmf bonusBySort(int index) const {
+    std::vector<std::pair<float, double>> pairs;
+    for (const BonusOutcome& o : chaos_.outcomes) pairs.emplace_back(o.bonus[index], o.probability);
+    return fromPairs(std::move(pairs));
+  }
+
   // multiplier x (addend + dice), the characteristic before its chaos bonus.
   Pmf characteristicBeforeBonus(int c) {
     const auto& dice = tmpl_.abilityDice[c];

@@ -139,13 +139,50 @@ struct Keyed {
 };
 using Combo = Keyed<kMaxTerms>;  // a bonus per term
 
+// The order std::sort leaves `combos` in by their bonuses, which decides the
+// order in which equal ones' probabilities are added. Bonuses that are all
+// whole numbers from -32768 to 32767 (as the chaos table's and their sums
+// are) are sorted as one 64-bit key each, 16 bits a bonus: the keys compare
+// as the bonuses do, so the same sort makes the same moves, at a fraction of
+// the cost of comparing arrays of floats and moving the combinations.
+template <std::size_t N>
+std::vector<std::uint32_t> sortedOrder(const std::vector<Keyed<N>>& combos) {
+  static_assert(N <= 4, "four bonuses of 16 bits fill a key");
+  struct Packed {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Packed> packed(combos.size());
+  bool whole = true;
+  for (std::size_t k = 0; k < combos.size() && whole; ++k) {
+    std::uint64_t key = 0;
+    for (const float b : combos[k].bonus) {
+      const int w = b >= -32768 && b <= 32767 ? static_cast<int>(b) : 0;
+      if (b != static_cast<float>(w)) whole = false;
+      key = key << 16 | static_cast<std::uint64_t>(w + 32768);
+    }
+    packed[k] = {key, static_cast<std::uint32_t>(k)};
+  }
+  std::vector<std::uint32_t> order(combos.size());
+  if (whole) {
+    std::sort(packed.begin(), packed.end(),
+              [](const Packed& a, const Packed& b) { return a.key < b.key; });
+    for (std::size_t k = 0; k < packed.size(); ++k) order[k] = packed[k].index;
+    return order;
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return combos[a].bonus < combos[b].bonus; });
+  return order;
+}
+
 // Equal keys merged, in increasing order.
 template <std::size_t N>
-std::vector<Keyed<N>> merged(std::vector<Keyed<N>> combos) {
-  std::sort(combos.begin(), combos.end(),
-            [](const Keyed<N>& a, const Keyed<N>& b) { return a.bonus < b.bonus; });
+std::vector<Keyed<N>> merged(const std::vector<Keyed<N>>& combos) {
   std::vector<Keyed<N>> out;
-  for (const Keyed<N>& c : combos) {
+  out.reserve(combos.size());
+  for (const std::uint32_t k : sortedOrder(combos)) {
+    const Keyed<N>& c = combos[k];
     if (!out.empty() && out.back().bonus == c.bonus)
       out.back().probability += c.probability;
     else
@@ -250,7 +287,7 @@ class Summer {
       k.probability = c.probability;
       keyed.push_back(k);
     }
-    keyed = merged(std::move(keyed));
+    keyed = merged(keyed);
     std::vector<Pmf> parts;
     for (std::size_t g = 0; g < keyed.size();) {
       std::size_t end = g;
@@ -318,6 +355,10 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   // small open-addressing table before the sort.
   std::vector<Combo> table(std::bit_ceil(outcomes.size() * 2 + 2));
   std::vector<unsigned char> used(table.size(), 0);
+  // The slots in use, so that the few hundred are read without a scan of
+  // the whole table. Their keys differ, so the order they are read in does
+  // not change what the sort below makes of them.
+  std::vector<std::size_t> filled;
   const std::size_t mask = table.size() - 1;
   for (const BonusOutcome& o : outcomes) {
     Combo c{};
@@ -330,14 +371,15 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
     while (used[slot] && table[slot].bonus != c.bonus) slot = (slot + 1) & mask;
     if (!used[slot]) {
       used[slot] = 1;
+      filled.push_back(slot);
       table[slot] = Combo{c.bonus, 0};
     }
     table[slot].probability += o.probability;
   }
   std::vector<Combo> combos;
-  for (std::size_t k = 0; k < table.size(); ++k)
-    if (used[k]) combos.push_back(table[k]);
-  combos = merged(std::move(combos));
+  combos.reserve(filled.size());
+  for (const std::size_t k : filled) combos.push_back(table[k]);
+  combos = merged(combos);
   // Bonuses that are the same in every outcome need no mixture: the sum is
   // certain to get them. Its probabilities stay the dice's own, counts over
   // 2^24 and exact, where weighing them by the outcomes' total (1 give or
@@ -347,9 +389,12 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   std::vector<Family> families;
   for (std::size_t k = 0; k < terms.size(); ++k) {
     std::vector<float> bonuses;
-    for (const Combo& c : combos) bonuses.push_back(c.bonus[k]);
-    std::sort(bonuses.begin(), bonuses.end());
-    bonuses.erase(std::unique(bonuses.begin(), bonuses.end()), bonuses.end());
+    // A term's bonus takes a handful of values over the combinations: each
+    // found where it goes among them, rather than all sorted.
+    for (const Combo& c : combos) {
+      const auto at = std::lower_bound(bonuses.begin(), bonuses.end(), c.bonus[k]);
+      if (at == bonuses.end() || *at != c.bonus[k]) bonuses.insert(at, c.bonus[k]);
+    }
     families.push_back(
         makeFamily(*base[terms[k].characteristic], terms[k].term, std::move(bonuses)));
   }
