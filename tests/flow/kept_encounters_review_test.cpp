@@ -153,7 +153,8 @@ TEST_F(KeptEncountersReview, AStoreThatCannotBeWrittenSaysSoAndItsFightCanBeLook
     options.runner = kAsNobody;
     testing::PtyProgram screen({"track", "e", "--store", store_.string()}, options);
     ASSERT_TRUE(screen.waitForScreen("ラウンド 1")) << screen.screenText();
-    EXPECT_THAT(screen.screenText(), HasSubstr("read-only")) << screen.screenText();
+    // The message may come in a frame after the first.
+    EXPECT_TRUE(screen.waitForScreen("read-only")) << screen.screenText();
     EXPECT_THAT(screen.screenText(), HasSubstr("人間の農夫")) << screen.screenText();
     screen.send("\x1b[Br");  // a move, then the next round: refused
     ASSERT_TRUE(screen.waitForScreen("actions cannot be stored")) << screen.screenText();
