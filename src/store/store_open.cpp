@@ -1,5 +1,7 @@
 // Opening the store: where it lives, whether a file is ours, the read-only
 // case and the migration with its backup.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -141,6 +143,16 @@ std::unique_ptr<Store> openForWriting(const std::filesystem::path& file) {
       throw StoreError(StoreError::Kind::ReadOnly, "cannot make the folder of the store " +
                                                        file.string() + ": " + ec.message());
   }
+  // SQLite opens a file it may not write for reading without a word, and a
+  // store in WAL mode needs its folder for its -wal and -shm files: either
+  // one read-only makes a store that cannot be written, said before
+  // anything is tried, whatever files an earlier writer left beside it.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  if ((std::filesystem::exists(file) && ::access(file.c_str(), W_OK) != 0) ||
+      ::access(folder.c_str(), W_OK) != 0)
+    throw StoreError(
+        StoreError::Kind::ReadOnly,
+        "store " + file.string() + " cannot be written (the file or its folder is read-only)");
   auto db = std::make_unique<Database>(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   const Header h = readHeader(*db);
   checkOurs(*db, h);
