@@ -332,3 +332,25 @@ TEST(HtmlText, EscapesMarkupAndKeepsThePageValid) {
 
 }  // namespace
 }  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// Kana and kanji are copied as a run: the run must stop at a cut-off or
+// broken character and at markup right after a kanji.
+TEST(HtmlText, AJapaneseRunStopsAtBrokenCharactersAndMarkup) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"鬼&鬼<ア>", "鬼&amp;鬼&lt;ア&gt;"},
+      {"鬼\xE9\xAC", "鬼\xEF\xBF\xBD\xEF\xBF\xBD"},            // cut off at the end
+      {"鬼\xE9<a", "鬼\xEF\xBF\xBD&lt;a"},                     // a lead byte before markup
+      {"\xE9\xAC\xBC\xEC\x80", "鬼\xEF\xBF\xBD\xEF\xBF\xBD"},  // a byte each
+  };
+  for (const auto& [text, escaped] : cases) {
+    std::string out = "x";
+    html::appendText(out, text);
+    EXPECT_EQ(out, "x" + escaped) << text;
+  }
+}
+
+}  // namespace
+}  // namespace bestiaron

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ struct WeaponValueExplanation {
 
 using WeaponExplanation = WeaponColumns<WeaponValueExplanation>;
 
+// What a writer of explanations keeps from one individual to the next of a
+// roll (room it has made, texts it has already written), so that what it
+// writes again costs a copy; the writer defines what it holds.
+class ExplanationWriterMemory {
+ public:
+  virtual ~ExplanationWriterMemory() = default;
+};
+
 struct Explanation {
   // Every roll of the chaos table in the order made, nested rolls after the
   // row that made them (depth one more).
@@ -90,6 +99,9 @@ struct Explanation {
   std::array<CategoryExplanation, kSkillCategories> categories{};
   std::array<SkillExplanation, kMaxSkills> skills{};
   std::array<WeaponExplanation, kMaxWeapons> weapons{};
+  // The JSON writer's, made on its first individual. Mutable: the writer is
+  // given the explanation to read, and this is no part of what it tells.
+  mutable std::unique_ptr<ExplanationWriterMemory> writerMemory;
 };
 
 // The trace that records into an Explanation what generation tells it;

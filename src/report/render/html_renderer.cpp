@@ -33,10 +33,14 @@ void appendTickBoxes(std::string& out, double value) {
     out += "<span class=\"fill\"></span>";
     return;
   }
-  for (int k = 0; k < n; ++k) {
-    if (k > 0 && k % 5 == 0) out += ' ';
-    out += "□";
-  }
+  if (!(n > 0)) return;
+  // The most boxes, grouped, of which a card takes the first n (each box is
+  // three bytes of UTF-8, each group after the first a space more): one
+  // append instead of one for each box.
+  static constexpr std::string_view kBoxes = "□□□□□ □□□□□ □□□□□ □□□□□ □□□□□ □□□□□ □□□□□ □□□□□";
+  static_assert(kMostTickBoxes == 40 && kBoxes.size() == 40 * 3 + 7);
+  const auto boxes = static_cast<std::size_t>(n);
+  out.append(kBoxes.substr(0, 3 * boxes + (boxes - 1) / 5));
 }
 
 void appendKindTitle(std::string& out, const KindReport& kind, std::string& scratch) {

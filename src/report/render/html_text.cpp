@@ -15,10 +15,21 @@ bool isNoncharacter(long cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0x
 void appendText(std::string& out, std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
-    // A run that needs nothing done goes in one append.
+    // A run that needs nothing done goes in one append. Besides printable
+    // ASCII it takes the three-byte characters U+1000 to U+CFFF (lead byte
+    // E1 to EC: kana and kanji), which are never overlong, surrogates or
+    // noncharacters, so that a Japanese text is one run, not a decode per
+    // character.
     std::size_t end = i;
     while (end < utf8.size()) {
       const auto b = static_cast<unsigned char>(utf8[end]);
+      if (b >= 0xE1 && b <= 0xEC) {
+        if (end + 2 >= utf8.size() || (static_cast<unsigned char>(utf8[end + 1]) & 0xC0) != 0x80 ||
+            (static_cast<unsigned char>(utf8[end + 2]) & 0xC0) != 0x80)
+          break;
+        end += 3;
+        continue;
+      }
       if (b < 0x20 || b >= 0x7F || b == '&' || b == '<' || b == '>' || b == '"') break;
       ++end;
     }
