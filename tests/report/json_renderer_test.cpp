@@ -445,11 +445,15 @@ TEST(JsonNumbers, SmallNumbersAsAppendIntegerWritesThem) {
 TEST(JsonNumbers, IntegersOfEveryLength) {
   std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
                                       std::numeric_limits<std::int64_t>::min()};
-  for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10)
+  // 10^0 to 10^18: the next power is past what an int64_t holds.
+  for (int exponent = 0; exponent <= 18; ++exponent) {
+    std::int64_t power = 1;
+    for (int k = 0; k < exponent; ++k) power *= 10;
     for (std::int64_t v : {power - 1, power, power + 1, 2 * power + 34}) {
       values.push_back(v);
       values.push_back(-v);
     }
+  }
   for (const std::int64_t v : values) {
     char text[24];
     const std::string mine(text,
