@@ -4,10 +4,12 @@
 // plain options (flow/commands.h).
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <string_view>
 
 #include "bestiaron_version.h"
 #include "flow/commands/cli_choice.h"
@@ -468,9 +470,43 @@ struct CommandOutcome {
 };
 
 // The program's options and commands on one CLI::App, with what each reads.
+// The commands a command line needs built. Building CLI11's options for
+// every command costs about 1.2 M instructions, more than most commands'
+// own work; a line whose first word names a command, and whose other words
+// name no command, is parsed as the same line would be with every command
+// built (no other command's option can match), so only that one is made.
+// Anything else (no command, an option first, a second command's name
+// anywhere) gets every command, but --version alone: the program's help
+// and its usage errors list them.
+struct CommandsToBuild {
+  std::string_view only;  // empty: every command
+
+  bool wants(std::string_view name) const { return only.empty() || only == name; }
+};
+
+constexpr std::array<std::string_view, 18> kCommandNames = {
+    "list",  "find", "check", "roll",   "stats",  "tables", "encode", "decode", "new",
+    "serve", "keep", "show",  "forget", "rename", "export", "import", "track",  "encounters"};
+constexpr std::array<std::string_view, 8> kStoreCommandNames = {
+    "keep", "encounters", "show", "forget", "rename", "export", "import", "track"};
+
+CommandsToBuild commandsFor(const std::vector<std::string>& args) {
+  const auto isCommand = [](const std::string& word) {
+    return std::find(kCommandNames.begin(), kCommandNames.end(), word) != kCommandNames.end();
+  };
+  // --version alone prints the version whatever else is built.
+  if (args.size() == 1 && args.front() == "--version") return {"--version"};
+  if (args.empty() || !isCommand(args.front())) return {};
+  if (std::any_of(args.begin() + 1, args.end(), isCommand)) return {};
+  const std::string_view first = args.front();
+  const bool store = std::find(kStoreCommandNames.begin(), kStoreCommandNames.end(), first) !=
+                     kStoreCommandNames.end();
+  return {store ? std::string_view("store") : first};
+}
+
 class CommandLine {
  public:
-  CommandLine() {
+  explicit CommandLine(CommandsToBuild build) {
     app_.formatter(std::make_shared<HelpFormatter>());
     // CLI11's messages quote what was typed (an unknown option, a --format
     // value): escaped before they reach the terminal.
@@ -481,17 +517,18 @@ class CommandLine {
     app_.set_version_flag("--version", "bestiaron " BESTIARON_VERSION,
                           "Print the version and exit");
     addInteractiveOptions(app_, interactive_);
-    list_.command = addListCommand(app_, list_.options);
-    find_.command = addFindCommand(app_, find_.options);
-    check_.command = addCheckCommand(app_, check_.options);
-    roll_.command = addRollCommand(app_, roll_.options);
-    stats_.command = addStatsCommand(app_, stats_.options);
-    tables_.command = addTablesCommand(app_, tables_.options);
-    encode_.command = addEncodeCommand(app_, encode_.options);
-    decode_.command = addDecodeCommand(app_, decode_.options);
-    new_.command = addNewCommand(app_, new_.options);
-    store_ = addStoreCommands(app_);
-    serve_.command = addServeCommand(app_, serve_.options);
+    // In the order the program's help lists them.
+    if (build.wants("list")) list_.command = addListCommand(app_, list_.options);
+    if (build.wants("find")) find_.command = addFindCommand(app_, find_.options);
+    if (build.wants("check")) check_.command = addCheckCommand(app_, check_.options);
+    if (build.wants("roll")) roll_.command = addRollCommand(app_, roll_.options);
+    if (build.wants("stats")) stats_.command = addStatsCommand(app_, stats_.options);
+    if (build.wants("tables")) tables_.command = addTablesCommand(app_, tables_.options);
+    if (build.wants("encode")) encode_.command = addEncodeCommand(app_, encode_.options);
+    if (build.wants("decode")) decode_.command = addDecodeCommand(app_, decode_.options);
+    if (build.wants("new")) new_.command = addNewCommand(app_, new_.options);
+    if (build.wants("store")) store_ = addStoreCommands(app_);
+    if (build.wants("serve")) serve_.command = addServeCommand(app_, serve_.options);
   }
 
   // The words parsed and their command run: its exit status, and its name
@@ -520,19 +557,25 @@ class CommandLine {
     CLI::App* command = nullptr;
   };
 
+  template <typename Options>
+  static bool parsed(const Command<Options>& c) {
+    return c.command != nullptr && c.command->parsed();
+  }
+
   int runParsed(std::ostream& out, std::ostream& err) {
     if (const int refused = refuseOptionsBeforeCommand(app_, err)) return refused;
-    if (list_.command->parsed()) return runList(list_.options, out);
-    if (find_.command->parsed()) return runFind(find_.options, out, err);
-    if (check_.command->parsed()) return runCheck(check_.options, out);
-    if (stats_.command->parsed()) return runStats(stats_.options, out, err);
-    if (tables_.command->parsed()) return runTables(tables_.options, out);
-    if (encode_.command->parsed()) return runEncode(encode_.options, out, err);
-    if (decode_.command->parsed()) return runDecode(decode_.options, out, err);
-    if (new_.command->parsed()) return runNew(new_.options, out);
-    if (const auto status = runStoreCommand(*store_, out, err)) return *status;
-    if (serve_.command->parsed()) return runServe(serve_.options, err);
-    if (roll_.command->parsed()) {
+    if (parsed(list_)) return runList(list_.options, out);
+    if (parsed(find_)) return runFind(find_.options, out, err);
+    if (parsed(check_)) return runCheck(check_.options, out);
+    if (parsed(stats_)) return runStats(stats_.options, out, err);
+    if (parsed(tables_)) return runTables(tables_.options, out);
+    if (parsed(encode_)) return runEncode(encode_.options, out, err);
+    if (parsed(decode_)) return runDecode(decode_.options, out, err);
+    if (parsed(new_)) return runNew(new_.options, out);
+    if (store_)
+      if (const auto status = runStoreCommand(*store_, out, err)) return *status;
+    if (parsed(serve_)) return runServe(serve_.options, err);
+    if (parsed(roll_)) {
       RollArguments& roll = roll_.options;
       if (roll.seedOption->count() > 0) roll.options.seed = roll.seed;
       if (roll.pngOption->count() > 0) roll.options.png = roll.png;
@@ -561,7 +604,13 @@ class CommandLine {
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const CommandOutcome outcome = CommandLine().run(args, out, err);
+  const CommandOutcome outcome = CommandLine(commandsFor(args)).run(args, out, err);
+  return finishCommandOutput(outcome.status, out, err, outcome.command);
+}
+
+int runCommandLineWithEveryCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+  const CommandOutcome outcome = CommandLine(CommandsToBuild{}).run(args, out, err);
   return finishCommandOutput(outcome.status, out, err, outcome.command);
 }
 

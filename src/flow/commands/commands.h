@@ -121,6 +121,11 @@ inline constexpr std::int64_t kMaxSkip = 10'000'000'000;
 // told on `err` (finishCommandOutput). Nothing of one run stays for the
 // next, so that a process can run many, one after another.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with the options of every command built, as a line that names no
+// single command has them: runCommandLine builds only the command a line
+// names, and must answer every line as this does.
+int runCommandLineWithEveryCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err);
 
 // The seed of a command that rolls without --seed: four bytes of the
 // operating system's random source (getrandom).
