@@ -398,7 +398,7 @@ std::size_t templateBytes(Op op) {
 
 // A short part is copied as this many bytes, reaching past its end, which
 // the template's text has and a card's room leaves.
-constexpr std::size_t kSpareBytes = 64;
+constexpr std::size_t kSpareBytes = 128;
 
 // Where a value the template writes as a number or boxes lies in the
 // report, or null for the others.
@@ -570,6 +570,8 @@ void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualRe
     // costs more than its copy; the long ones (a table's head) by memcpy.
     if (slot.before <= 32)
       std::memcpy(p, text, 32);
+    else if (slot.before <= 64)
+      std::memcpy(p, text, 64);
     else if (slot.before <= kSpareBytes)
       std::memcpy(p, text, kSpareBytes);
     else
