@@ -468,6 +468,13 @@ TEST(HtmlPageTemplate, ValuesBeyondTheTemplateAsTheParts) {
          r.creature.charValue[4] = -0.0f;
          r.creature.skillValue[0] = 998.5f;
        }},
+      {"the ends of int, which convert to no number of the table",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = -0x1p31f;
+         r.creature.charValue[1] = 0x1p31f;
+         r.creature.hitPoints = -0x1p31f;
+         r.creature.locationHp[0] = 0x1p31f;
+       }},
       {"not numbers",
        [&](IndividualReport& r) {
          r.creature.charValue[0] = nan;

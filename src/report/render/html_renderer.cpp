@@ -1,6 +1,8 @@
 // The printable page of a roll.
 #include "report/render/html_renderer.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -381,6 +383,7 @@ namespace {
 // for it.
 std::size_t templateBytes(Op op) {
   switch (op) {
+    case Op::ShortShown:
     case Op::Shown:
       return 4;
     case Op::Ticks:
@@ -464,10 +467,14 @@ Op opOf(Value value) {
 // appendShownNumber shows it (-0 as 0), and is as many boxes as
 // appendTickBoxes draws.
 bool tableWhole(float v, int& whole) {
-  if (!(v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)))
-    return false;  // NaN too
-  whole = static_cast<int>(v);
-  return static_cast<float>(whole) == v;
+  // SSE's conversion, which gives INT_MIN for NaN and for what int cannot
+  // hold (where static_cast is undefined), so that the one comparison after
+  // it finds them all: INT_MIN's float is none of them but -2^31, which
+  // lies beyond the table.
+  whole = _mm_cvttss_si32(_mm_set_ss(v));
+  return static_cast<float>(whole) == v &&
+         static_cast<unsigned>(whole - json::kSmallLow) <=
+             static_cast<unsigned>(json::kSmallHigh - json::kSmallLow);
 }
 
 // The bytes of ASCII that html::appendText copies as they are.
@@ -502,6 +509,7 @@ void HtmlPageRenderer::buildTemplate() {
     Slot& slot = slots_.emplace_back();
     slot.before = static_cast<std::uint32_t>(part.before.size());
     slot.op = opOf(part.value);
+    if (slot.op == Op::Shown && slot.before <= 32) slot.op = Op::ShortShown;
     slot.value = part.value;
     slot.index = part.index;
     if (const float* at = floatOf(part.value, part.index, probe))
@@ -565,6 +573,19 @@ void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualRe
   const char* text = text_.data();
   const auto* base = reinterpret_cast<const char*>(&individual);
   for (const Slot& slot : slots_) {
+    if (slot.op == Op::ShortShown) {  // most of them: a cell's markup and a number
+      std::memcpy(p, text, 32);
+      p += slot.before;
+      text += slot.before;
+      float v;
+      std::memcpy(&v, base + slot.offset, sizeof v);
+      int whole;
+      if (tableWhole(v, whole))
+        p = json::putSmall(p, whole);
+      else
+        p = writeValueByParts(slot, individual, card, p);
+      continue;
+    }
     // Most parts are a few cells' markup, which a copy of a fixed size past
     // the part's end moves in a few instructions, where a call of memcpy
     // costs more than its copy; the long ones (a table's head) by memcpy.
@@ -578,7 +599,7 @@ void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualRe
       std::memcpy(p, text, slot.before);
     p += slot.before;
     text += slot.before;
-    if (slot.op == Op::Shown) {  // most of them
+    if (slot.op == Op::Shown) {
       float v;
       std::memcpy(&v, base + slot.offset, sizeof v);
       int whole;
@@ -589,6 +610,7 @@ void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualRe
       continue;
     }
     switch (slot.op) {
+      case Op::ShortShown:
       case Op::Shown:
         break;
       case Op::Ticks: {

@@ -62,10 +62,11 @@ class HtmlPageRenderer final : public RollRenderer {
     MagicPointTicks,
     FatiguePointTicks,
   };
-  // How the kind's template writes a value: as the sheet's number, as tick
-  // boxes, as the individual's number, as the damage bonus, as the chaos
-  // lines; End after the card's last part.
-  enum class Op : std::uint8_t { Shown, Ticks, Number, DamageBonus, Chaos, End };
+  // How the kind's template writes a value: as the sheet's number (after a
+  // part of up to 32 bytes, most of them, or a longer one), as tick boxes,
+  // as the individual's number, as the damage bonus, as the chaos lines;
+  // End after the card's last part.
+  enum class Op : std::uint8_t { ShortShown, Shown, Ticks, Number, DamageBonus, Chaos, End };
   struct CardPart {
     std::string before;  // the page's text up to the value
     Value value = Value::Number;
