@@ -399,8 +399,9 @@ std::size_t templateBytes(Op op) {
   return 0;
 }
 
-// A short part is copied as this many bytes, reaching past its end, which
-// the template's text has and a card's room leaves.
+// A part of up to this many bytes is copied as 32, 64 or this many bytes,
+// reaching past its end: the template's text has them after its last part,
+// and a card's room after its last value.
 constexpr std::size_t kSpareBytes = 128;
 
 // Where a value the template writes as a number or boxes lies in the
@@ -503,6 +504,7 @@ char* place(std::string& card, char* p, std::string_view bytes, std::size_t rest
 void HtmlPageRenderer::buildTemplate() {
   text_.clear();
   slots_.clear();
+  // A value lies at the same offset in every report: found in this one.
   const IndividualReport probe;
   const auto* base = reinterpret_cast<const char*>(&probe);
   for (const CardPart& part : card_) {
@@ -560,12 +562,16 @@ char* HtmlPageRenderer::writeChaos(const IndividualReport& ind, std::size_t rest
 // between its parts; written part by part (an append each, a switch over
 // the values, a call to format each number), the parts' bookkeeping cost
 // twice what the bytes do. The template writes into room made once for the
-// card: each part a copy of a fixed size where it is short, each number of
-// the table (nearly all of them) from json::kSmallNumbers, the boxes as a
-// copy of the most boxes cut to their length. What it cannot write so (a
-// number not whole or beyond the table, a damage bonus with more than
-// plain ASCII or longer than 16 bytes, a chaos line) goes through the parts'
-// own formatting, with room made for it; cardByParts is the card as it was.
+// card (kept from one card to the next, then appended to the page whole:
+// room made in the page itself would be cleared first, which costs more
+// than the copy): each part of up to 128 bytes a copy of a fixed size, each
+// number of the table (nearly all of them) from json::kSmallNumbers, the
+// boxes as a copy of the most boxes cut to their length, each chaos line of
+// the table its paragraph made once. What it cannot write so (a number not
+// whole or beyond the table, a damage bonus with more than plain ASCII or
+// longer than 16 bytes, a chaos text not of the table) goes through the
+// parts' own formatting, with room made for it; cardByParts is the card as
+// it was, which the tests hold this to.
 void HtmlPageRenderer::individual(const KindReport& /*kind*/, const IndividualReport& individual,
                                   std::string& out) {
   std::string& card = cardBuffer_;
