@@ -2,7 +2,8 @@
 // card, agreeing with the JSON line of the same roll, for every bundled and
 // edge creature; an encounter of several kinds with each kind's description
 // once and the cards numbered across it; the page streamed in blocks, also
-// beside another output; and texts escaped for HTML.
+// beside another output; texts escaped for HTML; and each card as the kind's
+// template writes it the same as its parts write it.
 #include "report/render/html_renderer.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "dice/random_source.h"
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "report/model/encounter.h"
@@ -349,6 +353,194 @@ TEST(HtmlText, AJapaneseRunStopsAtBrokenCharactersAndMarkup) {
     std::string out = "x";
     html::appendText(out, text);
     EXPECT_EQ(out, "x" + escaped) << text;
+  }
+}
+
+}  // namespace
+}  // namespace bestiaron
+
+namespace bestiaron {
+namespace {
+
+// A card as the kind's template writes it (individual()) and as its parts
+// write it (cardByParts), which must be the same bytes. The first card of a
+// kind closes its lead block after it; the others are the card alone.
+std::string templateCard(HtmlPageRenderer& page, const KindReport& kind,
+                         const IndividualReport& report) {
+  std::string out = "x";
+  page.individual(kind, report, out);
+  return out;
+}
+std::string partsCard(HtmlPageRenderer& page, const IndividualReport& report) {
+  std::string out = "x";
+  page.cardByParts(report, out);
+  return out;
+}
+
+// Every creature of the frozen libraries and of the bundled files, and every
+// edge template (no locations, no weapons,
+// no skills, texts with markup and stray bytes), with and without a chaos
+// roll: several individuals each, so that chaos lines recur and come from
+// the paragraphs made for them.
+TEST(HtmlPageTemplate, EveryCreatureAsItsParts) {
+  const BuiltInTables tables = loadBuiltInTables();
+  std::deque<CreatureTemplate> templates;
+  Encounter encounter{1, 0, {}};
+  const std::filesystem::path fixtures =
+      std::filesystem::path(BESTIARON_TEST_DIR) / "fixtures/outputs";
+  for (int category = 1; category <= 3; ++category)
+    addLibrary(fixtures / "bundled", category, tables, templates, encounter, 1);
+  addLibrary(fixtures / "edge", 1, tables, templates, encounter, 1);
+  for (const testing::BundledCreature& c : testing::bundledLibrary().creatures)
+    encounter.groups.push_back({c.category, c.id, c.name, &c.tmpl, 1});
+  ASSERT_GT(encounter.groups.size(), 300u);
+  HtmlPageRenderer page(tables, context());
+  RandomSource random(77);
+  IndividualRoll roll;
+  for (EncounterGroup group : encounter.groups) {
+    for (const bool chaos : {true, false}) {
+      group.chaosRoll = chaos;
+      const KindReport kind = makeKindReport(group, tables);
+      std::string head;
+      page.beginKind(kind, head);
+      for (int k = 0; k < 8; ++k) {
+        rollIndividual(kind, tables, random, k + 1, roll);
+        std::string expected = partsCard(page, roll.report);
+        if (k == 0) expected += "</div>\n";
+        ASSERT_EQ(templateCard(page, kind, roll.report), expected)
+            << group.category << ":" << group.id << (chaos ? "" : " without chaos");
+      }
+    }
+  }
+}
+
+// Values the template does not write itself, and the room they take: each
+// card the same as its parts write it.
+TEST(HtmlPageTemplate, ValuesBeyondTheTemplateAsTheParts) {
+  const BuiltInTables tables = loadBuiltInTables();
+  const testing::BundledCreature& c = testing::bundledLibrary().creatures.front();
+  const KindReport kind = makeKindReport({c.category, c.id, c.name, &c.tmpl, 1, true}, tables);
+  ASSERT_FALSE(kind.locations.empty());
+  ASSERT_FALSE(kind.weapons.empty());
+  ASSERT_FALSE(kind.skills.empty());
+  RandomSource random(5);
+  IndividualRoll roll;
+  rollIndividual(kind, tables, random, 1, roll);
+  ASSERT_GE(roll.report.chaosLineIndex[0], 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Every number of the card, for the cases that set them all.
+  const auto everyNumber = [](IndividualReport& r, float v) {
+    for (float& x : r.creature.charValue) x = v;
+    r.creature.magicPoints = r.creature.fatiguePoints = r.creature.hitPoints = v;
+    r.creature.dexStrikeRank = v;
+    for (float& x : r.locationArmour) x = v;
+    for (float& x : r.creature.locationHp) x = v;
+    for (float& x : r.creature.skillValue) x = v;
+    for (float& x : r.creature.categoryModifier) x = v;
+    for (auto& w : r.weapons) w.strikeRank = w.attack = w.parry = w.armour = v;
+  };
+  const auto handLine = [](IndividualReport& r, std::size_t k, const std::string& sjisText) {
+    r.chaosLines[k].assign(sjisText);
+    r.chaosLineIndex[k] = -1;
+  };
+  const struct {
+    const char* what;
+    std::function<void(IndividualReport&)> change;
+  } cases[] = {
+      {"as rolled", [](IndividualReport&) {}},
+      {"the ends of the table",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = -99;
+         r.creature.charValue[1] = 999;
+       }},
+      {"just beyond them",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = -100;
+         r.creature.charValue[1] = 1000;
+       }},
+      {"halves and minus zero",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = 2.5f;
+         r.creature.charValue[1] = -2.5f;
+         r.creature.charValue[2] = 0.5f;
+         r.creature.charValue[3] = -0.5f;
+         r.creature.charValue[4] = -0.0f;
+         r.creature.skillValue[0] = 998.5f;
+       }},
+      {"the ends of int, which convert to no number of the table",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = -0x1p31f;
+         r.creature.charValue[1] = 0x1p31f;
+         r.creature.hitPoints = -0x1p31f;
+         r.creature.locationHp[0] = 0x1p31f;
+       }},
+      {"not numbers",
+       [&](IndividualReport& r) {
+         r.creature.charValue[0] = nan;
+         r.creature.charValue[1] = inf;
+         r.creature.charValue[2] = -inf;
+       }},
+      {"every number of 21 digits", [&](IndividualReport& r) { everyNumber(r, 1e20f); }},
+      {"every number the largest", [&](IndividualReport& r) { everyNumber(r, -3.4e38f); }},
+      {"every number a fraction", [&](IndividualReport& r) { everyNumber(r, 7.25f); }},
+      {"boxes: 40, 41, a half to 41, and none",
+       [](IndividualReport& r) {
+         r.creature.hitPoints = 40;
+         r.creature.magicPoints = 41;
+         r.creature.fatiguePoints = 40.5f;
+         r.creature.locationHp[0] = 0.4f;
+         r.creature.locationHp[1] = -3;
+         r.creature.locationHp[2] = 1;
+       }},
+      {"boxes beyond the table and not a number",
+       [&](IndividualReport& r) {
+         r.creature.hitPoints = 5000;
+         r.creature.magicPoints = nan;
+         r.creature.locationHp[0] = 4.5f;
+       }},
+      {"an individual's number of 19 digits",
+       [](IndividualReport& r) { r.number = std::numeric_limits<std::int64_t>::max(); }},
+      {"no damage bonus", [](IndividualReport& r) { r.creature.damageBonus.clear(); }},
+      {"a damage bonus of 16 bytes",
+       [](IndividualReport& r) { r.creature.damageBonus = "  1234567890abcdef"; }},
+      {"a damage bonus of 17 bytes",
+       [](IndividualReport& r) { r.creature.damageBonus = "1234567890abcdefg"; }},
+      {"a damage bonus with markup",
+       [](IndividualReport& r) { r.creature.damageBonus = "<b>&\"1d4\""; }},
+      {"a damage bonus with a control byte and UTF-8",
+       [](IndividualReport& r) {
+         r.creature.damageBonus =
+             "1\x1b"
+             "d4＋２";
+       }},
+      {"a damage bonus of 5,000 bytes",
+       [](IndividualReport& r) { r.creature.damageBonus = std::string(5000, 'd'); }},
+      {"no chaos roll", [](IndividualReport& r) { r.chaosLineCount = 0; }},
+      {"two chaos lines of the table",
+       [&](IndividualReport& r) {
+         r.chaosLineCount = 2;
+         r.chaosLines[1] = r.chaosLines[0];
+         r.chaosLineIndex[1] = r.chaosLineIndex[0];
+       }},
+      {"a chaos text not of the table, with markup and stray bytes",
+       [&](IndividualReport& r) { handLine(r, 0, sjis::lit("<鬼&>") + "\x1b\x80" + "\xF0\x40"); }},
+      {"a second chaos text not of the table, of 4,000 bytes",
+       [&](IndividualReport& r) {
+         r.chaosLineCount = 2;
+         handLine(r, 1, std::string(4000, 'x'));
+       }},
+  };
+  HtmlPageRenderer page(tables, context());
+  std::string head;
+  page.beginKind(kind, head);
+  templateCard(page, kind, roll.report);  // the first card, which closes the lead
+  for (const auto& test : cases) {
+    IndividualReport report = roll.report;
+    test.change(report);
+    EXPECT_EQ(templateCard(page, kind, report), partsCard(page, report)) << test.what;
+    // And the rolled one after it, in the room the case left.
+    EXPECT_EQ(templateCard(page, kind, roll.report), partsCard(page, roll.report)) << test.what;
   }
 }
 

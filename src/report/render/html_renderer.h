@@ -5,7 +5,8 @@
 // points, magic points and fatigue points. The page is written as the roll
 // goes: its head at the start, a card per individual, its end at the end.
 // The parts of a card that every individual of a kind shares are made once
-// per kind; a card is those parts with the individual's values between them.
+// per kind; a card is those parts with the individual's values between them,
+// written as one byte template of the kind (see individual()).
 #pragma once
 
 #include <array>
@@ -61,14 +62,44 @@ class HtmlPageRenderer final : public RollRenderer {
     MagicPointTicks,
     FatiguePointTicks,
   };
+  // How the kind's template writes a value: as the sheet's number (after a
+  // part of up to 32 bytes, most of them, or a longer one), as tick boxes,
+  // as the individual's number, as the damage bonus, as the chaos lines;
+  // End after the card's last part.
+  enum class Op : std::uint8_t { ShortShown, Shown, Ticks, Number, DamageBonus, Chaos, End };
   struct CardPart {
     std::string before;  // the page's text up to the value
     Value value = Value::Number;
     std::uint8_t index = 0;  // which characteristic, location, skill, ...
   };
 
+  // The card of `individual` (of the kind of the last beginKind) part by
+  // part, each value appended as it is formatted anywhere: the card as it
+  // was written before the template, which individual() must give byte for
+  // byte, and what the template falls back to for a value it cannot hold.
+  void cardByParts(const IndividualReport& individual, std::string& out);
+
  private:
-  void appendValue(const CardPart& part, const IndividualReport& individual, std::string& out);
+  struct Slot {
+    std::uint32_t before = 0;  // bytes of text_ before the value
+    // Bytes the template may write from the end of this value to the end
+    // of the card: what a value written at a length of its own makes room for.
+    std::uint32_t rest = 0;
+    std::uint32_t offset = 0;  // of the value's float in an IndividualReport
+    Op op = Op::End;
+    Value value = Value::Number;
+    std::uint8_t index = 0;
+  };
+
+  void appendValue(Value value, std::size_t index, const IndividualReport& individual,
+                   std::string& out);
+  void buildTemplate();
+  // Each writes at p in `card` with room made for the value and `rest`
+  // bytes after it, and returns the end.
+  char* writeValueByParts(const Slot& slot, const IndividualReport& individual, std::string& card,
+                          char* p);
+  char* writeChaos(const IndividualReport& individual, std::size_t rest, std::string& card,
+                   char* p);
 
   const BuiltInTables& tables_;
   HtmlPageContext context_;
@@ -79,6 +110,19 @@ class HtmlPageRenderer final : public RollRenderer {
   std::vector<CardPart> card_;
   std::string cardEnd_;
   std::string scratch_;  // a chaos line on its way to the page
+  // The kind's card as one text, the parts' texts side by side (and bytes
+  // to spare, which a copy of a fixed size reads past a part's end), with a
+  // slot for each value.
+  std::string text_;
+  std::vector<Slot> slots_;
+  // Where a card is written, room made for it before it is appended to the
+  // page: kept from one card to the next.
+  std::string cardBuffer_;
+  // Each chaos line of the table as the page's paragraph, by its index
+  // among the chaos lines, made the first time a card holds it.
+  std::vector<std::string> chaosHtml_;
+  std::string noChaosHtml_;
+  std::string valueText_;  // a value written part by part, on its way to the card
 };
 
 }  // namespace bestiaron
