@@ -117,13 +117,27 @@ void explainWeapons(const KindReport& kind, const IndividualReport& report, cons
 
 }  // namespace
 
-const std::string& chaosRollText(const ChaosRollStep& step) {
-  const ChaosLines& lines = chaosLines();
+namespace {
+
+// The line of the roll's row for the dice's sums: the rolled values before
+// their scale.
+int chaosLineIndex(const ChaosLines& lines, const ChaosRollStep& step) {
   const PreparedChaosRow& row = lines.row(step.row);
-  // The line of the dice's sums: the rolled values before their scale.
   const int sum0 = row.scale[0] == 0 ? 0 : step.value[0] / row.scale[0];
   const int sum1 = row.scale[1] == 0 ? 0 : step.value[1] / row.scale[1];
-  return lines.line(row, sum0, sum1);
+  return lines.lineIndex(row, sum0, sum1);
+}
+
+}  // namespace
+
+const std::string& chaosRollText(const ChaosRollStep& step) {
+  const ChaosLines& lines = chaosLines();
+  return lines.line(chaosLineIndex(lines, step));
+}
+
+const std::string& chaosRollTextUtf8(const ChaosRollStep& step) {
+  const ChaosLines& lines = chaosLines();
+  return lines.lineUtf8(chaosLineIndex(lines, step));
 }
 
 void appendChaosDice(std::string& out, const ChaosDice& dice) {
@@ -150,6 +164,9 @@ void explainIndividual(const KindReport& kind, const GenerationPlan& plan,
   explainCategories(report, rules, explanation);
   explainSkills(kind, plan, report, explanation);
   explainWeapons(kind, report, rules, explanation);
+  explanation.kind = &kind;
+  explanation.plan = &plan;
+  explanation.rules = &rules;
 }
 
 }  // namespace bestiaron
