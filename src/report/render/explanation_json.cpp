@@ -32,19 +32,24 @@ namespace {
 // The bytes of a kind's explanation that are the same for every individual,
 // with a step for each of the individual's values between them.
 struct ExplanationPlan {
-  enum class Value : std::uint8_t { Number, Integer, Flag, Whole };
+  // End: the step after the last value, which no value meets.
+  enum class Value : std::uint8_t { Number, Integer, Flag, Whole, End };
   struct Step {
     std::uint32_t piece = 0;  // the bytes before the value, in bytes
     std::uint32_t size = 0;
-    Value value = Value::Number;
+    Value value = Value::End;
   };
-  // The bytes after the last piece are padding: a short piece is copied in
-  // blocks of fixed size, which may read past its end.
+  // Pieces are copied in blocks of kCopy bytes, the last of which may read
+  // past the piece's end (the bytes end in as much padding) and write past
+  // it (written over by what follows).
   static constexpr std::size_t kCopy = 32;
+  // The most bytes a value of a step writes through the pointer.
+  static constexpr std::size_t kValueBytes = 32;
   std::string bytes;
-  std::vector<Step> steps;
-  std::uint32_t tail = 0;  // the bytes after the last value
-  std::uint32_t tailSize = 0;
+  std::vector<Step> steps;  // the last one, of End, before the last bytes
+  // The most an explanation writes through the pointer: every piece and
+  // value, and one block's overrun.
+  std::size_t room = 0;
 };
 
 // What the explanation of an individual was made of, by address (see
@@ -60,16 +65,16 @@ struct KindKey {
 // A fractional value costs a few thousand instructions to write as dump()
 // does (shortest decimal, then the check of Grisu2's choice), and a roll
 // writes the same few again and again (a location's share, the products of
-// the usual hit points, halves): their texts are kept, each in the slot its
-// bits hash to, with the cursor's buffer and the plan of the kind, from one
-// individual to the next.
+// the usual hit points, halves): their texts are kept, each in one of the
+// two slots its bits hash to (the one it was put in last first), with the
+// cursor's buffer and the plan of the kind, from one individual to the next.
 struct JsonMemory final : ExplanationWriterMemory {
   struct Fraction {
     std::uint32_t bits = 0;
     std::uint8_t size = 0;  // 0 for an empty slot
     char text[32];
   };
-  static constexpr int kSlotBits = 7;
+  static constexpr int kSlotBits = 10;
   std::array<Fraction, std::size_t{1} << kSlotBits> fractions{};
   std::string buffer;
   std::string planBuffer;  // the planner's cursor's
@@ -80,8 +85,23 @@ struct JsonMemory final : ExplanationWriterMemory {
   KindKey planned;
   ExplanationPlan plan;
 
-  Fraction& slot(std::uint32_t bits) {
-    return fractions[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];  // Fibonacci hashing
+  // The first of the two slots of `bits`.
+  Fraction* slots(std::uint32_t bits) {
+    const std::uint32_t slot = (bits * 0x9E3779B1u) >> (32 - kSlotBits);  // Fibonacci hashing
+    return &fractions[slot & ~1u];
+  }
+  const Fraction* kept(std::uint32_t bits) {
+    const Fraction* f = slots(bits);
+    if (f[0].bits == bits && f[0].size != 0) return &f[0];
+    if (f[1].bits == bits && f[1].size != 0) return &f[1];
+    return nullptr;
+  }
+  // The slot for a text of `bits` that is not kept: the first, whose text
+  // moves to the second.
+  Fraction& slotFor(std::uint32_t bits) {
+    Fraction* f = slots(bits);
+    f[1] = f[0];
+    return f[0];
   }
 };
 
@@ -167,8 +187,7 @@ class Writer {
   const JsonMemory::Fraction* keptFraction(float v) const {
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    const JsonMemory::Fraction& f = memory_.slot(bits);
-    return f.size != 0 && f.bits == bits ? &f : nullptr;
+    return memory_.kept(bits);
   }
   json::Cursor& cursor() { return cursor_; }
 
@@ -177,7 +196,7 @@ class Writer {
     if (const JsonMemory::Fraction* kept = keptFraction(v)) return raw({kept->text, kept->size});
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    JsonMemory::Fraction& f = memory_.slot(bits);
+    JsonMemory::Fraction& f = memory_.slotFor(bits);
     // The cursor writes a fraction into the string itself, where its text
     // is read back.
     const std::size_t before = cursor_.string().size();
@@ -232,10 +251,10 @@ class Planner {
 
   // After the walk: the plan is ready.
   void done() {
-    const std::string& bytes = bytes_.cursor().string();
-    plan_.tail = static_cast<std::uint32_t>(pieceStart_);
-    plan_.tailSize = static_cast<std::uint32_t>(bytes.size() - pieceStart_);
+    step(ExplanationPlan::Value::End);
     plan_.bytes.append(ExplanationPlan::kCopy, ' ');
+    plan_.room = plan_.bytes.size() + plan_.steps.size() * ExplanationPlan::kValueBytes +
+                 ExplanationPlan::kCopy;
   }
 
  private:
@@ -253,17 +272,19 @@ class Planner {
 
 // Walks the explanation of an individual of the plan's kind, copying the
 // plan's pieces and writing the individual's values between them: the
-// kind's pieces of the walk cost nothing. Numbers are written through a
-// pointer of its own, the whole values of -99 to 999 from json_writer's
-// table, kept fractions copied; the rest goes through the Writer.
+// kind's pieces of the walk cost nothing. Room for the whole explanation is
+// made at once, and numbers are written through a pointer of its own, the
+// whole values of -99 to 999 from json_writer's table, kept fractions
+// copied; the rest goes through the Writer.
 class Replay {
  public:
   Replay(const ExplanationPlan& plan, Writer& writer)
       : bytes_(plan.bytes.data()),
         next_(plan.steps.data()),
-        end_(plan.steps.data() + plan.steps.size()),
+        last_(plan.steps.data() + plan.steps.size() - 1),
+        room_(plan.room),
         writer_(writer) {
-    room(0);
+    p_ = writer_.cursor().reserve(room_);
   }
 
   void raw(char) {}
@@ -278,7 +299,7 @@ class Replay {
   void kindText(std::string_view) {}
   void kindFlag(bool) {}
 
-  void number(float v) {
+  [[gnu::always_inline]] void number(float v) {
     if (!step(ExplanationPlan::Value::Number)) return;
     // The range checked first: a float beyond an int's range must not be
     // converted to one. NaN fails both comparisons.
@@ -289,15 +310,7 @@ class Replay {
         return;
       }
     }
-    std::int32_t whole;
-    if (json::Cursor::smallWhole(v, whole)) {
-      p_ = json::Cursor::putInteger(p_, whole);
-    } else if (const JsonMemory::Fraction* kept = writer_.keptFraction(v)) {
-      std::memcpy(p_, kept->text, sizeof kept->text);
-      p_ += kept->size;
-    } else {
-      through([&] { writer_.number(v); });
-    }
+    otherNumber(v);
   }
   void integer(std::int64_t v) {
     if (!step(ExplanationPlan::Value::Integer)) return;
@@ -316,65 +329,62 @@ class Replay {
 
   // After the walk: the plan's last bytes. False, with nothing sure of what
   // was written, when the walk did not follow the plan's steps.
-  bool done(const ExplanationPlan& plan) {
-    if (failed_ || next_ != end_) return false;
-    room(plan.tailSize);
-    p_ = copy(p_, bytes_ + plan.tail, plan.tailSize);
+  bool done() {
+    if (next_ != last_) return false;
+    p_ = copy(p_, bytes_ + last_->piece, last_->size);
     writer_.cursor().advance(p_);
     return true;
   }
 
  private:
-  // Room for a piece, its copy's overrun and a number after it.
-  static constexpr std::size_t kSlack = ExplanationPlan::kCopy + 32;
-  static constexpr std::size_t kRoom = 4096;
-
-  // The next step's piece copied, when the step is of `value`.
-  bool step(ExplanationPlan::Value value) {
-    if (next_ == end_ || next_->value != value) {
-      failed_ = true;
-      next_ = end_;
+  // The next step's piece copied, when the step is of `value`; else the
+  // walk has left the plan, and no step after it is taken.
+  [[gnu::always_inline]] bool step(ExplanationPlan::Value value) {
+    const ExplanationPlan::Step& s = *next_;
+    if (s.value != value) {
+      next_ = &kLeft;
       return false;
     }
-    const ExplanationPlan::Step& s = *next_++;
-    room(s.size);
+    ++next_;
     p_ = copy(p_, bytes_ + s.piece, s.size);
     return true;
   }
-  void room(std::size_t piece) {
-    if (static_cast<std::size_t>(limit_ - p_) >= piece + kSlack) return;
-    if (p_ != nullptr) writer_.cursor().advance(p_);
-    const std::size_t n = std::max(piece + kSlack, kRoom);
-    p_ = writer_.cursor().reserve(n);
-    limit_ = p_ + n;
+  [[gnu::noinline]] void otherNumber(float v) {
+    std::int32_t whole;
+    if (json::Cursor::smallWhole(v, whole)) {
+      p_ = json::Cursor::putInteger(p_, whole);
+    } else if (const JsonMemory::Fraction* kept = writer_.keptFraction(v)) {
+      std::memcpy(p_, kept->text, sizeof kept->text);
+      p_ += kept->size;
+    } else {
+      through([&] { writer_.number(v); });
+    }
   }
-  // What the Writer writes, after what was written through the pointer.
+  // What the Writer writes, after what was written through the pointer;
+  // then room again for the rest.
   template <class Write>
   void through(Write write) {
     writer_.cursor().advance(p_);
     write();
-    p_ = nullptr;
-    limit_ = nullptr;
-    room(0);
+    p_ = writer_.cursor().reserve(room_);
   }
   static char* copy(char* p, const char* from, std::size_t n) {
     constexpr std::size_t kCopy = ExplanationPlan::kCopy;
-    if (n <= kCopy) {
-      std::memcpy(p, from, kCopy / 2);
-      if (n > kCopy / 2) std::memcpy(p + kCopy / 2, from + kCopy / 2, kCopy / 2);
-    } else {
-      std::memcpy(p, from, n);
-    }
+    std::size_t i = 0;
+    do {
+      std::memcpy(p + i, from + i, kCopy);
+      i += kCopy;
+    } while (i < n);
     return p + n;
   }
 
+  static constexpr ExplanationPlan::Step kLeft{};  // of End
   const char* bytes_;
   const ExplanationPlan::Step* next_;
-  const ExplanationPlan::Step* end_;
+  const ExplanationPlan::Step* last_;
+  std::size_t room_;
   Writer& writer_;
-  char* p_ = nullptr;
-  char* limit_ = nullptr;
-  bool failed_ = false;
+  char* p_;
 };
 
 // Writes the members of one object: key(...) writes the separator and the
@@ -725,7 +735,7 @@ void appendExplanationJson(std::string& out, const KindReport& kind, const Indiv
     Writer w(out, memory.buffer, memory);
     Replay replay(memory.plan, w);
     writeExplanation(replay, kind, report, explanation);
-    if (replay.done(memory.plan)) return;
+    if (replay.done()) return;
     memory.planned = {};
   }
   out.resize(start);
