@@ -99,10 +99,12 @@ struct Explanation {
   std::array<CategoryExplanation, kSkillCategories> categories{};
   std::array<SkillExplanation, kMaxSkills> skills{};
   std::array<WeaponExplanation, kMaxWeapons> weapons{};
-  // What the explanation was last made of, by address: a writer keeps what
-  // is the same for every individual of a kind (its texts, the template's
-  // numbers) while these stay. An Explanation serves one roll, whose kinds,
-  // plans and rules stay where they are while it lasts.
+  // What the explanation was last made of, by address: what is the same
+  // for every individual of a kind (the template's dice, shares, armour and
+  // weapon numbers, the rules of each value) is worked out again only when
+  // one of these changes, and a writer keeps what it writes of them while
+  // they stay. An Explanation serves one roll, whose kinds, plans and rules
+  // stay where they are while it lasts.
   const KindReport* kind = nullptr;
   const GenerationPlan* plan = nullptr;
   const GameRules* rules = nullptr;
