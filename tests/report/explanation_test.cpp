@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -465,7 +466,8 @@ Width widthOf(const std::string& utf8) {
 }
 
 // The JSON explanation of a kind's individuals after its second, the kind's
-// pieces copied from the plan made then, is the one written piece by piece:
+// pieces copied from the plan made then and the texts of numbers and chaos
+// rolls kept from the individuals before, is the one written piece by piece:
 // for every bundled creature, the edge templates and values that no table of
 // numbers holds (NaN, infinities, fractions too small or numbers too long to
 // keep), with kinds taking turns on one explanation, and for an explanation
@@ -493,15 +495,14 @@ TEST(Explanation, JsonFromTheKindsPlanIsTheOneWrittenPieceByPiece) {
   RandomSource random(11);
   IndividualRoll roll;
   Explanation explanation;
-  // Writes the individual just rolled both ways: piece by piece when the
-  // explanation does not tell what it was made of.
+  // Writes the individual just rolled both ways: piece by piece by a writer
+  // that keeps nothing yet (no plan, no texts of numbers or chaos rolls).
   auto expectSame = [&](std::size_t k, const char* what) {
     std::string fromPlan, pieceByPiece;
     appendExplanationJson(fromPlan, kinds[k], roll.report, explanation);
-    const KindReport* madeOf = explanation.kind;
-    explanation.kind = nullptr;
+    std::unique_ptr<ExplanationWriterMemory> kept = std::move(explanation.writerMemory);
     appendExplanationJson(pieceByPiece, kinds[k], roll.report, explanation);
-    explanation.kind = madeOf;
+    explanation.writerMemory = std::move(kept);
     EXPECT_EQ(fromPlan, pieceByPiece) << all[k].first << ", " << what;
   };
   std::int64_t number = 0;

@@ -33,7 +33,7 @@ namespace {
 // with a step for each of the individual's values between them.
 struct ExplanationPlan {
   // End: the step after the last value, which no value meets.
-  enum class Value : std::uint8_t { Number, Integer, Flag, Whole, End };
+  enum class Value : std::uint8_t { Number, Integer, Flag, Numbers, Whole, End };
   struct Step {
     std::uint32_t piece = 0;  // the bytes before the value, in bytes
     std::uint32_t size = 0;
@@ -43,8 +43,12 @@ struct ExplanationPlan {
   // past the piece's end (the bytes end in as much padding) and write past
   // it (written over by what follows).
   static constexpr std::size_t kCopy = 32;
-  // The most bytes a value of a step writes through the pointer.
+  // The most bytes a value of a step writes through the pointer; an array
+  // of up to kFewNumbers numbers (a characteristic's faces) as many as its
+  // numbers and their commas and brackets, a longer one through a Writer.
   static constexpr std::size_t kValueBytes = 32;
+  static constexpr std::size_t kFewNumbers = 8;
+  static constexpr std::size_t kNumbersBytes = kFewNumbers * (kValueBytes + 1) + 1;
   std::string bytes;
   std::vector<Step> steps;  // the last one, of End, before the last bytes
   // The most an explanation writes through the pointer: every piece and
@@ -77,7 +81,18 @@ struct JsonMemory final : ExplanationWriterMemory {
   static constexpr int kSlotBits = 10;
   std::array<Fraction, std::size_t{1} << kSlotBits> fractions{};
   std::string buffer;
-  std::string planBuffer;  // the planner's cursor's
+  std::string planBuffer;     // the planner's cursor's
+  std::string scratchBuffer;  // a chaos roll's cursor's
+  // A chaos roll's JSON is the same for the same roll, and a roll of 1D100
+  // on a table of a hundred rows meets the same few again and again: each
+  // is kept in the slot its roll hashes to.
+  struct ChaosRollJson {
+    ChaosRollStep step{};
+    bool made = false;
+    std::string json;
+  };
+  static constexpr int kRollSlotBits = 8;
+  std::array<ChaosRollJson, std::size_t{1} << kRollSlotBits> chaosRolls{};
   // The kind of the individual written last, and the kind whose plan is
   // made (a kind's plan is made on its second individual in a row, so that
   // an encounter of many kinds of one individual each makes none).
@@ -102,6 +117,16 @@ struct JsonMemory final : ExplanationWriterMemory {
     Fraction* f = slots(bits);
     f[1] = f[0];
     return f[0];
+  }
+  ChaosRollJson& rollSlot(const ChaosRollStep& step) {
+    std::uint32_t h = static_cast<std::uint32_t>(step.result);
+    for (const int v :
+         {step.depth, step.sides, step.row, step.value[0], step.value[1], step.bonusIndex})
+      h = h * 0x9E3779B1u + static_cast<std::uint32_t>(v);
+    std::uint32_t bonus;
+    std::memcpy(&bonus, &step.bonus, sizeof bonus);
+    h = (h ^ bonus) * 0x9E3779B1u;
+    return chaosRolls[h >> (32 - kRollSlotBits)];
   }
 };
 
@@ -173,8 +198,19 @@ class Writer {
     else
       cursor_.literal("false");
   }
+  // An array of the individual's numbers (a characteristic's faces).
+  void numbers(const std::vector<float>& values) {
+    raw('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) raw(',');
+      number(values[i]);
+    }
+    raw(']');
+  }
+  // One roll of the chaos table, its JSON kept.
+  void chaosRoll(const ChaosRollStep& step);
   // A value of the individual whose shape changes from one to the next (the
-  // chaos rolls, a characteristic's faces), written by each(writer).
+  // chaos rolls, the damage bonus's text or null), written by each(writer).
   template <class Each>
   void whole(Each each) {
     each(*this);
@@ -244,6 +280,7 @@ class Planner {
   void number(float) { step(ExplanationPlan::Value::Number); }
   void integer(std::int64_t) { step(ExplanationPlan::Value::Integer); }
   void flag(bool) { step(ExplanationPlan::Value::Flag); }
+  void numbers(const std::vector<float>&) { step(ExplanationPlan::Value::Numbers); }
   template <class Each>
   void whole(Each) {
     step(ExplanationPlan::Value::Whole);
@@ -253,8 +290,11 @@ class Planner {
   void done() {
     step(ExplanationPlan::Value::End);
     plan_.bytes.append(ExplanationPlan::kCopy, ' ');
+    std::size_t arrays = 0;
+    for (const ExplanationPlan::Step& s : plan_.steps)
+      arrays += s.value == ExplanationPlan::Value::Numbers;
     plan_.room = plan_.bytes.size() + plan_.steps.size() * ExplanationPlan::kValueBytes +
-                 ExplanationPlan::kCopy;
+                 arrays * ExplanationPlan::kNumbersBytes + ExplanationPlan::kCopy;
   }
 
  private:
@@ -300,7 +340,22 @@ class Replay {
   void kindFlag(bool) {}
 
   [[gnu::always_inline]] void number(float v) {
-    if (!step(ExplanationPlan::Value::Number)) return;
+    if (step(ExplanationPlan::Value::Number)) put(v);
+  }
+  void numbers(const std::vector<float>& values) {
+    if (!step(ExplanationPlan::Value::Numbers)) return;
+    if (values.size() > ExplanationPlan::kFewNumbers) {
+      through([&] { writer_.numbers(values); });
+      return;
+    }
+    *p_++ = '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) *p_++ = ',';
+      put(values[i]);
+    }
+    *p_++ = ']';
+  }
+  [[gnu::always_inline]] void put(float v) {
     // The range checked first: a float beyond an int's range must not be
     // converted to one. NaN fails both comparisons.
     if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
@@ -444,7 +499,7 @@ const char* effectName(ChaosEffect effect) {
 // "AP" for the armour bonus, "STR" to "APP" for the characteristics.
 const char* bonusName(int index) { return index == 0 ? "AP" : kCharacteristicNames[index - 1]; }
 
-void appendChaosRoll(Writer& out, const ChaosRollStep& step, std::string& dice) {
+void appendChaosRoll(Writer& out, const ChaosRollStep& step) {
   const ChaosRow& row = chaosTable()[static_cast<std::size_t>(step.row)];
   Members m(out);
   m.key("depth").integer(step.depth);
@@ -460,7 +515,7 @@ void appendChaosRoll(Writer& out, const ChaosRollStep& step, std::string& dice) 
   Writer& rolls = m.key("rolls");
   appendArray(rolls, static_cast<std::size_t>(row.rollCount), [&](std::size_t k) {
     Members roll(rolls);
-    dice.clear();
+    std::string dice;
     appendChaosDice(dice, row.dice[k]);
     roll.key("dice").text(dice);
     roll.key("value").integer(step.value[k]);
@@ -481,6 +536,23 @@ void appendChaosRoll(Writer& out, const ChaosRollStep& step, std::string& dice) 
   m.close();
 }
 
+// Rolls are told apart by their bytes, which are all of their fields.
+static_assert(sizeof(ChaosRollStep) == 8 * sizeof(int), "a ChaosRollStep without padding");
+
+void Writer::chaosRoll(const ChaosRollStep& step) {
+  JsonMemory::ChaosRollJson& kept = memory_.rollSlot(step);
+  if (!kept.made || std::memcmp(&kept.step, &step, sizeof step) != 0) {
+    kept.json.clear();
+    {
+      Writer roll(kept.json, memory_.scratchBuffer, memory_);
+      appendChaosRoll(roll, step);
+    }
+    kept.step = step;
+    kept.made = true;
+  }
+  raw(kept.json);
+}
+
 template <class Out>
 void appendCharacteristic(Out& out, const CharacteristicExplanation& c) {
   Members m(out);
@@ -488,9 +560,7 @@ void appendCharacteristic(Out& out, const CharacteristicExplanation& c) {
   m.key("sides").kindNumber(c.sides);
   m.key("addend").kindNumber(c.addend);
   m.key("multiplier").kindNumber(c.multiplier);
-  m.key("faces").whole([&](Writer& faces) {
-    appendArray(faces, c.faces.size(), [&](std::size_t k) { faces.number(c.faces[k]); });
-  });
+  m.key("faces").numbers(c.faces);
   m.key("diceSum").number(c.diceSum);
   m.key("chaosBonus").number(c.chaosBonus);
   m.key("value").number(c.value);
@@ -547,9 +617,8 @@ void appendWeaponValue(Out& out, const WeaponValueExplanation& v, const KindRepo
 template <class Out>
 void appendChaos(Members<Out>& m, const Explanation& e) {
   m.key("chaos").whole([&](Writer& rolls) {
-    std::string dice;
     appendArray(rolls, e.chaosRolls.size(),
-                [&](std::size_t k) { appendChaosRoll(rolls, e.chaosRolls[k], dice); });
+                [&](std::size_t k) { rolls.chaosRoll(e.chaosRolls[k]); });
   });
 }
 
