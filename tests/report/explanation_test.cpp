@@ -470,16 +470,25 @@ Width widthOf(const std::string& utf8) {
 // rolls kept from the individuals before, is the one written piece by piece:
 // for every bundled creature, the edge templates and values that no table of
 // numbers holds (NaN, infinities, fractions too small or numbers too long to
-// keep), with kinds taking turns on one explanation, and for an explanation
-// that does not follow its kind's plan.
+// keep, the edges of the table of small numbers and of an int), with kinds
+// taking turns on one explanation, and for an explanation that does not
+// follow its kind's plan.
 TEST(Explanation, JsonFromTheKindsPlanIsTheOneWrittenPieceByPiece) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<CreatureTemplate> extremes(3, testing::threeD6Template());
+  std::vector<CreatureTemplate> extremes(4, testing::threeD6Template());
   extremes[0].abilityDice[kStr] = {2, 6, 0, 3e38f};
   extremes[0].abilityDice[kCon] = {2, 6, 0, 1e35f};
   extremes[1].abilityDice[kSiz] = {2, nan, 0, 1};
   extremes[2].abilityDice[kDex] = {1, 1e-30f, 0, 1};
   extremes[2].abilityDice[kPow] = {2, 6, 0, 0.3f};
+  // Values at the edges of the table of small whole numbers and of an int.
+  extremes[3].abilityDice = {{{1, 1, 998, 1},
+                              {1, 1, 999, 1},
+                              {1, 1, -100, 1},
+                              {1, 1, -101, 1},
+                              {1, 1, 2147483519.0f, 1},
+                              {1, 1, -2147483649.0f, 1},
+                              {2, 6, 0, -0.0f}}};
   std::vector<std::pair<std::string, const CreatureTemplate*>> all = everyTemplate();
   for (std::size_t k = 0; k < extremes.size(); ++k)
     all.push_back({"extreme template " + std::to_string(k), &extremes[k]});

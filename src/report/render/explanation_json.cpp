@@ -20,7 +20,11 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "chaos/chaos_table.h"
 #include "report/render/json_writer.h"
@@ -131,7 +135,12 @@ struct JsonMemory final : ExplanationWriterMemory {
 };
 
 JsonMemory& jsonMemory(const Explanation& explanation) {
-  auto* memory = dynamic_cast<JsonMemory*>(explanation.writerMemory.get());
+  // The type compared whole (JsonMemory is final): a comparison of two
+  // pointers, where dynamic_cast walks the hierarchy in a call.
+  ExplanationWriterMemory* held = explanation.writerMemory.get();
+  auto* memory = held != nullptr && typeid(*held) == typeid(JsonMemory)
+                     ? static_cast<JsonMemory*>(held)
+                     : nullptr;
   if (memory == nullptr) {
     auto made = std::make_unique<JsonMemory>();
     memory = made.get();
@@ -356,16 +365,31 @@ class Replay {
     *p_++ = ']';
   }
   [[gnu::always_inline]] void put(float v) {
-    // The range checked first: a float beyond an int's range must not be
-    // converted to one. NaN fails both comparisons.
-    if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
-      const auto small = static_cast<int>(v);
-      if (static_cast<float>(small) == v) {
-        p_ = json::putSmall(p_, small);
-        return;
-      }
+    int small;
+    if (smallWhole(v, small)) {
+      p_ = json::putSmall(p_, small);
+      return;
     }
     otherNumber(v);
+  }
+  // `v` when it is a whole value of kSmallLow to kSmallHigh.
+  static bool smallWhole(float v, int& small) {
+#if defined(__SSE2__)
+    // Truncated by the instruction itself, which gives INT_MIN for NaN and
+    // beyond an int's range (where a conversion in C++ is undefined): one
+    // range check of the integer in place of two comparisons of floats.
+    small = _mm_cvttss_si32(_mm_set_ss(v));
+    return static_cast<unsigned>(small) - static_cast<unsigned>(json::kSmallLow) <=
+               static_cast<unsigned>(json::kSmallHigh - json::kSmallLow) &&
+           static_cast<float>(small) == v;
+#else
+    // The range checked first: a float beyond an int's range must not be
+    // converted to one. NaN fails both comparisons.
+    if (!(v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)))
+      return false;
+    small = static_cast<int>(v);
+    return static_cast<float>(small) == v;
+#endif
   }
   void integer(std::int64_t v) {
     if (!step(ExplanationPlan::Value::Integer)) return;
