@@ -153,8 +153,8 @@ JsonMemory& jsonMemory(const Explanation& explanation) {
 // piece costs a comparison and a copy, where the string's own append costs
 // a call and a check of its own; a member name of a known length is a copy
 // of fixed size). The pieces the walk gives are of two sorts: the kind's
-// (raw, name, word and the kind... ones) and the individual's (number,
-// integer, flag, whole).
+// (raw, literal, name, word, kindNumber, kindInteger, kindText, kindFlag)
+// and the individual's (number, integer, flag, numbers, whole).
 class Writer {
  public:
   Writer(std::string& out, std::string& buffer, JsonMemory& memory)
