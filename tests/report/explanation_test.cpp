@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -21,6 +23,7 @@
 #include "chaos/chaos_table.h"
 #include "generation/generate.h"
 #include "report/model/encounter.h"
+#include "report/render/explanation_json.h"
 #include "report/render/explanation_text.h"
 #include "report/render/json_renderer.h"
 #include "support/bundled_creatures.h"
@@ -460,6 +463,75 @@ Width widthOf(const std::string& utf8) {
                                              static_cast<unsigned char>(c.bytes[1])))
       w.ambiguous = true;
   return w;
+}
+
+// The JSON explanation of a kind's individuals after its second, the kind's
+// pieces copied from the plan made then and the texts of numbers and chaos
+// rolls kept from the individuals before, is the one written piece by piece:
+// for every bundled creature, the edge templates and values that no table of
+// numbers holds (NaN, infinities, fractions too small or numbers too long to
+// keep, the edges of the table of small numbers and of an int), with kinds
+// taking turns on one explanation, and for an explanation that does not
+// follow its kind's plan.
+TEST(Explanation, JsonFromTheKindsPlanIsTheOneWrittenPieceByPiece) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<CreatureTemplate> extremes(4, testing::threeD6Template());
+  extremes[0].abilityDice[kStr] = {2, 6, 0, 3e38f};
+  extremes[0].abilityDice[kCon] = {2, 6, 0, 1e35f};
+  extremes[1].abilityDice[kSiz] = {2, nan, 0, 1};
+  extremes[2].abilityDice[kDex] = {1, 1e-30f, 0, 1};
+  extremes[2].abilityDice[kPow] = {2, 6, 0, 0.3f};
+  // Values at the edges of the table of small whole numbers and of an int.
+  extremes[3].abilityDice = {{{1, 1, 998, 1},
+                              {1, 1, 999, 1},
+                              {1, 1, -100, 1},
+                              {1, 1, -101, 1},
+                              {1, 1, 2147483519.0f, 1},
+                              {1, 1, -2147483649.0f, 1},
+                              {2, 6, 0, -0.0f}}};
+  std::vector<std::pair<std::string, const CreatureTemplate*>> all = everyTemplate();
+  for (std::size_t k = 0; k < extremes.size(); ++k)
+    all.push_back({"extreme template " + std::to_string(k), &extremes[k]});
+  std::vector<KindReport> kinds;
+  std::vector<GenerationPlan> plans;
+  kinds.reserve(all.size());
+  plans.reserve(all.size());
+  for (const auto& [name, tmpl] : all) {
+    kinds.push_back(makeKindReport({1, 1, lit("試し"), tmpl, 1}, tables()));
+    plans.push_back(planGeneration(*tmpl, tables()));
+  }
+
+  RandomSource random(11);
+  IndividualRoll roll;
+  Explanation explanation;
+  // Writes the individual just rolled both ways: piece by piece by a writer
+  // that keeps nothing yet (no plan, no texts of numbers or chaos rolls).
+  auto expectSame = [&](std::size_t k, const char* what) {
+    std::string fromPlan, pieceByPiece;
+    appendExplanationJson(fromPlan, kinds[k], roll.report, explanation);
+    std::unique_ptr<ExplanationWriterMemory> kept = std::move(explanation.writerMemory);
+    appendExplanationJson(pieceByPiece, kinds[k], roll.report, explanation);
+    explanation.writerMemory = std::move(kept);
+    EXPECT_EQ(fromPlan, pieceByPiece) << all[k].first << ", " << what;
+  };
+  std::int64_t number = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    // Five of this kind, then two of the one before it.
+    for (std::size_t n = 0; n < 7; ++n) {
+      const std::size_t which = n < 5 || k == 0 ? k : k - 1;
+      rollIndividual(kinds[which], plans[which], random, ++number, roll, explanation);
+      expectSame(which, "in turn");
+    }
+    rollIndividual(kinds[k], plans[k], random, ++number, roll, explanation);
+    expectSame(k, "again");
+    for (CategoryExplanation& category : explanation.categories) {
+      if (category.termCount == 0) continue;
+      --category.termCount;
+      expectSame(k, "a category with a term less than its plan's");
+      break;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 TEST(Explanation, TextFitsEightyColumnsWithoutAmbiguousCharacters) {

@@ -99,6 +99,15 @@ struct Explanation {
   std::array<CategoryExplanation, kSkillCategories> categories{};
   std::array<SkillExplanation, kMaxSkills> skills{};
   std::array<WeaponExplanation, kMaxWeapons> weapons{};
+  // What the explanation was last made of, by address: what is the same
+  // for every individual of a kind (the template's dice, shares, armour and
+  // weapon numbers, the rules of each value) is worked out again only when
+  // one of these changes, and a writer keeps what it writes of them while
+  // they stay. An Explanation serves one roll, whose kinds, plans and rules
+  // stay where they are while it lasts.
+  const KindReport* kind = nullptr;
+  const GenerationPlan* plan = nullptr;
+  const GameRules* rules = nullptr;
   // The JSON writer's, made on its first individual. Mutable: the writer is
   // given the explanation to read, and this is no part of what it tells.
   mutable std::unique_ptr<ExplanationWriterMemory> writerMemory;
@@ -122,6 +131,8 @@ class ExplanationTrace {
 // The line of text (Shift-JIS) the chaos roll's row left, with its rolled
 // numbers; empty for the roll-twice row, which has none.
 const std::string& chaosRollText(const ChaosRollStep& step);
+// The same line in UTF-8.
+const std::string& chaosRollTextUtf8(const ChaosRollStep& step);
 
 // "2D6", or "1D10x1000" for a value that is scaled.
 void appendChaosDice(std::string& out, const ChaosDice& dice);
