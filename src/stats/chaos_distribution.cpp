@@ -163,6 +163,8 @@ ChaosDistribution computeChaosDistribution() {
       out.outcomes.push_back(o);
   }
 
+  out.bytes = bonusBytesOf(out.outcomes);
+
   const double even = 1 / (1 + q);
   for (int i = 0; i < kChaosRows; ++i) {
     ChaosRowChance c;
@@ -189,6 +191,20 @@ ChaosDistribution computeChaosDistribution() {
 
 }  // namespace
 
+BonusBytes bonusBytesOf(const std::vector<BonusOutcome>& outcomes) {
+  BonusBytes out;
+  for (auto& row : out.row) row.resize(outcomes.size());
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    for (std::size_t b = 0; b < 8; ++b) {
+      const float v = outcomes[k].bonus[b];
+      const int whole = v >= -128 && v <= 127 ? static_cast<int>(v) : 0;
+      if (v != static_cast<float>(whole)) return {};
+      out.row[b][k] = static_cast<std::uint8_t>(whole + 128);
+    }
+  }
+  return out;
+}
+
 const ChaosDistribution& chaosDistribution() {
   // A property of the table alone: computed once.
   static const ChaosDistribution distribution = computeChaosDistribution();
@@ -200,6 +216,7 @@ const ChaosDistribution& noChaos() {
     ChaosDistribution out;
     out.outcomes.push_back(BonusOutcome{{}, 1.0});
     for (int i = 0; i < kChaosRows; ++i) out.rows.push_back(ChaosRowChance{i, 0, 0});
+    out.bytes = bonusBytesOf(out.outcomes);
     return out;
   }();
   return none;

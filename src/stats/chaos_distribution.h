@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace bestiaron::stats {
@@ -20,9 +21,24 @@ struct ChaosRowChance {
   double shown = 0;   // one of the sheet's chaos lines is its text
 };
 
+// The outcomes' bonuses as whole numbers, one row per bonus ([0] armour,
+// [1..7] STR..APP) and a byte per outcome, the bonus plus 128 (so that the
+// bytes compare as the bonuses do): what the sums gather their
+// combinations of bonuses by. Empty when a bonus is not a whole number from
+// -128 to 127 (the table's all are).
+struct BonusBytes {
+  std::array<std::vector<std::uint8_t>, 8> row;
+
+  bool empty() const { return row[0].empty(); }
+  // The bonus a byte stands for (+0, never -0).
+  static float value(std::uint8_t byte) { return static_cast<float>(int{byte} - 128); }
+};
+BonusBytes bonusBytesOf(const std::vector<BonusOutcome>& outcomes);
+
 struct ChaosDistribution {
   // Every combination of bonuses that can occur, each once.
   std::vector<BonusOutcome> outcomes;
+  BonusBytes bytes;                  // of `outcomes`
   std::vector<ChaosRowChance> rows;  // all rows of the table, in its order
   double twoLines = 0;
 };

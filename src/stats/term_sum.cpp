@@ -19,6 +19,7 @@
 
 #include "generation/generate.h"
 #include "stats/convolution.h"
+#include "stats/whole_pmf.h"
 
 namespace bestiaron::stats {
 
@@ -191,18 +192,50 @@ std::vector<Keyed<N>> merged(const std::vector<Keyed<N>>& combos) {
   return out;
 }
 
+}  // namespace
+
+struct SumScratch::Buffers {
+  // The combinations' open-addressing table: a slot's key (with a leading
+  // 1, so that 0 marks a free slot) and probability. Every slot is free
+  // again when a sum has read the table.
+  std::vector<std::uint32_t> slotKey;
+  std::vector<double> slotProb;
+  std::vector<std::uint32_t> filled;
+  std::vector<std::pair<std::uint32_t, double>> found;
+  // The sums of whole numbers: the terms' distributions, each group's part
+  // as it is made, the parts, and the mixture with the moved terms added.
+  WholeScratch whole;
+  WholeParts terms;
+  std::array<WholeParts, 2> group;
+  WholeParts parts;
+  std::array<WholeParts, 2> result;
+};
+
+SumScratch::SumScratch() : buffers_(std::make_unique<Buffers>()) {}
+SumScratch::~SumScratch() = default;
+
+namespace {
+
 class Summer {
  public:
-  Summer(std::vector<Family> families, WorkBudget& budget)
-      : families_(std::move(families)), budget_(budget) {
+  // `fast`: buffers for sums of whole numbers, or none (every distribution
+  // a Pmf of its own, as the tests' reference computes it).
+  Summer(std::vector<Family> families, WorkBudget& budget, SumScratch::Buffers* fast)
+      : families_(std::move(families)), budget_(budget), fast_(fast) {
     // Whether the sum of the first j + 1 terms is exact. Twice the reach
     // leaves room for the moves, which are differences of values.
     Grid g = gridOf(0.0f);
     double reach = 0;
+    bool whole = true;
     for (const Family& f : families_) {
       g = commonGrid(g, f.grid);
       reach += f.maxAbs;
       exactPrefix_.push_back(g.finite && exactOnGrid(g.exponent, 2 * reach));
+      // Whole numbers whose every sum on the way (the moves, up to twice the
+      // reach, the others' values and the moved terms' added) stays below
+      // 2^24.
+      whole = whole && f.grid.finite && f.grid.exponent >= 0;
+      wholePrefix_.push_back(whole && exactPrefix_.back() && 4 * reach < 16777216.0);
     }
   }
 
@@ -288,6 +321,7 @@ class Summer {
       keyed.push_back(k);
     }
     keyed = merged(keyed);
+    if (fast_ && wholePrefix_[count - 1]) return wholeSum(count, movedBase, others, keyed);
     std::vector<Pmf> parts;
     for (std::size_t g = 0; g < keyed.size();) {
       std::size_t end = g;
@@ -314,43 +348,72 @@ class Summer {
     return result;
   }
 
+  // exactSum's parts, mixture and moved terms on whole numbers in the
+  // scratch's buffers: the same additions in the same order.
+  Pmf wholeSum(std::size_t count, const std::vector<const Pmf*>& movedBase,
+               const std::vector<std::size_t>& others,
+               const std::vector<Keyed<kMaxTerms + 1>>& keyed) {
+    SumScratch::Buffers& b = *fast_;
+    // Every distribution of the others' families, then the moved terms.
+    b.terms.clear();
+    std::array<std::size_t, kMaxTerms> first{};
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      first[i] = b.terms.count();
+      for (const Pmf& t : families_[others[i]].each) b.terms.add(t);
+    }
+    std::array<std::size_t, kMaxTerms> moved{};
+    for (std::size_t k = 0; k < count; ++k) {
+      moved[k] = b.terms.count();
+      if (movedBase[k]) b.terms.add(*movedBase[k]);
+    }
+    b.parts.clear();
+    for (std::size_t g = 0; g < keyed.size();) {
+      std::size_t end = g;
+      // The group's moves; with no other term, a part as they are.
+      WholeParts& moves = others.empty() ? b.parts : b.group[0];
+      if (!others.empty()) moves.clear();
+      while (end < keyed.size() &&
+             std::equal(keyed[end].bonus.begin(), keyed[end].bonus.begin() + others.size(),
+                        keyed[g].bonus.begin())) {
+        moves.push(static_cast<std::int32_t>(keyed[end].bonus[kMaxTerms]), keyed[end].probability);
+        ++end;
+      }
+      moves.close();
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < others.size(); ++i) {
+        const Family& f = families_[others[i]];
+        const WholeView term = b.terms[first[i] + f.slot(keyed[g].bonus[i])];
+        WholeParts& into = i + 1 == others.size() ? b.parts : b.group[1 - at];
+        if (&into != &b.parts) into.clear();
+        addWhole(b.group[at][0], term, &budget_, b.whole, into);
+        at = 1 - at;
+      }
+      g = end;
+    }
+    std::size_t r = 0;
+    b.result[r].clear();
+    mixWhole(b.parts, &budget_, b.whole, b.result[r]);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!movedBase[k]) continue;
+      b.result[1 - r].clear();
+      addWhole(b.result[r][0], b.terms[moved[k]], &budget_, b.whole, b.result[1 - r]);
+      r = 1 - r;
+    }
+    return b.result[r].toPmf(0);
+  }
+
   std::vector<Family> families_;
   WorkBudget& budget_;
+  SumScratch::Buffers* fast_;
   std::vector<bool> exactPrefix_;
+  std::vector<bool> wholePrefix_;
 };
 
-}  // namespace
-
-float evaluateTerm(Term term, float v) {
-  switch (term) {
-    case Term::Identity:
-      return v;
-    case Term::Primary:
-      return characteristicInfluence(v, true);
-    case Term::NegatedPrimary:
-      return -characteristicInfluence(v, true);
-    case Term::Secondary:
-      return characteristicInfluence(v, false);
-    case Term::NegatedSecondary:
-      return -characteristicInfluence(v, false);
-    case Term::StrikeStep:
-      return static_cast<float>(strikeRankStep(v));
-    case Term::StrikeStepLessOne:
-      return static_cast<float>(strikeRankStep(v) - 1);
-  }
-  return 0;
-}
-
-Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
-               const std::vector<BonusOutcome>& outcomes, WorkBudget& budget) {
-  if (terms.empty()) return pointPmf(0);
-  for (std::size_t i = 0; i < terms.size(); ++i)
-    for (std::size_t j = i + 1; j < terms.size(); ++j)
-      if (terms[i].characteristic == terms[j].characteristic)
-        throw std::logic_error("a characteristic may enter a sum of terms only once");
-
-  if (terms.size() > kMaxTerms) throw std::logic_error("too many terms in one sum");
-  // The bonuses of the terms' characteristics, combination by combination.
+// The combinations of the terms' bonuses, each with the sum of its
+// outcomes' probabilities added in the outcomes' order, in increasing order
+// of the bonuses: floats in an open-addressing table.
+std::vector<Combo> combosOfFloats(const std::vector<SumTerm>& terms,
+                                  const std::vector<BonusOutcome>& outcomes) {
   // Thousands of outcomes come to a few hundred combinations: gathered in a
   // small open-addressing table before the sort.
   std::vector<Combo> table(std::bit_ceil(outcomes.size() * 2 + 2));
@@ -379,7 +442,69 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   std::vector<Combo> combos;
   combos.reserve(filled.size());
   for (const std::size_t k : filled) combos.push_back(table[k]);
-  combos = merged(combos);
+  return merged(combos);
+}
+
+// The same from the bonuses' bytes: a combination is one 32-bit key, a
+// byte per term after a leading 1, which compares as the bonuses do, in a
+// table kept from one sum to the next.
+template <std::size_t N>
+std::vector<Combo> combosOfBytes(const std::vector<SumTerm>& terms, const ChaosDistribution& chaos,
+                                 SumScratch::Buffers& b) {
+  const std::vector<BonusOutcome>& outcomes = chaos.outcomes;
+  const std::size_t size = std::bit_ceil(outcomes.size() * 2 + 2);
+  if (b.slotKey.size() < size) {
+    b.slotKey.assign(size, 0);
+    b.slotProb.assign(size, 0);
+  }
+  const std::size_t mask = b.slotKey.size() - 1;
+  const int shift = 32 - std::countr_zero(b.slotKey.size());
+  std::array<const std::uint8_t*, N> rows{};
+  for (std::size_t t = 0; t < N; ++t)
+    rows[t] = chaos.bytes.row[static_cast<std::size_t>(terms[t].characteristic) + 1].data();
+  std::uint32_t* slotKey = b.slotKey.data();
+  double* slotProb = b.slotProb.data();
+  b.filled.clear();
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    std::uint32_t key = 1;
+    for (std::size_t t = 0; t < N; ++t) key = key << 8 | rows[t][k];
+    std::size_t slot = shift < 32 ? (key * 0x9E3779B1u) >> shift : 0;
+    while (slotKey[slot] != key && slotKey[slot] != 0) slot = (slot + 1) & mask;
+    if (slotKey[slot] == 0) {
+      slotKey[slot] = key;
+      slotProb[slot] = 0;
+      b.filled.push_back(static_cast<std::uint32_t>(slot));
+    }
+    slotProb[slot] += outcomes[k].probability;
+  }
+  b.found.clear();
+  for (const std::uint32_t slot : b.filled) {
+    b.found.emplace_back(slotKey[slot], slotProb[slot]);
+    slotKey[slot] = 0;
+  }
+  // The keys differ: any sort leaves them in the one order.
+  std::sort(b.found.begin(), b.found.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Combo> combos(b.found.size());
+  for (std::size_t c = 0; c < combos.size(); ++c) {
+    for (std::size_t t = 0; t < N; ++t)
+      combos[c].bonus[t] =
+          BonusBytes::value(static_cast<std::uint8_t>(b.found[c].first >> (8 * (N - 1 - t))));
+    combos[c].probability = b.found[c].second;
+  }
+  return combos;
+}
+
+void checkTerms(const std::vector<SumTerm>& terms) {
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    for (std::size_t j = i + 1; j < terms.size(); ++j)
+      if (terms[i].characteristic == terms[j].characteristic)
+        throw std::logic_error("a characteristic may enter a sum of terms only once");
+  if (terms.size() > kMaxTerms) throw std::logic_error("too many terms in one sum");
+}
+
+Pmf sumOfCombos(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+                std::vector<Combo> combos, WorkBudget& budget, SumScratch::Buffers* fast) {
   // Bonuses that are the same in every outcome need no mixture: the sum is
   // certain to get them. Its probabilities stay the dice's own, counts over
   // 2^24 and exact, where weighing them by the outcomes' total (1 give or
@@ -398,8 +523,67 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
     families.push_back(
         makeFamily(*base[terms[k].characteristic], terms[k].term, std::move(bonuses)));
   }
-  Summer summer(std::move(families), budget);
+  Summer summer(std::move(families), budget, fast);
   return summer.sum(terms.size(), combos);
 }
+
+}  // namespace
+
+float evaluateTerm(Term term, float v) {
+  switch (term) {
+    case Term::Identity:
+      return v;
+    case Term::Primary:
+      return characteristicInfluence(v, true);
+    case Term::NegatedPrimary:
+      return -characteristicInfluence(v, true);
+    case Term::Secondary:
+      return characteristicInfluence(v, false);
+    case Term::NegatedSecondary:
+      return -characteristicInfluence(v, false);
+    case Term::StrikeStep:
+      return static_cast<float>(strikeRankStep(v));
+    case Term::StrikeStepLessOne:
+      return static_cast<float>(strikeRankStep(v) - 1);
+  }
+  return 0;
+}
+
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+               const ChaosDistribution& chaos, WorkBudget& budget, SumScratch& scratch) {
+  if (terms.empty()) return pointPmf(0);
+  checkTerms(terms);
+  SumScratch::Buffers& b = scratch.buffers();
+  if (chaos.bytes.empty())
+    return sumOfCombos(terms, base, combosOfFloats(terms, chaos.outcomes), budget, &b);
+  switch (terms.size()) {
+    case 1:
+      return sumOfCombos(terms, base, combosOfBytes<1>(terms, chaos, b), budget, &b);
+    case 2:
+      return sumOfCombos(terms, base, combosOfBytes<2>(terms, chaos, b), budget, &b);
+    default:
+      return sumOfCombos(terms, base, combosOfBytes<3>(terms, chaos, b), budget, &b);
+  }
+}
+
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+               const std::vector<BonusOutcome>& outcomes, WorkBudget& budget) {
+  ChaosDistribution chaos;
+  chaos.outcomes = outcomes;
+  chaos.bytes = bonusBytesOf(outcomes);
+  SumScratch scratch;
+  return sumOfTerms(terms, base, chaos, budget, scratch);
+}
+
+namespace detail {
+
+Pmf sumOfTermsGeneral(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+                      const std::vector<BonusOutcome>& outcomes, WorkBudget& budget) {
+  if (terms.empty()) return pointPmf(0);
+  checkTerms(terms);
+  return sumOfCombos(terms, base, combosOfFloats(terms, outcomes), budget, nullptr);
+}
+
+}  // namespace detail
 
 }  // namespace bestiaron::stats
