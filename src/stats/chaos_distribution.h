@@ -47,6 +47,12 @@ struct ChaosDistribution {
 // row chaining without limit (summed in closed form). Computed once.
 const ChaosDistribution& chaosDistribution();
 
+namespace detail {
+// The whole computation of chaosDistribution(), every outcome worked out
+// and merged: what its table of outcomes is written from and held to.
+ChaosDistribution computeChaosDistribution();
+}  // namespace detail
+
 // No chaos roll: one outcome without any bonus, no row, one line.
 const ChaosDistribution& noChaos();
 

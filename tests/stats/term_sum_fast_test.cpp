@@ -203,5 +203,28 @@ TEST(SumOfTerms, BonusBytesOnlyForWholeBonusesOfAByte) {
   }
 }
 
+TEST(ChaosDistribution, TheTableOfOutcomesIsTheirComputation) {
+  const ChaosDistribution& tabled = chaosDistribution();
+  const ChaosDistribution computed = detail::computeChaosDistribution();
+  const char* stale =
+      "src/stats/chaos_outcomes_table.inc is stale: write it again with "
+      "`cmake --build build --target chaos_outcomes_inc`";
+  ASSERT_EQ(tabled.outcomes.size(), computed.outcomes.size()) << stale;
+  for (std::size_t k = 0; k < computed.outcomes.size(); ++k) {
+    ASSERT_EQ(tabled.outcomes[k].bonus, computed.outcomes[k].bonus) << stale << " at " << k;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(tabled.outcomes[k].probability),
+              std::bit_cast<std::uint64_t>(computed.outcomes[k].probability))
+        << stale << " at " << k;
+  }
+  for (std::size_t b = 0; b < 8; ++b) EXPECT_EQ(tabled.bytes.row[b], computed.bytes.row[b]);
+  ASSERT_EQ(tabled.rows.size(), computed.rows.size());
+  for (std::size_t i = 0; i < computed.rows.size(); ++i) {
+    EXPECT_EQ(tabled.rows[i].row, computed.rows[i].row);
+    EXPECT_EQ(tabled.rows[i].rolled, computed.rows[i].rolled);
+    EXPECT_EQ(tabled.rows[i].shown, computed.rows[i].shown);
+  }
+  EXPECT_EQ(tabled.twoLines, computed.twoLines);
+}
+
 }  // namespace
 }  // namespace bestiaron::stats
