@@ -218,7 +218,14 @@ BonusBytes bonusBytesOf(const std::vector<BonusOutcome>& outcomes) {
       out.row[b][k] = static_cast<std::uint8_t>(whole + 128);
     }
   }
+  out.noteConstantRows();
   return out;
+}
+
+void BonusBytes::noteConstantRows() {
+  for (std::size_t b = 0; b < 8; ++b)
+    constant[b] = std::all_of(row[b].begin(), row[b].end(),
+                              [&](std::uint8_t v) { return v == row[b].front(); });
 }
 
 namespace detail {
@@ -248,6 +255,7 @@ const ChaosDistribution& chaosDistribution() {
       }
       o.probability = std::bit_cast<double>(bits);
     }
+    out.bytes.noteConstantRows();
     return out;
   }();
   return distribution;

@@ -28,6 +28,10 @@ struct ChaosRowChance {
 // -128 to 127 (the table's all are).
 struct BonusBytes {
   std::array<std::vector<std::uint8_t>, 8> row;
+  std::array<bool, 8> constant{};  // the row's bytes are all the same
+
+  // Fills `constant` from the rows.
+  void noteConstantRows();
 
   bool empty() const { return row[0].empty(); }
   // The bonus a byte stands for (+0, never -0).

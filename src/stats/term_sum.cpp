@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "generation/generate.h"
@@ -55,11 +56,22 @@ struct Family {
   Grid grid;                 // of every value the term takes
   double maxAbs = 0;
 
+  // Where every bonus is a whole number from -128 to 127 (as the chaos
+  // table's are), the slot of each, by bonus + 128.
+  bool byteSlots = false;
+  std::array<std::uint8_t, 256> byteSlot{};
+
   std::size_t slot(float b) const {
+    if (byteSlots && b >= -128 && b <= 127) return byteSlot[static_cast<std::size_t>(b + 128)];
     return static_cast<std::size_t>(std::lower_bound(bonuses.begin(), bonuses.end(), b) -
                                     bonuses.begin());
   }
 };
+
+// Whether v is a whole number from -128 to 127.
+bool isByte(float v) {
+  return v >= -128 && v <= 127 && v == static_cast<float>(static_cast<int>(v));
+}
 
 Pmf termAt(const Pmf& base, Term term, float bonus) {
   auto value = [bonus](float y) { return y + bonus; };
@@ -73,6 +85,10 @@ Pmf termAt(const Pmf& base, Term term, float bonus) {
 Family makeFamily(const Pmf& base, Term term, std::vector<float> bonuses) {
   Family f;
   f.bonuses = std::move(bonuses);
+  f.byteSlots = f.bonuses.size() <= 256 && std::all_of(f.bonuses.begin(), f.bonuses.end(), isByte);
+  if (f.byteSlots)
+    for (std::size_t s = 0; s < f.bonuses.size(); ++s)
+      f.byteSlot[static_cast<std::size_t>(f.bonuses[s] + 128)] = static_cast<std::uint8_t>(s);
   // v + b and v - 10 are exact when every value, bonus and 10 lie on one
   // grid well inside 2^24 of its steps; the term is then the same
   // distribution moved by the bonus.
@@ -202,8 +218,19 @@ struct SumScratch::Buffers {
   std::vector<double> slotProb;
   std::vector<std::uint32_t> filled;
   std::vector<std::pair<std::uint32_t, double>> found;
+  // For one or two bonuses that vary: a slot per key, all unseen between
+  // sums.
+  std::vector<double> directProb;
+  std::vector<std::uint8_t> directSeen;
   // The sums of whole numbers: the terms' distributions, each group's part
   // as it is made, the parts, and the mixture with the moved terms added.
+  // exactSum's keys (in the order of its combinations) and the keys merged.
+  struct Key {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Key> keys;
+  std::vector<std::pair<std::uint64_t, double>> merged;
   WholeScratch whole;
   WholeParts terms;
   std::array<WholeParts, 2> group;
@@ -304,6 +331,10 @@ class Summer {
         others.push_back(k);
       }
     }
+    if (fast_ && wholePrefix_[count - 1]) {
+      std::optional<Pmf> whole = wholeSum(count, combos, movedBase, moves, others);
+      if (whole) return std::move(*whole);
+    }
     // Per combination of the other terms' bonuses: the distribution of the
     // summed moves.
     // Keyed by the others' bonuses, then the summed move (in the last
@@ -321,7 +352,6 @@ class Summer {
       keyed.push_back(k);
     }
     keyed = merged(keyed);
-    if (fast_ && wholePrefix_[count - 1]) return wholeSum(count, movedBase, others, keyed);
     std::vector<Pmf> parts;
     for (std::size_t g = 0; g < keyed.size();) {
       std::size_t end = g;
@@ -348,12 +378,54 @@ class Summer {
     return result;
   }
 
-  // exactSum's parts, mixture and moved terms on whole numbers in the
-  // scratch's buffers: the same additions in the same order.
-  Pmf wholeSum(std::size_t count, const std::vector<const Pmf*>& movedBase,
-               const std::vector<std::size_t>& others,
-               const std::vector<Keyed<kMaxTerms + 1>>& keyed) {
+  // exactSum on whole numbers: its keys of the others' bonuses and the
+  // summed move made as integers and sorted by the same std::sort (so that
+  // equal ones are added in the same order), its parts, mixture and moved
+  // terms in the scratch's buffers, the same additions in the same order.
+  // Nothing when a key would not be whole numbers of 16 bits, which
+  // sortedOrder sorts another way.
+  std::optional<Pmf> wholeSum(std::size_t count, const std::vector<Combo>& combos,
+                              const std::vector<const Pmf*>& movedBase,
+                              const std::vector<std::vector<float>>& moves,
+                              const std::vector<std::size_t>& others) {
     SumScratch::Buffers& b = *fast_;
+    // 16 bits of a key as sortedOrder packs them, or false where it would not.
+    auto packed16 = [](float v, std::uint64_t& key) {
+      const int w = v >= -32768 && v <= 32767 ? static_cast<int>(v) : 0;
+      key = key << 16 | static_cast<std::uint64_t>(w + 32768);
+      return v == static_cast<float>(w);
+    };
+    b.keys.clear();
+    for (std::size_t k = 0; k < combos.size(); ++k) {
+      const Combo& c = combos[k];
+      std::uint64_t key = 0;
+      bool whole = true;
+      for (std::size_t i = 0; i < kMaxTerms; ++i)
+        whole &= packed16(i < others.size() ? c.bonus[others[i]] : 0.0f, key);
+      float move = 0;
+      for (std::size_t t = 0; t < count; ++t)
+        if (movedBase[t]) move += moves[t][families_[t].slot(c.bonus[t])];
+      whole &= packed16(move + 0.0f, key);
+      if (!whole) return std::nullopt;
+      b.keys.push_back({key, static_cast<std::uint32_t>(k)});
+    }
+    std::sort(b.keys.begin(), b.keys.end(),
+              [](const SumScratch::Buffers::Key& x, const SumScratch::Buffers::Key& y) {
+                return x.key < y.key;
+              });
+    // Equal keys merged, their probabilities added in the sorted order.
+    b.merged.clear();
+    for (const SumScratch::Buffers::Key& k : b.keys) {
+      const double p = combos[k.index].probability;
+      if (!b.merged.empty() && b.merged.back().first == k.key)
+        b.merged.back().second += p;
+      else
+        b.merged.emplace_back(k.key, p);
+    }
+    auto field = [](std::uint64_t key, std::size_t i) {
+      return static_cast<float>(static_cast<int>((key >> (16 * (kMaxTerms - i))) & 0xFFFF) - 32768);
+    };
+
     // Every distribution of the others' families, then the moved terms.
     b.terms.clear();
     std::array<std::size_t, kMaxTerms> first{};
@@ -367,22 +439,21 @@ class Summer {
       if (movedBase[k]) b.terms.add(*movedBase[k]);
     }
     b.parts.clear();
-    for (std::size_t g = 0; g < keyed.size();) {
+    for (std::size_t g = 0; g < b.merged.size();) {
+      // A group: the same others' bonuses, the keys' upper 48 bits.
+      const std::uint64_t group = b.merged[g].first >> 16;
       std::size_t end = g;
       // The group's moves; with no other term, a part as they are.
-      WholeParts& moves = others.empty() ? b.parts : b.group[0];
-      if (!others.empty()) moves.clear();
-      while (end < keyed.size() &&
-             std::equal(keyed[end].bonus.begin(), keyed[end].bonus.begin() + others.size(),
-                        keyed[g].bonus.begin())) {
-        moves.push(static_cast<std::int32_t>(keyed[end].bonus[kMaxTerms]), keyed[end].probability);
-        ++end;
-      }
-      moves.close();
+      WholeParts& movesPart = others.empty() ? b.parts : b.group[0];
+      if (!others.empty()) movesPart.clear();
+      for (; end < b.merged.size() && b.merged[end].first >> 16 == group; ++end)
+        movesPart.push(static_cast<std::int32_t>(b.merged[end].first & 0xFFFF) - 32768,
+                       b.merged[end].second);
+      movesPart.close();
       std::size_t at = 0;
       for (std::size_t i = 0; i < others.size(); ++i) {
         const Family& f = families_[others[i]];
-        const WholeView term = b.terms[first[i] + f.slot(keyed[g].bonus[i])];
+        const WholeView term = b.terms[first[i] + f.slot(field(b.merged[g].first, i))];
         WholeParts& into = i + 1 == others.size() ? b.parts : b.group[1 - at];
         if (&into != &b.parts) into.clear();
         addWhole(b.group[at][0], term, &budget_, b.whole, into);
@@ -445,51 +516,91 @@ std::vector<Combo> combosOfFloats(const std::vector<SumTerm>& terms,
   return merged(combos);
 }
 
-// The same from the bonuses' bytes: a combination is one 32-bit key, a
-// byte per term after a leading 1, which compares as the bonuses do, in a
-// table kept from one sum to the next.
-template <std::size_t N>
+// The same from the bonuses' bytes. The terms whose bonus is the same in
+// every outcome (INT's and APP's: no chaos row raises them) are left out of
+// the key, which the others make a byte each: for one or two, the index of
+// a slot of a table kept from one sum to the next; for three, a 32-bit key
+// (after a leading 1, so that 0 marks a free slot) in an open-addressing
+// table. Either way every combination's probability is its outcomes' added
+// in their order, and the keys compare as the bonuses do.
 std::vector<Combo> combosOfBytes(const std::vector<SumTerm>& terms, const ChaosDistribution& chaos,
                                  SumScratch::Buffers& b) {
   const std::vector<BonusOutcome>& outcomes = chaos.outcomes;
-  const std::size_t size = std::bit_ceil(outcomes.size() * 2 + 2);
-  if (b.slotKey.size() < size) {
-    b.slotKey.assign(size, 0);
-    b.slotProb.assign(size, 0);
+  std::array<const std::uint8_t*, kMaxTerms> rows{};
+  std::array<std::size_t, kMaxTerms> varying{};
+  std::size_t m = 0;
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    const auto row = static_cast<std::size_t>(terms[t].characteristic) + 1;
+    if (chaos.bytes.constant[row]) continue;
+    rows[m] = chaos.bytes.row[row].data();
+    varying[m++] = t;
   }
-  const std::size_t mask = b.slotKey.size() - 1;
-  const int shift = 32 - std::countr_zero(b.slotKey.size());
-  std::array<const std::uint8_t*, N> rows{};
-  for (std::size_t t = 0; t < N; ++t)
-    rows[t] = chaos.bytes.row[static_cast<std::size_t>(terms[t].characteristic) + 1].data();
-  std::uint32_t* slotKey = b.slotKey.data();
-  double* slotProb = b.slotProb.data();
   b.filled.clear();
-  for (std::size_t k = 0; k < outcomes.size(); ++k) {
-    std::uint32_t key = 1;
-    for (std::size_t t = 0; t < N; ++t) key = key << 8 | rows[t][k];
-    std::size_t slot = shift < 32 ? (key * 0x9E3779B1u) >> shift : 0;
-    while (slotKey[slot] != key && slotKey[slot] != 0) slot = (slot + 1) & mask;
-    if (slotKey[slot] == 0) {
-      slotKey[slot] = key;
-      slotProb[slot] = 0;
-      b.filled.push_back(static_cast<std::uint32_t>(slot));
+  if (m == 3) {
+    const std::size_t size = std::bit_ceil(outcomes.size() * 2 + 2);
+    if (b.slotKey.size() < size) {
+      b.slotKey.assign(size, 0);
+      b.slotProb.assign(size, 0);
     }
-    slotProb[slot] += outcomes[k].probability;
-  }
-  b.found.clear();
-  for (const std::uint32_t slot : b.filled) {
-    b.found.emplace_back(slotKey[slot], slotProb[slot]);
-    slotKey[slot] = 0;
+    const std::size_t mask = b.slotKey.size() - 1;
+    const int shift = 32 - std::countr_zero(b.slotKey.size());
+    std::uint32_t* slotKey = b.slotKey.data();
+    double* slotProb = b.slotProb.data();
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+      const std::uint32_t key =
+          std::uint32_t{1} << 24 | std::uint32_t{rows[0][k]} << 16 | rows[1][k] << 8 | rows[2][k];
+      std::size_t slot = (key * 0x9E3779B1u) >> shift;
+      while (slotKey[slot] != key && slotKey[slot] != 0) slot = (slot + 1) & mask;
+      if (slotKey[slot] == 0) {
+        slotKey[slot] = key;
+        slotProb[slot] = 0;
+        b.filled.push_back(static_cast<std::uint32_t>(slot));
+      }
+      slotProb[slot] += outcomes[k].probability;
+    }
+    b.found.clear();
+    for (const std::uint32_t slot : b.filled) {
+      b.found.emplace_back(slotKey[slot] & 0xFFFFFF, slotProb[slot]);
+      slotKey[slot] = 0;
+    }
+  } else {
+    const std::size_t size = std::size_t{1} << (8 * m);
+    if (b.directProb.size() < size) {
+      b.directProb.assign(size, 0);
+      b.directSeen.assign(size, 0);
+    }
+    double* prob = b.directProb.data();
+    std::uint8_t* seen = b.directSeen.data();
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+      const std::uint32_t key = m == 0   ? 0
+                                : m == 1 ? rows[0][k]
+                                         : std::uint32_t{rows[0][k]} << 8 | rows[1][k];
+      if (!seen[key]) {
+        seen[key] = 1;
+        prob[key] = 0;
+        b.filled.push_back(key);
+      }
+      prob[key] += outcomes[k].probability;
+    }
+    b.found.clear();
+    for (const std::uint32_t key : b.filled) {
+      b.found.emplace_back(key, prob[key]);
+      seen[key] = 0;
+    }
   }
   // The keys differ: any sort leaves them in the one order.
   std::sort(b.found.begin(), b.found.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::vector<Combo> combos(b.found.size());
+  Combo fixed{};
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    const auto row = static_cast<std::size_t>(terms[t].characteristic) + 1;
+    if (chaos.bytes.constant[row]) fixed.bonus[t] = BonusBytes::value(chaos.bytes.row[row][0]);
+  }
+  std::vector<Combo> combos(b.found.size(), fixed);
   for (std::size_t c = 0; c < combos.size(); ++c) {
-    for (std::size_t t = 0; t < N; ++t)
-      combos[c].bonus[t] =
-          BonusBytes::value(static_cast<std::uint8_t>(b.found[c].first >> (8 * (N - 1 - t))));
+    for (std::size_t v = 0; v < m; ++v)
+      combos[c].bonus[varying[v]] =
+          BonusBytes::value(static_cast<std::uint8_t>(b.found[c].first >> (8 * (m - 1 - v))));
     combos[c].probability = b.found[c].second;
   }
   return combos;
@@ -515,10 +626,27 @@ Pmf sumOfCombos(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 
   for (std::size_t k = 0; k < terms.size(); ++k) {
     std::vector<float> bonuses;
     // A term's bonus takes a handful of values over the combinations: each
-    // found where it goes among them, rather than all sorted.
+    // whole one of a byte marked in a table, read in order; any other found
+    // where it goes among them.
+    std::array<bool, 256> seen{};
+    bool anySeen = false;
     for (const Combo& c : combos) {
-      const auto at = std::lower_bound(bonuses.begin(), bonuses.end(), c.bonus[k]);
-      if (at == bonuses.end() || *at != c.bonus[k]) bonuses.insert(at, c.bonus[k]);
+      const float v = c.bonus[k];
+      if (isByte(v)) {
+        seen[static_cast<std::size_t>(v + 128)] = true;
+        anySeen = true;
+        continue;
+      }
+      const auto at = std::lower_bound(bonuses.begin(), bonuses.end(), v);
+      if (at == bonuses.end() || *at != v) bonuses.insert(at, v);
+    }
+    if (anySeen) {
+      std::vector<float> bytes;
+      for (std::size_t v = 0; v < 256; ++v)
+        if (seen[v]) bytes.push_back(static_cast<float>(static_cast<int>(v) - 128));
+      std::vector<float> all(bonuses.size() + bytes.size());
+      std::merge(bonuses.begin(), bonuses.end(), bytes.begin(), bytes.end(), all.begin());
+      bonuses = std::move(all);
     }
     families.push_back(
         makeFamily(*base[terms[k].characteristic], terms[k].term, std::move(bonuses)));
@@ -556,14 +684,7 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
   SumScratch::Buffers& b = scratch.buffers();
   if (chaos.bytes.empty())
     return sumOfCombos(terms, base, combosOfFloats(terms, chaos.outcomes), budget, &b);
-  switch (terms.size()) {
-    case 1:
-      return sumOfCombos(terms, base, combosOfBytes<1>(terms, chaos, b), budget, &b);
-    case 2:
-      return sumOfCombos(terms, base, combosOfBytes<2>(terms, chaos, b), budget, &b);
-    default:
-      return sumOfCombos(terms, base, combosOfBytes<3>(terms, chaos, b), budget, &b);
-  }
+  return sumOfCombos(terms, base, combosOfBytes(terms, chaos, b), budget, &b);
 }
 
 Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
