@@ -218,6 +218,7 @@ BonusBytes bonusBytesOf(const std::vector<BonusOutcome>& outcomes) {
       out.row[b][k] = static_cast<std::uint8_t>(whole + 128);
     }
   }
+  for (const BonusOutcome& o : outcomes) out.probability.push_back(o.probability);
   out.noteConstantRows();
   return out;
 }
@@ -245,6 +246,7 @@ const ChaosDistribution& chaosDistribution() {
     ChaosDistribution out = computeChaosDistribution(false);
     for (auto& row : out.bytes.row) row.resize(std::size(kOutcomeTable));
     out.outcomes.resize(std::size(kOutcomeTable));
+    out.bytes.probability.resize(std::size(kOutcomeTable));
     for (std::size_t k = 0; k < std::size(kOutcomeTable); ++k) {
       const auto& [bytes, bits] = kOutcomeTable[k];
       BonusOutcome& o = out.outcomes[k];
@@ -254,6 +256,7 @@ const ChaosDistribution& chaosDistribution() {
         o.bonus[b] = BonusBytes::value(byte);
       }
       o.probability = std::bit_cast<double>(bits);
+      out.bytes.probability[k] = o.probability;
     }
     out.bytes.noteConstantRows();
     return out;

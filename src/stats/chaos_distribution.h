@@ -29,6 +29,8 @@ struct ChaosRowChance {
 struct BonusBytes {
   std::array<std::vector<std::uint8_t>, 8> row;
   std::array<bool, 8> constant{};  // the row's bytes are all the same
+  // The outcomes' probabilities side by side, for the loops over the rows.
+  std::vector<double> probability;
 
   // Fills `constant` from the rows.
   void noteConstantRows();

@@ -250,7 +250,10 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
   StatsBuilder b(tmpl, chaos);
   CreatureStats s;
   s.chaos = chaos;
-  s.chaosRoll = b.chaos();
+  // Its rows and lines, which is what the statistics show of it: the
+  // outcomes (5,392 of them) stay in the one copy.
+  s.chaosRoll.rows = b.chaos().rows;
+  s.chaosRoll.twoLines = b.chaos().twoLines;
   for (int k = 0; k < 8; ++k) s.chaosBonus[k] = b.bonus(k);
 
   using T = Term;

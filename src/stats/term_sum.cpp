@@ -222,6 +222,9 @@ struct SumScratch::Buffers {
   // sums.
   std::vector<double> directProb;
   std::vector<std::uint8_t> directSeen;
+  // What was gathered, by the varying rows, and of which outcomes.
+  const ChaosDistribution* gatheredFor = nullptr;
+  std::vector<std::pair<std::uint32_t, std::vector<std::pair<std::uint32_t, double>>>> gathered;
   // The sums of whole numbers: the terms' distributions, each group's part
   // as it is made, the parts, and the mixture with the moved terms added.
   // exactSum's keys (in the order of its combinations) and the keys merged.
@@ -523,74 +526,112 @@ std::vector<Combo> combosOfFloats(const std::vector<SumTerm>& terms,
 // (after a leading 1, so that 0 marks a free slot) in an open-addressing
 // table. Either way every combination's probability is its outcomes' added
 // in their order, and the keys compare as the bonuses do.
+// The combinations of M varying bytes (M of 0 to 2) into b.found: each
+// key the index of a slot.
+template <std::size_t M>
+void gatherDirect(const std::array<const std::uint8_t*, kMaxTerms>& rows, const double* p,
+                  std::size_t n, SumScratch::Buffers& b) {
+  const std::size_t size = std::size_t{1} << (8 * M);
+  if (b.directProb.size() < size) {
+    b.directProb.assign(size, 0);
+    b.directSeen.assign(size, 0);
+  }
+  double* prob = b.directProb.data();
+  std::uint8_t* seen = b.directSeen.data();
+  b.filled.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t key = 0;
+    if constexpr (M >= 1) key = rows[0][k];
+    if constexpr (M == 2) key = key << 8 | rows[1][k];
+    if (!seen[key]) {
+      seen[key] = 1;
+      prob[key] = 0;
+      b.filled.push_back(key);
+    }
+    prob[key] += p[k];
+  }
+  b.found.clear();
+  for (const std::uint32_t key : b.filled) {
+    b.found.emplace_back(key, prob[key]);
+    seen[key] = 0;
+  }
+}
+
+// The same for three bytes: a 32-bit key (after a leading 1, so that 0
+// marks a free slot) in an open-addressing table.
+void gatherHashed(const std::array<const std::uint8_t*, kMaxTerms>& rows, const double* p,
+                  std::size_t n, SumScratch::Buffers& b) {
+  const std::size_t size = std::bit_ceil(n * 2 + 2);
+  if (b.slotKey.size() < size) {
+    b.slotKey.assign(size, 0);
+    b.slotProb.assign(size, 0);
+  }
+  const std::size_t mask = b.slotKey.size() - 1;
+  const int shift = 32 - std::countr_zero(b.slotKey.size());
+  std::uint32_t* slotKey = b.slotKey.data();
+  double* slotProb = b.slotProb.data();
+  b.filled.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t key =
+        std::uint32_t{1} << 24 | std::uint32_t{rows[0][k]} << 16 | rows[1][k] << 8 | rows[2][k];
+    std::size_t slot = (key * 0x9E3779B1u) >> shift;
+    while (slotKey[slot] != key && slotKey[slot] != 0) slot = (slot + 1) & mask;
+    if (slotKey[slot] == 0) {
+      slotKey[slot] = key;
+      slotProb[slot] = 0;
+      b.filled.push_back(static_cast<std::uint32_t>(slot));
+    }
+    slotProb[slot] += p[k];
+  }
+  b.found.clear();
+  for (const std::uint32_t slot : b.filled) {
+    b.found.emplace_back(slotKey[slot] & 0xFFFFFF, slotProb[slot]);
+    slotKey[slot] = 0;
+  }
+}
+
+// The same from the bonuses' bytes. The terms whose bonus is the same in
+// every outcome (INT's and APP's: no chaos row raises them) are left out of
+// the key, which the others make a byte each: for one or two, the index of
+// a slot of a table kept from one sum to the next; for three, a hashed key.
+// Either way every combination's probability is its outcomes' added in
+// their order, and the keys compare as the bonuses do. Sums over the same
+// varying bonuses (DEX's of DEX and of its strike rank, POW's of POW and of
+// 交渉) share one gathering.
 std::vector<Combo> combosOfBytes(const std::vector<SumTerm>& terms, const ChaosDistribution& chaos,
                                  SumScratch::Buffers& b) {
-  const std::vector<BonusOutcome>& outcomes = chaos.outcomes;
+  const std::size_t n = chaos.outcomes.size();
   std::array<const std::uint8_t*, kMaxTerms> rows{};
   std::array<std::size_t, kMaxTerms> varying{};
   std::size_t m = 0;
+  std::uint32_t which = 0;  // the varying rows, 4 bits each, and their count
   for (std::size_t t = 0; t < terms.size(); ++t) {
     const auto row = static_cast<std::size_t>(terms[t].characteristic) + 1;
     if (chaos.bytes.constant[row]) continue;
     rows[m] = chaos.bytes.row[row].data();
+    which = which << 4 | static_cast<std::uint32_t>(row);
     varying[m++] = t;
   }
-  b.filled.clear();
-  if (m == 3) {
-    const std::size_t size = std::bit_ceil(outcomes.size() * 2 + 2);
-    if (b.slotKey.size() < size) {
-      b.slotKey.assign(size, 0);
-      b.slotProb.assign(size, 0);
-    }
-    const std::size_t mask = b.slotKey.size() - 1;
-    const int shift = 32 - std::countr_zero(b.slotKey.size());
-    std::uint32_t* slotKey = b.slotKey.data();
-    double* slotProb = b.slotProb.data();
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-      const std::uint32_t key =
-          std::uint32_t{1} << 24 | std::uint32_t{rows[0][k]} << 16 | rows[1][k] << 8 | rows[2][k];
-      std::size_t slot = (key * 0x9E3779B1u) >> shift;
-      while (slotKey[slot] != key && slotKey[slot] != 0) slot = (slot + 1) & mask;
-      if (slotKey[slot] == 0) {
-        slotKey[slot] = key;
-        slotProb[slot] = 0;
-        b.filled.push_back(static_cast<std::uint32_t>(slot));
-      }
-      slotProb[slot] += outcomes[k].probability;
-    }
-    b.found.clear();
-    for (const std::uint32_t slot : b.filled) {
-      b.found.emplace_back(slotKey[slot] & 0xFFFFFF, slotProb[slot]);
-      slotKey[slot] = 0;
-    }
-  } else {
-    const std::size_t size = std::size_t{1} << (8 * m);
-    if (b.directProb.size() < size) {
-      b.directProb.assign(size, 0);
-      b.directSeen.assign(size, 0);
-    }
-    double* prob = b.directProb.data();
-    std::uint8_t* seen = b.directSeen.data();
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-      const std::uint32_t key = m == 0   ? 0
-                                : m == 1 ? rows[0][k]
-                                         : std::uint32_t{rows[0][k]} << 8 | rows[1][k];
-      if (!seen[key]) {
-        seen[key] = 1;
-        prob[key] = 0;
-        b.filled.push_back(key);
-      }
-      prob[key] += outcomes[k].probability;
-    }
-    b.found.clear();
-    for (const std::uint32_t key : b.filled) {
-      b.found.emplace_back(key, prob[key]);
-      seen[key] = 0;
-    }
+  which = which << 4 | static_cast<std::uint32_t>(m);
+  if (b.gatheredFor != &chaos) {
+    b.gathered.clear();
+    b.gatheredFor = &chaos;
   }
-  // The keys differ: any sort leaves them in the one order.
-  std::sort(b.found.begin(), b.found.end(),
-            [](const auto& x, const auto& y) { return x.first < y.first; });
+  const auto cached = std::find_if(b.gathered.begin(), b.gathered.end(),
+                                   [&](const auto& g) { return g.first == which; });
+  if (cached != b.gathered.end()) {
+    b.found = cached->second;
+  } else {
+    const double* p = chaos.bytes.probability.data();
+    if (m == 0) gatherDirect<0>(rows, p, n, b);
+    if (m == 1) gatherDirect<1>(rows, p, n, b);
+    if (m == 2) gatherDirect<2>(rows, p, n, b);
+    if (m == 3) gatherHashed(rows, p, n, b);
+    // The keys differ: any sort leaves them in the one order.
+    std::sort(b.found.begin(), b.found.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    b.gathered.emplace_back(which, b.found);
+  }
   Combo fixed{};
   for (std::size_t t = 0; t < terms.size(); ++t) {
     const auto row = static_cast<std::size_t>(terms[t].characteristic) + 1;

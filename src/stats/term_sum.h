@@ -40,7 +40,9 @@ Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7
                const std::vector<BonusOutcome>& outcomes, WorkBudget& budget);
 
 // What the sums of one creature reuse from one to the next, so that their
-// thousands of small convolutions allocate next to nothing.
+// thousands of small convolutions allocate next to nothing, and sums over
+// the same varying bonuses gather them once. One scratch serves the sums
+// over one ChaosDistribution, which must outlive it unchanged.
 class SumScratch {
  public:
   SumScratch();

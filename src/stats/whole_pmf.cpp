@@ -100,9 +100,13 @@ void addWhole(WholeView a, WholeView b, WorkBudget* budget, WholeScratch& scratc
     return;
   }
   charge(budget, pairs);
+  // The accumulator is all 0 between calls: each cell is cleared as it is
+  // read.
   const auto n = static_cast<std::size_t>(span);
-  scratch.acc.assign(n, 0.0);
-  scratch.seen.assign(n, 0);
+  if (scratch.acc.size() < n) {
+    scratch.acc.resize(n, 0.0);
+    scratch.seen.resize(n, 0);
+  }
   double* acc = scratch.acc.data();
   std::uint8_t* seen = scratch.seen.data();
   for (std::size_t i = 0; i < a.size; ++i) {
@@ -116,11 +120,18 @@ void addWhole(WholeView a, WholeView b, WorkBudget* budget, WholeScratch& scratc
   }
   std::size_t count = 0;
   for (std::size_t k = 0; k < n; ++k) count += seen[k];
-  checkSupport(count);
+  if (count > kMaxSupport) {
+    std::fill(acc, acc + n, 0.0);
+    std::fill(seen, seen + n, std::uint8_t{0});
+    checkSupport(count);
+  }
   out.reserveMore(count);
   const auto base = static_cast<std::int32_t>(a0 + b0);
-  for (std::size_t k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < n; ++k) {
     if (seen[k]) out.push(base + static_cast<std::int32_t>(k), acc[k]);
+    acc[k] = 0;
+    seen[k] = 0;
+  }
   out.close();
 }
 
