@@ -89,8 +89,9 @@ class StatsBuilder {
     std::array<double, 256> prob{};
     std::array<bool, 256> seen{};
     const std::vector<std::uint8_t>& row = chaos_.bytes.row[static_cast<std::size_t>(index)];
+    const double* p = chaos_.bytes.probability.data();
     for (std::size_t k = 0; k < row.size(); ++k) {
-      prob[row[k]] += chaos_.outcomes[k].probability;
+      prob[row[k]] += p[k];
       seen[row[k]] = true;
     }
     Pmf out;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -217,10 +218,10 @@ struct SumScratch::Buffers {
   std::vector<std::uint32_t> slotKey;
   std::vector<double> slotProb;
   std::vector<std::uint32_t> filled;
-  std::vector<std::pair<std::uint32_t, double>> found;
+  std::vector<std::pair<std::uint32_t, double>> found, sorting;
   // For one or two bonuses that vary: a slot per key, all unseen between
   // sums.
-  std::vector<double> directProb;
+  std::unique_ptr<double[]> directProb;
   std::vector<std::uint8_t> directSeen;
   // What was gathered, by the varying rows, and of which outcomes.
   const ChaosDistribution* gatheredFor = nullptr;
@@ -526,17 +527,33 @@ std::vector<Combo> combosOfFloats(const std::vector<SumTerm>& terms,
 // (after a leading 1, so that 0 marks a free slot) in an open-addressing
 // table. Either way every combination's probability is its outcomes' added
 // in their order, and the keys compare as the bonuses do.
+// Pairs of keys of `bytes` bytes sorted by their keys: a counting sort
+// of each byte, the last first, each pass stable.
+void sortByBytes(std::vector<std::pair<std::uint32_t, double>>& v, std::size_t bytes,
+                 std::vector<std::pair<std::uint32_t, double>>& spare) {
+  spare.resize(v.size());
+  for (std::size_t pass = 0; pass < bytes; ++pass) {
+    const unsigned shift = static_cast<unsigned>(8 * pass);
+    std::array<std::size_t, 257> at{};
+    for (const auto& x : v) ++at[((x.first >> shift) & 0xFF) + 1];
+    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+    for (const auto& x : v) spare[at[(x.first >> shift) & 0xFF]++] = x;
+    v.swap(spare);
+  }
+}
+
 // The combinations of M varying bytes (M of 0 to 2) into b.found: each
 // key the index of a slot.
 template <std::size_t M>
 void gatherDirect(const std::array<const std::uint8_t*, kMaxTerms>& rows, const double* p,
                   std::size_t n, SumScratch::Buffers& b) {
   const std::size_t size = std::size_t{1} << (8 * M);
-  if (b.directProb.size() < size) {
-    b.directProb.assign(size, 0);
+  if (b.directSeen.size() < size) {
+    // A slot's probability is set when it is first seen: left unset here.
+    b.directProb.reset(new double[size]);
     b.directSeen.assign(size, 0);
   }
-  double* prob = b.directProb.data();
+  double* prob = b.directProb.get();
   std::uint8_t* seen = b.directSeen.data();
   b.filled.clear();
   for (std::size_t k = 0; k < n; ++k) {
@@ -564,7 +581,7 @@ void gatherHashed(const std::array<const std::uint8_t*, kMaxTerms>& rows, const 
   const std::size_t size = std::bit_ceil(n * 2 + 2);
   if (b.slotKey.size() < size) {
     b.slotKey.assign(size, 0);
-    b.slotProb.assign(size, 0);
+    b.slotProb.resize(size);
   }
   const std::size_t mask = b.slotKey.size() - 1;
   const int shift = 32 - std::countr_zero(b.slotKey.size());
@@ -627,9 +644,9 @@ std::vector<Combo> combosOfBytes(const std::vector<SumTerm>& terms, const ChaosD
     if (m == 1) gatherDirect<1>(rows, p, n, b);
     if (m == 2) gatherDirect<2>(rows, p, n, b);
     if (m == 3) gatherHashed(rows, p, n, b);
-    // The keys differ: any sort leaves them in the one order.
-    std::sort(b.found.begin(), b.found.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    // The keys differ: any sort leaves them in the one order, here a byte
+    // at a time from the last.
+    sortByBytes(b.found, m, b.sorting);
     b.gathered.emplace_back(which, b.found);
   }
   Combo fixed{};

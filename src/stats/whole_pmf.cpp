@@ -109,13 +109,27 @@ void addWhole(WholeView a, WholeView b, WorkBudget* budget, WholeScratch& scratc
   }
   double* acc = scratch.acc.data();
   std::uint8_t* seen = scratch.seen.data();
-  for (std::size_t i = 0; i < a.size; ++i) {
-    const std::int64_t ai = a.value[i] - a0 - b0;
-    const double pa = a.prob[i];
-    for (std::size_t j = 0; j < b.size; ++j) {
-      const auto k = static_cast<std::size_t>(ai + b.value[j]);
-      acc[k] += pa * b.prob[j];
-      seen[k] = 1;
+  if (b1 - b0 + 1 == static_cast<std::int64_t>(b.size)) {
+    // b's values one after another (a die's sum, a capped influence): the
+    // same products added to a run of cells, which the compiler can do
+    // several at a time (without contracting them: -ffp-contract=off).
+    const double* pb = b.prob;
+    for (std::size_t i = 0; i < a.size; ++i) {
+      const auto at = static_cast<std::size_t>(a.value[i] - a0);
+      double* o = acc + at;
+      const double pa = a.prob[i];
+      for (std::size_t j = 0; j < b.size; ++j) o[j] += pa * pb[j];
+      std::fill(seen + at, seen + at + b.size, std::uint8_t{1});
+    }
+  } else {
+    for (std::size_t i = 0; i < a.size; ++i) {
+      const std::int64_t ai = a.value[i] - a0 - b0;
+      const double pa = a.prob[i];
+      for (std::size_t j = 0; j < b.size; ++j) {
+        const auto k = static_cast<std::size_t>(ai + b.value[j]);
+        acc[k] += pa * b.prob[j];
+        seen[k] = 1;
+      }
     }
   }
   std::size_t count = 0;
