@@ -437,10 +437,13 @@ class Summer {
       first[i] = b.terms.count();
       for (const Pmf& t : families_[others[i]].each) b.terms.add(t);
     }
+    // The moved terms that are small enough to be worth a copy (a few dice;
+    // not 10000, whose sums addPmf makes by transforms anyway).
+    constexpr std::size_t kCopied = 4096;
     std::array<std::size_t, kMaxTerms> moved{};
     for (std::size_t k = 0; k < count; ++k) {
       moved[k] = b.terms.count();
-      if (movedBase[k]) b.terms.add(*movedBase[k]);
+      if (movedBase[k] && movedBase[k]->size() <= kCopied) b.terms.add(*movedBase[k]);
     }
     b.parts.clear();
     for (std::size_t g = 0; g < b.merged.size();) {
@@ -468,12 +471,19 @@ class Summer {
     std::size_t r = 0;
     b.result[r].clear();
     mixWhole(b.parts, &budget_, b.whole, b.result[r]);
+    std::optional<Pmf> large;  // once a moved term was too large to copy
     for (std::size_t k = 0; k < count; ++k) {
       if (!movedBase[k]) continue;
-      b.result[1 - r].clear();
-      addWhole(b.result[r][0], b.terms[moved[k]], &budget_, b.whole, b.result[1 - r]);
-      r = 1 - r;
+      if (!large && movedBase[k]->size() <= kCopied) {
+        b.result[1 - r].clear();
+        addWhole(b.result[r][0], b.terms[moved[k]], &budget_, b.whole, b.result[1 - r]);
+        r = 1 - r;
+        continue;
+      }
+      if (!large) large = b.result[r].toPmf(0);
+      large = addPmf(*large, *movedBase[k], &budget_);
     }
+    if (large) return std::move(*large);
     return b.result[r].toPmf(0);
   }
 

@@ -101,35 +101,61 @@ void addWhole(WholeView a, WholeView b, WorkBudget* budget, WholeScratch& scratc
   }
   charge(budget, pairs);
   // The accumulator is all 0 between calls: each cell is cleared as it is
-  // read.
+  // read. A large one (of 10000 dice) is not kept.
   const auto n = static_cast<std::size_t>(span);
-  if (scratch.acc.size() < n) {
+  constexpr std::size_t kKept = std::size_t{1} << 16;
+  std::vector<double> ownAcc;
+  std::vector<std::uint8_t> ownSeen;
+  if (n > kKept) {
+    ownAcc.assign(n, 0.0);
+    ownSeen.assign(n, 0);
+  } else if (scratch.acc.size() < n) {
     scratch.acc.resize(n, 0.0);
     scratch.seen.resize(n, 0);
   }
-  double* acc = scratch.acc.data();
-  std::uint8_t* seen = scratch.seen.data();
+  double* acc = n > kKept ? ownAcc.data() : scratch.acc.data();
+  std::uint8_t* seen = n > kKept ? ownSeen.data() : scratch.seen.data();
+  const auto base = static_cast<std::int32_t>(a0 + b0);
   if (b1 - b0 + 1 == static_cast<std::int64_t>(b.size)) {
     // b's values one after another (a die's sum, a capped influence): the
     // same products added to a run of cells, which the compiler can do
     // several at a time (without contracting them: -ffp-contract=off).
+    // The cells met are the union of the runs, which start as a's values
+    // rise: each run's new cells are those past the end of the one before.
     const double* pb = b.prob;
+    std::size_t count = 0, end = 0;
     for (std::size_t i = 0; i < a.size; ++i) {
       const auto at = static_cast<std::size_t>(a.value[i] - a0);
       double* o = acc + at;
       const double pa = a.prob[i];
       for (std::size_t j = 0; j < b.size; ++j) o[j] += pa * pb[j];
-      std::fill(seen + at, seen + at + b.size, std::uint8_t{1});
+      count += at + b.size - std::max(at, end);
+      end = at + b.size;
     }
-  } else {
+    if (count > kMaxSupport) {
+      std::fill(acc, acc + n, 0.0);
+      checkSupport(count);
+    }
+    out.reserveMore(count);
+    end = 0;
     for (std::size_t i = 0; i < a.size; ++i) {
-      const std::int64_t ai = a.value[i] - a0 - b0;
-      const double pa = a.prob[i];
-      for (std::size_t j = 0; j < b.size; ++j) {
-        const auto k = static_cast<std::size_t>(ai + b.value[j]);
-        acc[k] += pa * b.prob[j];
-        seen[k] = 1;
+      const auto at = static_cast<std::size_t>(a.value[i] - a0);
+      for (std::size_t k = std::max(at, end); k < at + b.size; ++k) {
+        out.push(base + static_cast<std::int32_t>(k), acc[k]);
+        acc[k] = 0;
       }
+      end = at + b.size;
+    }
+    out.close();
+    return;
+  }
+  for (std::size_t i = 0; i < a.size; ++i) {
+    const std::int64_t ai = a.value[i] - a0 - b0;
+    const double pa = a.prob[i];
+    for (std::size_t j = 0; j < b.size; ++j) {
+      const auto k = static_cast<std::size_t>(ai + b.value[j]);
+      acc[k] += pa * b.prob[j];
+      seen[k] = 1;
     }
   }
   std::size_t count = 0;
@@ -140,7 +166,6 @@ void addWhole(WholeView a, WholeView b, WorkBudget* budget, WholeScratch& scratc
     checkSupport(count);
   }
   out.reserveMore(count);
-  const auto base = static_cast<std::int32_t>(a0 + b0);
   for (std::size_t k = 0; k < n; ++k) {
     if (seen[k]) out.push(base + static_cast<std::int32_t>(k), acc[k]);
     acc[k] = 0;

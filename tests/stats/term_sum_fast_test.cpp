@@ -59,6 +59,9 @@ TEST(WholePmf, AddsAndMixesAsThePmfOperationsDo) {
       {"even values", {pmf({-8, -2, 6}, {0.25, 0.5, 0.25}), pmf({4, 12, 40}, {0.3, 0.3, 0.4})}},
       {"a point of less than 1", {threeD6, pmf({5}, {0.3})}},
       {"a value of probability 0", {pmf({1, 2, 3}, {0.5, 0.0, 0.5}), pmf({0, 10}, {0.5, 0.5})}},
+      // b's values one after another: runs that overlap, leave a gap, hold a 0.
+      {"runs with a gap", {pmf({0, 1, 50}, {0.25, 0.25, 0.5}), threeD6}},
+      {"a run holding 0", {pmf({0, 10}, {0.5, 0.5}), pmf({1, 2, 3}, {0.5, 0.0, 0.5})}},
       // Far apart: addPmf adds them pair by pair and mixes the runs.
       {"far apart", {pmf({0, 100000}, {0.5, 0.5}), pmf({0, 1, 200000}, {0.2, 0.3, 0.5})}},
       // Past the direct pairs: dense arrays or a transform.
