@@ -35,3 +35,15 @@ add_custom_target(screen_pictures_png
   COMMAND screen_pictures ${PROJECT_SOURCE_DIR}/data ${PROJECT_SOURCE_DIR}/docs/images
   COMMENT "Drawing docs/images/menu.png and list.png"
   VERBATIM)
+
+# src/stats/chaos_outcomes_table.inc, the chaos roll's outcomes that `stats`
+# reads instead of working them out at every run, is written by
+# chaos_outcomes_table from their computation and committed: target
+# chaos_outcomes_inc writes it again, and a test says when it is stale.
+add_executable(chaos_outcomes_table tools/chaos_outcomes_table.cpp)
+target_link_libraries(chaos_outcomes_table PRIVATE bestiaron_stats)
+bestiaron_warnings(chaos_outcomes_table)
+add_custom_target(chaos_outcomes_inc
+  COMMAND chaos_outcomes_table ${PROJECT_SOURCE_DIR}/src/stats/chaos_outcomes_table.inc
+  COMMENT "Writing src/stats/chaos_outcomes_table.inc from the chaos table"
+  VERBATIM)

@@ -7,7 +7,9 @@
 #include "stats/chaos_distribution.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "chaos/chaos_table.h"
 #include "stats/convolution.h"
@@ -16,6 +18,17 @@
 namespace bestiaron::stats {
 
 namespace {
+
+// The outcomes of computeChaosDistribution in its order: the bonuses a
+// byte each as BonusBytes holds them, [0] armour in the highest byte, and
+// the probability's bits.
+struct TabledOutcome {
+  std::uint64_t bonuses;
+  std::uint64_t probability;
+};
+constexpr TabledOutcome kOutcomeTable[] = {
+#include "stats/chaos_outcomes_table.inc"
+};
 
 using RowChances = std::array<double, kChaosRows>;
 
@@ -128,7 +141,9 @@ std::vector<std::uint32_t> sortedOrder(const std::vector<BonusOutcome>& outcomes
   return order;
 }
 
-ChaosDistribution computeChaosDistribution() {
+// The roll's rows and lines, and with `withOutcomes` its outcomes (all but
+// a few thousand instructions of the work).
+ChaosDistribution computeChaosDistribution(bool withOutcomes) {
   const RowChances first = rowChances(100);
   const RowChances nested = rowChances(95);
   const int doubling = rowWith(ChaosEffect::Doubling);
@@ -149,18 +164,21 @@ ChaosDistribution computeChaosDistribution() {
   RowChances single{};
   for (int i = 0; i < kChaosRows; ++i)
     if (i != doubling && i != twice) single[i] = first[i] + pDoubling * end[i];
-  std::vector<BonusOutcome> outcomes;
-  for (const Raise& r : weightedRaises(single)) outcomes.push_back(outcomeOf(r, nullptr, 1.0));
-  // Two effects: the ends of the two chains of the roll-twice row.
-  const std::vector<Raise> chainEnd = weightedRaises(end);
-  for (const Raise& a : chainEnd)
-    for (const Raise& b : chainEnd) outcomes.push_back(outcomeOf(a, &b, pTwice));
-  for (const std::uint32_t k : sortedOrder(outcomes)) {
-    const BonusOutcome& o = outcomes[k];
-    if (!out.outcomes.empty() && out.outcomes.back().bonus == o.bonus)
-      out.outcomes.back().probability += o.probability;
-    else
-      out.outcomes.push_back(o);
+  if (withOutcomes) {
+    std::vector<BonusOutcome> outcomes;
+    for (const Raise& r : weightedRaises(single)) outcomes.push_back(outcomeOf(r, nullptr, 1.0));
+    // Two effects: the ends of the two chains of the roll-twice row.
+    const std::vector<Raise> chainEnd = weightedRaises(end);
+    for (const Raise& a : chainEnd)
+      for (const Raise& b : chainEnd) outcomes.push_back(outcomeOf(a, &b, pTwice));
+    for (const std::uint32_t k : sortedOrder(outcomes)) {
+      const BonusOutcome& o = outcomes[k];
+      if (!out.outcomes.empty() && out.outcomes.back().bonus == o.bonus)
+        out.outcomes.back().probability += o.probability;
+      else
+        out.outcomes.push_back(o);
+    }
+    out.bytes = bonusBytesOf(out.outcomes);
   }
 
   const double even = 1 / (1 + q);
@@ -189,9 +207,60 @@ ChaosDistribution computeChaosDistribution() {
 
 }  // namespace
 
+BonusBytes bonusBytesOf(const std::vector<BonusOutcome>& outcomes) {
+  BonusBytes out;
+  for (auto& row : out.row) row.resize(outcomes.size());
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    for (std::size_t b = 0; b < 8; ++b) {
+      const float v = outcomes[k].bonus[b];
+      const int whole = v >= -128 && v <= 127 ? static_cast<int>(v) : 0;
+      if (v != static_cast<float>(whole)) return {};
+      out.row[b][k] = static_cast<std::uint8_t>(whole + 128);
+    }
+  }
+  for (const BonusOutcome& o : outcomes) out.probability.push_back(o.probability);
+  out.noteConstantRows();
+  return out;
+}
+
+void BonusBytes::noteConstantRows() {
+  for (std::size_t b = 0; b < 8; ++b)
+    constant[b] = std::all_of(row[b].begin(), row[b].end(),
+                              [&](std::uint8_t v) { return v == row[b].front(); });
+}
+
+namespace detail {
+
+ChaosDistribution computeChaosDistribution() { return stats::computeChaosDistribution(true); }
+
+}  // namespace detail
+
 const ChaosDistribution& chaosDistribution() {
-  // A property of the table alone: computed once.
-  static const ChaosDistribution distribution = computeChaosDistribution();
+  // A property of the chaos table alone, and most of the work of a
+  // creature's statistics (the 13,110 combinations of one or two effects
+  // sorted and merged): the outcomes are read from the table that
+  // tools/chaos_outcomes_table.cpp writes with the same computation, which
+  // a test holds equal to it bit for bit. The rows take a few thousand
+  // instructions and are computed.
+  static const ChaosDistribution distribution = [] {
+    ChaosDistribution out = computeChaosDistribution(false);
+    for (auto& row : out.bytes.row) row.resize(std::size(kOutcomeTable));
+    out.outcomes.resize(std::size(kOutcomeTable));
+    out.bytes.probability.resize(std::size(kOutcomeTable));
+    for (std::size_t k = 0; k < std::size(kOutcomeTable); ++k) {
+      const auto& [bytes, bits] = kOutcomeTable[k];
+      BonusOutcome& o = out.outcomes[k];
+      for (std::size_t b = 0; b < 8; ++b) {
+        const auto byte = static_cast<std::uint8_t>(bytes >> (56 - 8 * b));
+        out.bytes.row[b][k] = byte;
+        o.bonus[b] = BonusBytes::value(byte);
+      }
+      o.probability = std::bit_cast<double>(bits);
+      out.bytes.probability[k] = o.probability;
+    }
+    out.bytes.noteConstantRows();
+    return out;
+  }();
   return distribution;
 }
 
@@ -200,6 +269,7 @@ const ChaosDistribution& noChaos() {
     ChaosDistribution out;
     out.outcomes.push_back(BonusOutcome{{}, 1.0});
     for (int i = 0; i < kChaosRows; ++i) out.rows.push_back(ChaosRowChance{i, 0, 0});
+    out.bytes = bonusBytesOf(out.outcomes);
     return out;
   }();
   return none;

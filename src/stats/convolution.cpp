@@ -19,12 +19,6 @@ namespace {
 // The grid exponent of a distribution of zeros only: no constraint.
 constexpr int kNoExponent = std::numeric_limits<int>::max();
 
-// A dense array may cover this many grid steps (128 MiB of doubles).
-constexpr std::int64_t kMaxDenseSpan = std::int64_t{1} << 24;
-// Up to this many pairs of values a convolution is done pair by pair; it is
-// then exact to the last bit for the dyadic probabilities of dice.
-constexpr std::size_t kDirectPairs = std::size_t{1} << 22;
-
 // Index intervals [first, last] of the values that can occur.
 using Run = std::pair<std::int64_t, std::int64_t>;
 

@@ -9,6 +9,12 @@
 
 namespace bestiaron::stats {
 
+// A dense array may cover this many grid steps (128 MiB of doubles).
+inline constexpr std::int64_t kMaxDenseSpan = std::int64_t{1} << 24;
+// Up to this many pairs of values a convolution is done pair by pair; it is
+// then exact to the last bit for the dyadic probabilities of dice.
+inline constexpr std::size_t kDirectPairs = std::size_t{1} << 22;
+
 // The distribution of the float sum x + y, x and y independent. Where every
 // sum is exact in single precision (values on a common binary grid, small
 // enough), it is a convolution, direct or by FFT; otherwise each pair is

@@ -57,7 +57,7 @@ class StatsBuilder {
     }
     return attempt([&] {
       WorkBudget budget;
-      return sumOfTerms(terms, basePtr_, chaos_.outcomes, budget);
+      return sumOfTerms(terms, basePtr_, chaos_, budget, scratch_);
     });
   }
 
@@ -66,6 +66,7 @@ class StatsBuilder {
   // outcomes' order, the order in which fromPairs' stable sort would add
   // them, so the sums are the same to the last bit without the sort.
   Distribution bonus(int index) const {
+    if (!chaos_.bytes.empty()) return Distribution{bonusOfBytes(index), {}};
     Pmf out;
     for (const BonusOutcome& o : chaos_.outcomes) {
       const float v = o.bonus[index] + 0.0f;  // -0 the same value as +0
@@ -83,6 +84,25 @@ class StatsBuilder {
   }
 
  private:
+  // The same by the bonuses' bytes: a slot per byte, read in their order.
+  Pmf bonusOfBytes(int index) const {
+    std::array<double, 256> prob{};
+    std::array<bool, 256> seen{};
+    const std::vector<std::uint8_t>& row = chaos_.bytes.row[static_cast<std::size_t>(index)];
+    const double* p = chaos_.bytes.probability.data();
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      prob[row[k]] += p[k];
+      seen[row[k]] = true;
+    }
+    Pmf out;
+    for (std::size_t v = 0; v < 256; ++v) {
+      if (!seen[v]) continue;
+      out.value.push_back(BonusBytes::value(static_cast<std::uint8_t>(v)));
+      out.prob.push_back(prob[v]);
+    }
+    return out;
+  }
+
   Pmf bonusBySort(int index) const {
     std::vector<std::pair<float, double>> pairs;
     for (const BonusOutcome& o : chaos_.outcomes) pairs.emplace_back(o.bonus[index], o.probability);
@@ -111,6 +131,7 @@ class StatsBuilder {
   const CreatureTemplate& tmpl_;
   const ChaosDistribution& chaos_;
   std::map<std::pair<int, std::uint32_t>, Pmf> diceSums_;
+  SumScratch scratch_;
   std::array<Distribution, kCharacteristics> base_;
   std::array<const Pmf*, kCharacteristics> basePtr_{};
 };
@@ -230,7 +251,10 @@ CreatureStats creatureStats(const CreatureTemplate& tmpl, const BuiltInTables& t
   StatsBuilder b(tmpl, chaos);
   CreatureStats s;
   s.chaos = chaos;
-  s.chaosRoll = b.chaos();
+  // Its rows and lines, which is what the statistics show of it: the
+  // outcomes (5,392 of them) stay in the one copy.
+  s.chaosRoll.rows = b.chaos().rows;
+  s.chaosRoll.twoLines = b.chaos().twoLines;
   for (int k = 0; k < 8; ++k) s.chaosBonus[k] = b.bonus(k);
 
   using T = Term;

@@ -49,7 +49,7 @@ struct CreatureStats {
   std::array<Distribution, 7> categoryModifiers;  // 運動 to 隠密
   std::vector<Distribution> skills;               // skill rows
   std::vector<WeaponStats> weapons;               // weapon rows
-  ChaosDistribution chaosRoll;                    // rows and two lines
+  ChaosDistribution chaosRoll;                    // rows and two lines (no outcomes)
   std::array<Distribution, 8> chaosBonus;         // [0] armour, [1..7] STR..APP
 };
 

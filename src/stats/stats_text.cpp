@@ -4,8 +4,10 @@
 #include "stats/stats_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "stats/chaos_row_text.h"
@@ -68,7 +70,14 @@ std::string printed(const char* format, double v) {
 std::string valueText(float v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == std::floor(v) && v < 1e7f && v > -1e6f) return printed("%.0f", v);
+  if (v == std::floor(v) && v < 1e7f && v > -1e6f) {
+    // Nearly every value: a whole number, the digits of its integer (as
+    // "%.0f" writes it, but for -0, which it writes with its sign).
+    if (std::signbit(v) && v == 0) return printed("%.0f", v);
+    char text[16];
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<int>(v));
+    return std::string(text, written.ptr);
+  }
   for (int digits = 9; digits >= 1; --digits) {
     const std::string t = printed(("%." + std::to_string(digits) + "g").c_str(), v);
     if (t.size() <= 7) return t;

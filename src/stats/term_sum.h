@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "stats/chaos_distribution.h"
@@ -36,5 +38,35 @@ float evaluateTerm(Term term, float v);
 // `outcomes`.
 Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
                const std::vector<BonusOutcome>& outcomes, WorkBudget& budget);
+
+// What the sums of one creature reuse from one to the next, so that their
+// thousands of small convolutions allocate next to nothing, and sums over
+// the same varying bonuses gather them once. One scratch serves the sums
+// over one ChaosDistribution, which must outlive it unchanged.
+class SumScratch {
+ public:
+  SumScratch();
+  ~SumScratch();
+  SumScratch(const SumScratch&) = delete;
+  SumScratch& operator=(const SumScratch&) = delete;
+  struct Buffers;
+  Buffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Buffers> buffers_;
+};
+
+// The same, the bonuses gathered by `chaos.bytes` where it has them and
+// every buffer taken from `scratch`: the same distribution to the last bit.
+Pmf sumOfTerms(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+               const ChaosDistribution& chaos, WorkBudget& budget, SumScratch& scratch);
+
+namespace detail {
+// The sum as it was computed before the fast paths (every distribution a
+// Pmf of its own, the bonuses gathered as floats): what the tests hold the
+// fast paths to.
+Pmf sumOfTermsGeneral(const std::vector<SumTerm>& terms, const std::array<const Pmf*, 7>& base,
+                      const std::vector<BonusOutcome>& outcomes, WorkBudget& budget);
+}  // namespace detail
 
 }  // namespace bestiaron::stats

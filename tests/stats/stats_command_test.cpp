@@ -235,5 +235,44 @@ TEST(StatsJson, ControlBytesAndDelOfACreatureFileAreEscaped) {
   EXPECT_EQ(parsed["weapons"][0]["damage"], "1d6\x7f");
 }
 
+// The distributions' arrays are written beside the JSON library and put in
+// its output in place of markers: each holds its distribution's values and
+// probabilities to the bit, and a text that reads like a marker stays text.
+TEST(StatsJson, EveryPmfHoldsItsDistributionAndMarkerTextStaysText) {
+  const BuiltInTables tables = loadBuiltInTables();
+  CreatureTemplate t;
+  for (auto& dice : t.abilityDice) dice = {3, 6, 0, 1};
+  t.abilityDice[kPow] = {3, 6, 0, 0.3f};  // values off the whole numbers
+  t.bodyType = 1;
+  t.locationCount = 7;
+  t.weaponCount = 1;
+  t.weapons[0] = {"\"-9000000000000000000", "-9000000000000000001", 30, -1, -1, -1};
+  const stats::CreatureStats s = stats::creatureStats(t, tables);
+  const std::string name = "-9000000000000000002\"";
+  const Json parsed = Json::parse(stats::statsJson(s, t, tables, stats::StatsSubject{1, 1, name}));
+  EXPECT_EQ(parsed["name"], name);
+  EXPECT_EQ(parsed["weapons"][0]["name"], "\"-9000000000000000000");
+  EXPECT_EQ(parsed["weapons"][0]["damage"], "-9000000000000000001");
+  auto expectPmf = [](const Json& got, const stats::Distribution& d, const std::string& what) {
+    ASSERT_TRUE(d.pmf) << what;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < d.pmf->size(); ++i) {
+      if (!(d.pmf->prob[i] > 0)) continue;
+      ASSERT_LT(k, got.size()) << what;
+      // A value as the shortest decimal that reads back as its float.
+      EXPECT_EQ(static_cast<float>(got[k][0].get<double>()), d.pmf->value[i]) << what;
+      EXPECT_EQ(got[k][1].get<double>(), d.pmf->prob[i]) << what;
+      ++k;
+    }
+    EXPECT_EQ(k, got.size()) << what;
+  };
+  for (int c = 0; c < kCharacteristics; ++c)
+    expectPmf(parsed["characteristics"][kCharacteristicNames[c]]["pmf"], s.characteristics[c],
+              kCharacteristicNames[c]);
+  expectPmf(parsed["hitPoints"]["pmf"], s.hitPoints, "hit points");
+  expectPmf(parsed["chaos"]["bonus"]["armour"]["pmf"], s.chaosBonus[0], "armour bonus");
+  expectPmf(parsed["weapons"][0]["attack"]["pmf"], s.weapons[0].attack, "attack");
+}
+
 }  // namespace
 }  // namespace bestiaron
