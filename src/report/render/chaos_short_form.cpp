@@ -97,7 +97,47 @@ const ChaosShortForms::Form& ChaosShortForms::formOf(int index) const {
     f.text =
         shortText(row, *form, {prepared.scale[0] * source.sum0, prepared.scale[1] * source.sum1});
   f.width = displayWidth(f.text);
+  f.padded = f.text + std::string(kSlack, ' ');
   return f;
+}
+
+bool ChaosShortForms::shown(const IndividualReport& individual, std::string_view& text,
+                            std::size_t& width) const {
+  static const std::string kNone = std::string(kNoChaosFeatures) + std::string(kSlack, ' ');
+  static const std::size_t kNoneWidth = displayWidth(kNoChaosFeatures);
+  if (individual.chaosLineCount == 0) {
+    text = std::string_view(kNone).substr(0, kNoChaosFeatures.size());
+    width = kNoneWidth;
+    return true;
+  }
+  if (individual.chaosLineCount != 1 || individual.chaosLineIndex[0] < 0) return false;
+  const Form& form = formOf(individual.chaosLineIndex[0]);
+  if (form.whole) return false;
+  // No raise but the line's own: append() shows the others after it.
+  const std::array<float, 8>& bonus = individual.chaosBonus;
+  for (int k = 0; k < 8; ++k)
+    if (k != form.bonusIndex && bonus[static_cast<std::size_t>(k)] != 0) return false;
+  if (form.bonusIndex < 0) {
+    text = std::string_view(form.padded).substr(0, form.text.size());
+    width = form.width;
+    return true;
+  }
+  const float amount = bonus[static_cast<std::size_t>(form.bonusIndex)];
+  if (!(amount >= 1 && amount < kRaisesKept) ||
+      amount != static_cast<float>(static_cast<int>(amount)))
+    return false;
+  if (raises_.empty()) raises_.resize(8 * kRaisesKept);
+  std::string& raise =
+      raises_[static_cast<std::size_t>(form.bonusIndex * kRaisesKept + static_cast<int>(amount))];
+  if (raise.empty()) {
+    raise = std::string(chaosBonusName(form.bonusIndex)) + '+';
+    json::appendNumber(raise, amount);
+    raise.append(kSlack, ' ');
+  }
+  // Raises are ASCII: a column a byte.
+  width = raise.size() - kSlack;
+  text = std::string_view(raise).substr(0, width);
+  return true;
 }
 
 const ChaosShortForms::Form* ChaosShortForms::formOf(const std::string& text) const {

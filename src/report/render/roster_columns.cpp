@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "report/render/json_writer.h"
 #include "report/render/location_name.h"
@@ -50,6 +53,25 @@ char* putOtherValue(char* p, float v) {
   json::appendNumber(digits, v);
   std::memcpy(p, digits.data(), digits.size());
   return p + digits.size();
+}
+
+// The text of `v` when it is a whole number of kSmallLow to kSmallHigh,
+// null for any other value. With SSE2 the processor's conversion comes
+// first, without a range check before it: a value out of range or NaN
+// gives INT_MIN, which is out of range too.
+inline const json::SmallNumberText* smallText(float v) {
+#if defined(__SSE2__)
+  const int whole = _mm_cvttss_si32(_mm_set_ss(v));
+#else
+  if (!(v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)))
+    return nullptr;
+  const auto whole = static_cast<int>(v);
+#endif
+  if (static_cast<float>(whole) != v) return nullptr;
+  const auto index =
+      static_cast<std::uint32_t>(whole) - static_cast<std::uint32_t>(json::kSmallLow);
+  if (index > static_cast<std::uint32_t>(json::kSmallHigh - json::kSmallLow)) return nullptr;
+  return &json::kSmallNumbers[index];
 }
 
 RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
@@ -113,6 +135,8 @@ RosterColumns::RosterColumns(const KindReport& kind, int numberColumns,
     columns_.push_back(column("damage", weaponTexts_[2 * k + 1].width, false, damageAmbiguous));
     for (std::size_t i = first; i < columns_.size(); ++i)
       columns_[i].group = static_cast<int>(k) + 1;
+    columns_[first].fixed = true;
+    columns_.back().fixed = true;
   }
   // Each skill's percentage under its short name.
   for (std::size_t k = 0; k < kind.skills.size(); ++k)
@@ -233,6 +257,196 @@ void RosterColumns::cells(const IndividualReport& ind, RosterCells& cells) const
   }
   for (std::size_t k = 0; k < skillCount_; ++k) number(ind.creature.skillValue[k]);
   text(cells.chaos_, static_cast<int>(chaosWidth));
+}
+
+void RosterColumns::placeholders(const std::vector<int>& widths, RosterCells& cells) const {
+  cells.bytes_.clear();
+  std::vector<std::size_t> sizes;
+  std::size_t weaponText = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::size_t from = cells.bytes_.size();
+    if (columns_[i].fixed)
+      cells.bytes_ += weaponTexts_[weaponText++].text;
+    else if (i + 1 < columns_.size())
+      cells.bytes_.append(static_cast<std::size_t>(widths[i]), RosterRowTemplate::kPlaceholder);
+    sizes.push_back(cells.bytes_.size() - from);
+  }
+  cells.bytes_.append(RosterCells::kSlack, ' ');
+  cells.cells_.resize(columns_.size());
+  const char* text = cells.bytes_.data();
+  weaponText = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const int width =
+        columns_[i].fixed ? weaponTexts_[weaponText++].width : static_cast<int>(sizes[i]);
+    cells.cells_[i] = {text, sizes[i], width};
+    text += sizes[i];
+  }
+}
+
+bool RosterColumns::makeTemplate(std::string_view laidOut, const std::vector<int>& widths,
+                                 RosterRowTemplate& out) const {
+  out = RosterRowTemplate();
+  std::vector<std::uint32_t> expected;
+  for (std::size_t i = 0; i + 1 < columns_.size(); ++i)
+    if (!columns_[i].fixed) expected.push_back(static_cast<std::uint32_t>(widths[i]));
+  std::size_t at = 0;
+  // The bytes from `at` to `start`, then blanks for the cell of `width` and
+  // for a copy of RosterCells::kSlack bytes.
+  auto segment = [&](std::size_t start, std::size_t width) {
+    RosterRowTemplate::Field f;
+    f.segment = static_cast<std::uint32_t>(out.segments_.size());
+    f.end = static_cast<std::uint32_t>(start - at + width);
+    f.width = static_cast<std::uint32_t>(width);
+    f.copy = std::max<std::uint32_t>(f.end, RosterCells::kSlack);
+    out.segments_.append(laidOut.substr(at, start - at));
+    out.segments_.append(width + RosterCells::kSlack, ' ');
+    return f;
+  };
+  for (;;) {
+    const std::size_t start = laidOut.find(RosterRowTemplate::kPlaceholder, at);
+    if (start == std::string_view::npos) break;
+    std::size_t end = start;
+    while (end < laidOut.size() && laidOut[end] == RosterRowTemplate::kPlaceholder) ++end;
+    const std::size_t k = out.fields_.size();
+    if (k == expected.size() || end - start != expected[k]) {
+      out = RosterRowTemplate();
+      return false;
+    }
+    out.fields_.push_back(segment(start, end - start));
+    at = end;
+  }
+  if (out.fields_.size() != expected.size() || out.fields_.empty()) {
+    out = RosterRowTemplate();
+    return false;
+  }
+  out.tail_ = segment(laidOut.size(), 0);
+  out.size_ = laidOut.size();
+  return true;
+}
+
+char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport& ind, char* p,
+                            bool& overflow) const {
+  // Written through local pointers, which stay in registers; the helpers
+  // are inlined, since a call would keep them in memory.
+  const char* const segments = row.segments_.data();
+  const RosterRowTemplate::Field* field = row.fields_.data();
+  bool over = false;
+  // The bytes before the next varying cell and the cell's blanks; returns
+  // where a value of `size` bytes starts in it, right-aligned, and leaves p
+  // at the cell's end. A value wider than its cell is cut (the line is
+  // then laid out again).
+  auto cell = [&](std::size_t & size) __attribute__((always_inline)) {
+    const RosterRowTemplate::Field& f = *field++;
+    const char* from = segments + f.segment;
+    if (f.copy == RosterCells::kSlack)
+      std::memcpy(p, from, RosterCells::kSlack);
+    else
+      std::memcpy(p, from, f.copy);
+    if (size > f.width) [[unlikely]] {
+      over = true;
+      size = f.width;
+    }
+    char* const q = p + f.end - size;
+    p += f.end;
+    return q;
+  };
+  // A value's text made aside, for the values the table of small numbers
+  // does not hold; `text` has kNumberBytes of room.
+  auto copied = [&](const char* text, std::size_t size) {
+    char* q = cell(size);
+    std::memcpy(q, text, size);
+  };
+  // A small number's four bytes (its digits, then blanks) go where it
+  // ends at its cell's end; the blanks land on what comes next, which is
+  // written after it.
+  auto number = [&](float v) __attribute__((always_inline)) {
+    if (const json::SmallNumberText* t = smallText(v)) {
+      std::size_t size = t->size;
+      std::memcpy(cell(size), t->bytes, 4);
+      return;
+    }
+    char text[kNumberBytes];
+    copied(text, static_cast<std::size_t>(putOtherValue(text, v) - text));
+  };
+
+  if (ind.number >= 0 && ind.number <= json::kSmallHigh) {
+    number(static_cast<float>(ind.number));
+  } else if (ind.number >= 1000 && ind.number <= 9999) {
+    // Four digits, the number of most individuals of a long roll, without
+    // the general writer's loop.
+    const auto n = static_cast<std::uint32_t>(ind.number);
+    const char text[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    std::size_t size = 4;
+    char* q = cell(size);
+    std::memcpy(q, text, size);
+  } else {
+    char text[kNumberBytes];
+    copied(text, static_cast<std::size_t>(json::Cursor::putInteger(text, ind.number) - text));
+  }
+  for (const float v : ind.creature.charValue) number(v);
+  number(ind.creature.hitPoints);
+  number(ind.creature.magicPoints);
+  number(ind.creature.fatiguePoints);
+  // The damage bonus without its leading blanks, as damageBonusText() gives
+  // it, found without a call.
+  const std::string& bonusField = ind.creature.damageBonus;
+  std::size_t bonusFrom = 0;
+  while (bonusFrom < bonusField.size() && bonusField[bonusFrom] == ' ') ++bonusFrom;
+  const std::string_view bonus = std::string_view(bonusField).substr(bonusFrom);
+  if (bonus.empty()) {
+    copied("-", 1);
+  } else if (bonus.size() >= 4 && bonus.size() <= 8) {
+    // In two copies of four bytes that may overlap, where memcpy of a
+    // length not known is a call.
+    std::size_t size = bonus.size();
+    char* q = cell(size);
+    std::memcpy(q, bonus.data(), 4);
+    std::memcpy(q + size - 4, bonus.data() + size - 4, 4);
+  } else {
+    std::size_t size = bonus.size();
+    char* q = cell(size);
+    for (std::size_t i = 0; i < size; ++i) q[i] = bonus[i];
+  }
+  number(ind.creature.dexStrikeRank);
+  for (std::size_t k = 0; k < locationCount_; ++k) {
+    const float armour = ind.locationArmour[k];
+    const float hp = ind.creature.locationHp[k];
+    if (armour == 0) {
+      number(hp);
+      continue;
+    }
+    const json::SmallNumberText* a = smallText(armour);
+    const json::SmallNumberText* h = smallText(hp);
+    if (a != nullptr && h != nullptr) {
+      std::size_t size = a->size + 1 + h->size;
+      char* q = cell(size);
+      std::memcpy(q, a->bytes, 4);
+      q += a->size;
+      *q++ = '/';
+      std::memcpy(q, h->bytes, 4);
+      continue;
+    }
+    char text[2 * kNumberBytes + 1];
+    char* e = putValue(text, armour);
+    *e++ = '/';
+    e = putValue(e, hp);
+    copied(text, static_cast<std::size_t>(e - text));
+  }
+  for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
+    const WeaponLineValues& w = ind.weapons[k];
+    number(w.strikeRank);
+    number(w.attack);
+    number(w.parry);
+  }
+  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.creature.skillValue[k]);
+  const RosterRowTemplate::Field& tail = row.tail_;
+  if (tail.copy == RosterCells::kSlack)
+    std::memcpy(p, segments + tail.segment, RosterCells::kSlack);
+  else
+    std::memcpy(p, segments + tail.segment, tail.copy);
+  overflow = over;
+  return p + tail.end;
 }
 
 }  // namespace bestiaron
