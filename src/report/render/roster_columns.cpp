@@ -5,13 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 #include "report/render/json_writer.h"
 #include "report/render/location_name.h"
 #include "report/render/roster_bounds.h"
+#include "report/render/roster_numbers.h"
 #include "report/render/skill_short_name.h"
 #include "text/codec.h"
 #include "text/display_width.h"
@@ -53,25 +51,6 @@ char* putOtherValue(char* p, float v) {
   json::appendNumber(digits, v);
   std::memcpy(p, digits.data(), digits.size());
   return p + digits.size();
-}
-
-// The text of `v` when it is a whole number of kSmallLow to kSmallHigh,
-// null for any other value. With SSE2 the processor's conversion comes
-// first, without a range check before it: a value out of range or NaN
-// gives INT_MIN, which is out of range too.
-inline const json::SmallNumberText* smallText(float v) {
-#if defined(__SSE2__)
-  const int whole = _mm_cvttss_si32(_mm_set_ss(v));
-#else
-  if (!(v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)))
-    return nullptr;
-  const auto whole = static_cast<int>(v);
-#endif
-  if (static_cast<float>(whole) != v) return nullptr;
-  const auto index =
-      static_cast<std::uint32_t>(whole) - static_cast<std::uint32_t>(json::kSmallLow);
-  if (index > static_cast<std::uint32_t>(json::kSmallHigh - json::kSmallLow)) return nullptr;
-  return &json::kSmallNumbers[index];
 }
 
 RosterColumn column(std::string_view label, int valueWidth, bool rightAligned,
@@ -360,7 +339,7 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
   // ends at its cell's end; the blanks land on what comes next, which is
   // written after it.
   auto number = [&](float v) __attribute__((always_inline)) {
-    if (const json::SmallNumberText* t = smallText(v)) {
+    if (const json::SmallNumberText* t = smallNumberText(v)) {
       std::size_t size = t->size;
       std::memcpy(cell(size), t->bytes, 4);
       return;
@@ -374,12 +353,8 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
   } else if (ind.number >= 1000 && ind.number <= 9999) {
     // Four digits, the number of most individuals of a long roll, without
     // the general writer's loop.
-    const auto n = static_cast<std::uint32_t>(ind.number);
-    const char text[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
-                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
     std::size_t size = 4;
-    char* q = cell(size);
-    std::memcpy(q, text, size);
+    putFourDigits(cell(size), static_cast<std::uint32_t>(ind.number));
   } else {
     char text[kNumberBytes];
     copied(text, static_cast<std::size_t>(json::Cursor::putInteger(text, ind.number) - text));
@@ -396,17 +371,13 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
   const std::string_view bonus = std::string_view(bonusField).substr(bonusFrom);
   if (bonus.empty()) {
     copied("-", 1);
-  } else if (bonus.size() >= 4 && bonus.size() <= 8) {
-    // In two copies of four bytes that may overlap, where memcpy of a
-    // length not known is a call.
-    std::size_t size = bonus.size();
-    char* q = cell(size);
-    std::memcpy(q, bonus.data(), 4);
-    std::memcpy(q + size - 4, bonus.data() + size - 4, 4);
   } else {
     std::size_t size = bonus.size();
-    char* q = cell(size);
-    for (std::size_t i = 0; i < size; ++i) q[i] = bonus[i];
+    char* q = cell(size);  // size is now at most the cell's width
+    if (size <= 8)
+      copyShort(q, bonus.data(), size);
+    else
+      std::memcpy(q, bonus.data(), size);
   }
   number(ind.creature.dexStrikeRank);
   for (std::size_t k = 0; k < locationCount_; ++k) {
@@ -416,8 +387,8 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
       number(hp);
       continue;
     }
-    const json::SmallNumberText* a = smallText(armour);
-    const json::SmallNumberText* h = smallText(hp);
+    const json::SmallNumberText* a = smallNumberText(armour);
+    const json::SmallNumberText* h = smallNumberText(hp);
     if (a != nullptr && h != nullptr) {
       std::size_t size = a->size + 1 + h->size;
       char* q = cell(size);
