@@ -158,6 +158,11 @@ TEST(RosterTemplate, ValuesThatDoNotFitTheirColumnsAsLaidOutCellByCell) {
          r.chaosLines[0].assign(std::string(70, 'x') + "   ");
          r.chaosLineIndex[0] = -1;
        }},
+      {"a chaos line with Markdown's characters past its first sixteen bytes",
+       [](IndividualReport& r) {
+         r.chaosLines[0].assign(std::string(18, 'x') + "a|b*c_d");
+         r.chaosLineIndex[0] = -1;
+       }},
       {"an empty chaos line",
        [](IndividualReport& r) {
          r.chaosLines[0].assign("");

@@ -359,7 +359,23 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     char text[kNumberBytes];
     copied(text, static_cast<std::size_t>(json::Cursor::putInteger(text, ind.number) - text));
   }
-  for (const float v : ind.creature.charValue) number(v);
+  // Groups of values checked at once (smallNumbers), then each written
+  // from its text; any other value as before.
+  static_assert(kMaxLocations <= kSmallBatch && kMaxSkills <= kSmallBatch);
+  std::uint32_t index[kSmallBatch], index2[kSmallBatch];
+  auto small = [&](std::uint32_t i) __attribute__((always_inline)) {
+    const json::SmallNumberText& t = json::kSmallNumbers[i];
+    std::size_t size = t.size;
+    std::memcpy(cell(size), t.bytes, 4);
+  };
+  auto numbers = [&](const float* v, std::size_t n) __attribute__((always_inline)) {
+    if (smallNumbers(v, n, index)) {
+      for (std::size_t k = 0; k < n; ++k) small(index[k]);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) number(v[k]);
+    }
+  };
+  numbers(ind.creature.charValue.data(), kCharacteristics);
   number(ind.creature.hitPoints);
   number(ind.creature.magicPoints);
   number(ind.creature.fatiguePoints);
@@ -380,29 +396,49 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
       std::memcpy(q, bonus.data(), size);
   }
   number(ind.creature.dexStrikeRank);
-  for (std::size_t k = 0; k < locationCount_; ++k) {
-    const float armour = ind.locationArmour[k];
-    const float hp = ind.creature.locationHp[k];
-    if (armour == 0) {
-      number(hp);
-      continue;
-    }
-    const json::SmallNumberText* a = smallNumberText(armour);
-    const json::SmallNumberText* h = smallNumberText(hp);
-    if (a != nullptr && h != nullptr) {
-      std::size_t size = a->size + 1 + h->size;
+  const std::size_t locations = locationCount_;
+  if (smallNumbers(ind.locationArmour.data(), locations, index) &&
+      smallNumbers(ind.creature.locationHp.data(), locations, index2)) {
+    constexpr auto kZero = static_cast<std::uint32_t>(-json::kSmallLow);  // 0's place
+    for (std::size_t k = 0; k < locations; ++k) {
+      if (index[k] == kZero) {
+        small(index2[k]);
+        continue;
+      }
+      const json::SmallNumberText& a = json::kSmallNumbers[index[k]];
+      const json::SmallNumberText& h = json::kSmallNumbers[index2[k]];
+      std::size_t size = a.size + 1 + h.size;
       char* q = cell(size);
-      std::memcpy(q, a->bytes, 4);
-      q += a->size;
+      std::memcpy(q, a.bytes, 4);
+      q += a.size;
       *q++ = '/';
-      std::memcpy(q, h->bytes, 4);
-      continue;
+      std::memcpy(q, h.bytes, 4);
     }
-    char text[2 * kNumberBytes + 1];
-    char* e = putValue(text, armour);
-    *e++ = '/';
-    e = putValue(e, hp);
-    copied(text, static_cast<std::size_t>(e - text));
+  } else {
+    for (std::size_t k = 0; k < locationCount_; ++k) {
+      const float armour = ind.locationArmour[k];
+      const float hp = ind.creature.locationHp[k];
+      if (armour == 0) {
+        number(hp);
+        continue;
+      }
+      const json::SmallNumberText* a = smallNumberText(armour);
+      const json::SmallNumberText* h = smallNumberText(hp);
+      if (a != nullptr && h != nullptr) {
+        std::size_t size = a->size + 1 + h->size;
+        char* q = cell(size);
+        std::memcpy(q, a->bytes, 4);
+        q += a->size;
+        *q++ = '/';
+        std::memcpy(q, h->bytes, 4);
+        continue;
+      }
+      char text[2 * kNumberBytes + 1];
+      char* e = putValue(text, armour);
+      *e++ = '/';
+      e = putValue(e, hp);
+      copied(text, static_cast<std::size_t>(e - text));
+    }
   }
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
     const WeaponLineValues& w = ind.weapons[k];
@@ -410,7 +446,7 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     number(w.attack);
     number(w.parry);
   }
-  for (std::size_t k = 0; k < skillCount_; ++k) number(ind.creature.skillValue[k]);
+  numbers(ind.creature.skillValue.data(), skillCount_);
   const RosterRowTemplate::Field& tail = row.tail_;
   if (tail.copy == RosterCells::kSlack)
     std::memcpy(p, segments + tail.segment, RosterCells::kSlack);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bestiaron {
 
@@ -27,6 +30,27 @@ int markdownEscapes(std::string_view text) {
   int n = 0;
   for (const char c : text) n += kMarkdownSpecial[static_cast<unsigned char>(c)] & 1;
   return n;
+}
+
+// The same for a text with RosterCells::kSlack blanks after it (which take
+// none): sixteen bytes at a time compared with each character that takes
+// one, which a chaos feature's text nearly never holds.
+int paddedMarkdownEscapes(std::string_view text) {
+#if defined(__SSE2__)
+  static_assert(RosterCells::kSlack >= 16);
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    auto is = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(is('\\'), is('`')), _mm_or_si128(is('*'), is('_'))),
+                     _mm_or_si128(_mm_or_si128(is('['), is(']')), _mm_or_si128(is('<'), is('>')))),
+        _mm_or_si128(_mm_or_si128(is('|'), is('~')), is('&')));
+    if (_mm_movemask_epi8(found) != 0) return markdownEscapes(text);
+  }
+  return 0;
+#else
+  return markdownEscapes(text);
+#endif
 }
 
 // `text` escaped at p, which has room for twice its bytes: `escapes` is 1
@@ -126,7 +150,7 @@ void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
     char* p = columns_->putRow(template_, individual, first, overflow);
     if (!overflow) {
       p = putCell(columns_->columns().size() - 1, chaos, static_cast<int>(chaosWidth),
-                  markdownEscapes(chaos), p);
+                  paddedMarkdownEscapes(chaos), p);
       *p++ = '\n';
       out.append(first, static_cast<std::size_t>(p - first));
       return;

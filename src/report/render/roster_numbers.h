@@ -44,36 +44,34 @@ inline constexpr std::size_t kSmallBatch = 16;
 // and a copy, where smallNumberText() tests each.
 inline bool smallNumbers(const float* v, std::size_t n, std::uint32_t (&index)[kSmallBatch]) {
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi32(json::kSmallLow - 1);
-  const __m128i above = _mm_set1_epi32(json::kSmallHigh + 1);
-  const __m128i low = _mm_set1_epi32(json::kSmallLow);
-  __m128i good = _mm_set1_epi32(-1);
-  for (std::size_t i = 0; i < n; i += 4) {
-    __m128 x;
-    if (i + 4 <= n) {
-      x = _mm_loadu_ps(v + i);
-    } else {
-      float four[4] = {0, 0, 0, 0};  // past n: 0, which is small
-      for (std::size_t k = 0; i + k < n; ++k) four[k] = v[i + k];
-      x = _mm_loadu_ps(four);
+  if (n >= 4) {
+    const __m128i below = _mm_set1_epi32(json::kSmallLow - 1);
+    const __m128i above = _mm_set1_epi32(json::kSmallHigh + 1);
+    const __m128i low = _mm_set1_epi32(json::kSmallLow);
+    __m128i good = _mm_set1_epi32(-1);
+    // Four at a time, the last four ending at n (overlapping the group
+    // before them when n is not a multiple of four).
+    for (std::size_t i = 0;; i += 4) {
+      if (i + 4 > n) i = n - 4;
+      const __m128 x = _mm_loadu_ps(v + i);
+      // Out of range or NaN: INT_MIN, out of range too.
+      const __m128i whole = _mm_cvttps_epi32(x);
+      const __m128i exact = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), x));
+      const __m128i inRange =
+          _mm_and_si128(_mm_cmpgt_epi32(whole, below), _mm_cmplt_epi32(whole, above));
+      good = _mm_and_si128(good, _mm_and_si128(exact, inRange));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i), _mm_sub_epi32(whole, low));
+      if (i + 4 == n) break;
     }
-    // Out of range or NaN: INT_MIN, out of range too.
-    const __m128i whole = _mm_cvttps_epi32(x);
-    const __m128i exact = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), x));
-    const __m128i inRange =
-        _mm_and_si128(_mm_cmpgt_epi32(whole, below), _mm_cmplt_epi32(whole, above));
-    good = _mm_and_si128(good, _mm_and_si128(exact, inRange));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i), _mm_sub_epi32(whole, low));
+    return _mm_movemask_epi8(good) == 0xFFFF;
   }
-  return _mm_movemask_epi8(good) == 0xFFFF;
-#else
+#endif
   for (std::size_t i = 0; i < n; ++i) {
     const json::SmallNumberText* t = smallNumberText(v[i]);
     if (t == nullptr) return false;
     index[i] = static_cast<std::uint32_t>(t - json::kSmallNumbers.data());
   }
   return true;
-#endif
 }
 
 // `n`, 1000 to 9999, in the four bytes at p, without the general writer's
