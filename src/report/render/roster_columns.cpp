@@ -317,10 +317,10 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
   auto cell = [&](std::size_t & size) __attribute__((always_inline)) {
     const RosterRowTemplate::Field& f = *field++;
     const char* from = segments + f.segment;
-    if (f.copy == RosterCells::kSlack)
-      std::memcpy(p, from, RosterCells::kSlack);
-    else
-      std::memcpy(p, from, f.copy);
+    // In moves of kSlack bytes: a segment has as many blanks after it.
+    std::memcpy(p, from, RosterCells::kSlack);
+    for (std::size_t i = RosterCells::kSlack; i < f.copy; i += RosterCells::kSlack)
+      std::memcpy(p + i, from + i, RosterCells::kSlack);
     if (size > f.width) [[unlikely]] {
       over = true;
       size = f.width;
@@ -376,9 +376,20 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     }
   };
   numbers(ind.creature.charValue.data(), kCharacteristics);
-  number(ind.creature.hitPoints);
-  number(ind.creature.magicPoints);
-  number(ind.creature.fatiguePoints);
+  // HP, MP, FP and DEX.SR checked at once too (the damage bonus, a text,
+  // stands between FP and DEX.SR).
+  const float derived[4] = {ind.creature.hitPoints, ind.creature.magicPoints,
+                            ind.creature.fatiguePoints, ind.creature.dexStrikeRank};
+  const bool derivedSmall = smallNumbers(derived, 4, index2);
+  if (derivedSmall) {
+    small(index2[0]);
+    small(index2[1]);
+    small(index2[2]);
+  } else {
+    number(derived[0]);
+    number(derived[1]);
+    number(derived[2]);
+  }
   // The damage bonus without its leading blanks, as damageBonusText() gives
   // it, found without a call.
   const std::string& bonusField = ind.creature.damageBonus;
@@ -395,7 +406,10 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     else
       std::memcpy(q, bonus.data(), size);
   }
-  number(ind.creature.dexStrikeRank);
+  if (derivedSmall)
+    small(index2[3]);
+  else
+    number(derived[3]);
   const std::size_t locations = locationCount_;
   if (smallNumbers(ind.locationArmour.data(), locations, index) &&
       smallNumbers(ind.creature.locationHp.data(), locations, index2)) {
@@ -441,10 +455,21 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     }
   }
   for (std::size_t k = 0; k < weaponTexts_.size() / 2; ++k) {
+    // A weapon's four values checked at once (its armour, which the roster
+    // leaves out, with them).
     const WeaponLineValues& w = ind.weapons[k];
-    number(w.strikeRank);
-    number(w.attack);
-    number(w.parry);
+    float four[4];
+    static_assert(sizeof four == sizeof w);
+    std::memcpy(four, &w, sizeof four);
+    if (smallNumbers(four, 4, index)) {
+      small(index[0]);
+      small(index[1]);
+      small(index[2]);
+    } else {
+      number(w.strikeRank);
+      number(w.attack);
+      number(w.parry);
+    }
   }
   numbers(ind.creature.skillValue.data(), skillCount_);
   const RosterRowTemplate::Field& tail = row.tail_;

@@ -16,6 +16,25 @@ namespace bestiaron {
 namespace {
 
 constexpr const char* kRowEnd = "\r\n";
+
+// A comma and the text of each whole number of json::kSmallLow to
+// json::kSmallHigh, by its place in json::kSmallNumbers: a field after the
+// one before it in one move of eight bytes.
+struct CommaNumber {
+  char bytes[8];
+  std::uint64_t size;
+};
+constexpr auto kCommaNumbers = [] {
+  std::array<CommaNumber, json::kSmallNumbers.size()> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    CommaNumber& n = numbers[i];
+    n.bytes[0] = ',';
+    for (std::size_t k = 0; k < 7; ++k)
+      n.bytes[k + 1] = k < 4 ? json::kSmallNumbers[i].bytes[k] : ' ';
+    n.size = 1 + json::kSmallNumbers[i].size;
+  }
+  return numbers;
+}();
 // The most bytes a number of a row takes (-9223372036854775808, and four
 // bytes of json::putSmall).
 constexpr std::size_t kNumberRoom = 20;
@@ -207,15 +226,16 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     appendText(s, w.damage);
     s += ',';
   }
-  chaosRoll_ = kind.chaosRoll ? ",true" : ",false";
-  description_.clear();
+  // The chaosRoll field and every description field: the row's end, one
+  // piece.
+  description_ = kind.chaosRoll ? ",true" : ",false";
   for (int k = 0; k < maxDescription_; ++k) {
     description_ += ',';
     if (k < static_cast<int>(kind.description.size()))
       appendText(description_, kind.description[static_cast<std::size_t>(k)]);
   }
   description_ += kRowEnd;
-  for (std::string* piece : {&head_, &move_, &chaosRoll_, &description_}) endPiece(*piece);
+  for (std::string* piece : {&head_, &move_, &description_}) endPiece(*piece);
   for (std::vector<std::string>* pieces : {&locations_, &skills_, &weapons_})
     for (std::string& piece : *pieces) endPiece(piece);
   for (std::string& piece : categories_) endPiece(piece);
@@ -227,8 +247,8 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   const std::size_t values =
       3 + kCharacteristics + 5 + 2 * static_cast<std::size_t>(maxLocations_) + 7 +
       static_cast<std::size_t>(maxSkills_) + 4 * static_cast<std::size_t>(maxWeapons_) + 8;
-  rowRoom_ = head_.size() + move_.size() + chaosRoll_.size() + description_.size() +
-             values * (1 + kNumberRoom) + 4 + 9 * static_cast<std::size_t>(maxLocations_) +
+  rowRoom_ = head_.size() + move_.size() + description_.size() + values * (1 + kNumberRoom) + 4 +
+             9 * static_cast<std::size_t>(maxLocations_) +
              3 * static_cast<std::size_t>(maxSkills_) + 6 * static_cast<std::size_t>(maxWeapons_);
   for (const std::string& s : locations_) rowRoom_ += s.size();
   for (const std::string& s : categories_) rowRoom_ += s.size();
@@ -309,22 +329,23 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     std::memcpy(p, t.bytes, 4);
     p += t.size;
   };
+  auto commaSmall = [&p](std::uint32_t i) __attribute__((always_inline)) {
+    const CommaNumber& t = kCommaNumbers[i];
+    std::memcpy(p, t.bytes, 8);
+    p += t.size;
+  };
   auto numbers = [&](const float* v, std::size_t n) __attribute__((always_inline)) {
     if (smallNumbers(v, n, index)) {
-      for (std::size_t k = 0; k < n; ++k) {
-        *p++ = ',';
-        small(index[k]);
-      }
+      for (std::size_t k = 0; k < n; ++k) commaSmall(index[k]);
     } else {
       for (std::size_t k = 0; k < n; ++k) number(v[k]);
     }
   };
   numbers(ind.creature.charValue.data(), kCharacteristics);
-  number(ind.creature.magicPoints);
-  number(ind.creature.fatiguePoints);
-  number(ind.creature.hitPoints);
-  number(ind.creature.dexStrikeRank);
-  number(ind.creature.baseStrikeRank);
+  const float derived[5] = {ind.creature.magicPoints, ind.creature.fatiguePoints,
+                            ind.creature.hitPoints, ind.creature.dexStrikeRank,
+                            ind.creature.baseStrikeRank};
+  numbers(derived, 5);
   *p++ = ',';
   if (bonus.size() <= 8) {
     copyShort(p, bonus.data(), bonus.size());
@@ -344,8 +365,7 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     for (std::size_t k = 0; k < locations; ++k) {
       piece(locations_[k]);
       small(index[k]);
-      *p++ = ',';
-      small(index2[k]);
+      commaSmall(index2[k]);
     }
   } else {
     for (std::size_t k = 0; k < locations; ++k) {
@@ -381,10 +401,20 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
   for (std::size_t k = 0; k < weapons; ++k) {
     const WeaponLineValues& w = ind.weapons[k];
     piece(weapons_[k]);
-    value(w.strikeRank);
-    number(w.attack);
-    number(w.parry);
-    number(w.armour);
+    float four[4];
+    static_assert(sizeof four == sizeof w);
+    std::memcpy(four, &w, sizeof four);
+    if (smallNumbers(four, 4, index)) {
+      small(index[0]);
+      commaSmall(index[1]);
+      commaSmall(index[2]);
+      commaSmall(index[3]);
+    } else {
+      value(w.strikeRank);
+      number(w.attack);
+      number(w.parry);
+      number(w.armour);
+    }
   }
   for (std::size_t k = weapons; k < maxWeapons; ++k) raw(",,,,,,");
   for (std::size_t k = 0; k < 2; ++k) {
@@ -408,7 +438,6 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     piece(chaosFields_[at]);
   }
   numbers(ind.chaosBonus.data(), ind.chaosBonus.size());
-  piece(chaosRoll_);
   piece(description_);
   row.advance(p);
 }

@@ -46,8 +46,7 @@ class RosterCsvRenderer final : public RollRenderer {
   std::array<std::string, 7> categories_;  // each modifier's name with the commas around it
   std::vector<std::string> skills_;        // up to each skill's value
   std::vector<std::string> weapons_;       // up to each weapon's strike rank
-  std::string chaosRoll_;                  // the chaosRoll field
-  std::string description_;                // every description field
+  std::string description_;                // the chaosRoll field and every description field
   std::string rowBuffer_;                  // where a row is written before it is appended
   std::size_t rowRoom_ = 0;                // the most a row of the kind takes, but for a few texts
   // Each chaos line of the table as a field, by its index among the chaos
