@@ -3,7 +3,8 @@
 // creature of the frozen libraries (tests/fixtures/outputs, the bundled ones
 // and the edge ones) and of data/, with and without chaos, and for values that do not fit
 // their columns or that the template does not hold, which are laid out cell
-// by cell instead.
+// by cell instead; and CSV rows, whose small numbers come from a table, as
+// JSON writes each value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,9 +23,13 @@
 #include "library/creature_file.h"
 #include "library/creature_file_bytes.h"
 #include "report/model/encounter.h"
+#include "report/render/chaos_short_form.h"
+#include "report/render/json_writer.h"
+#include "report/render/roster_csv_renderer.h"
 #include "report/render/roster_markdown_renderer.h"
 #include "report/render/roster_table_renderer.h"
 #include "support/bundled_creatures.h"
+#include "support/roster_readers.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -208,6 +214,111 @@ TEST(RosterTemplate, ValuesThatDoNotFitTheirColumnsAsLaidOutCellByCell) {
         test.change(report);
         expectSame(roster, report, std::string(test.what) + ", chaos line " + std::to_string(line));
       }
+    }
+  }
+}
+
+// A CSV row checks its values in groups and writes the small whole numbers
+// of a group from a table: every value, in each group, still reads as JSON
+// writes it, and one JSON cannot hold leaves its field empty.
+TEST(RosterCsv, EveryValueOfEachGroupAsJsonWritesIt) {
+  const testing::BundledCreature& c = testing::bundledLibrary().creatures.front();
+  const KindReport kind = makeKindReport({c.category, c.id, c.name, &c.tmpl, 1, true}, tables());
+  ASSERT_GE(kind.locations.size(), 4u);
+  ASSERT_FALSE(kind.weapons.empty());
+  ASSERT_FALSE(kind.skills.empty());
+  RandomSource random(11);
+  IndividualRoll roll;
+  rollIndividual(kind, tables(), random, 1, roll);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::function<void(IndividualReport&)> change;
+  } cases[] = {
+      {"as rolled", [](IndividualReport&) {}},
+      {"the ends of the small numbers",
+       [](IndividualReport& r) {
+         r.creature.charValue[0] = -99;
+         r.creature.charValue[6] = 999;
+         r.creature.skillValue[0] = 999;
+       }},
+      {"past them",
+       [](IndividualReport& r) {
+         r.creature.charValue[6] = 1000;
+         r.creature.magicPoints = -100;
+         r.locationArmour[3] = 1e20f;
+         r.creature.categoryModifier[6] = -1000;
+       }},
+      {"fractions",
+       [](IndividualReport& r) {
+         r.creature.baseStrikeRank = 0.5f;
+         r.creature.locationHp[0] = 2.5f;
+         r.weapons[0].armour = -1.25f;
+       }},
+      {"minus zero",
+       [](IndividualReport& r) {
+         r.creature.hitPoints = -0.0f;
+         r.chaosBonus[2] = -0.0f;
+       }},
+      {"not a number",
+       [&](IndividualReport& r) {
+         r.creature.dexStrikeRank = nan;
+         r.weapons[0].parry = nan;
+         r.chaosBonus[7] = nan;
+       }},
+      {"chaos bonuses", [](IndividualReport& r) { r.chaosBonus = {3, 0, 0, 7, 0, 0, 0, -2}; }},
+  };
+  auto json = [](float v) {
+    std::string t;
+    if (std::isfinite(v)) json::appendNumber(t, v);
+    return t;
+  };
+  for (const auto& test : cases) {
+    IndividualReport r = roll.report;
+    test.change(r);
+    RollInfo info;
+    info.individuals = 1;
+    widenFor(info, kind);
+    RosterCsvRenderer csv;
+    std::string out;
+    csv.beginRoll(info, out);
+    csv.beginKind(kind, out);
+    csv.individual(kind, r, out);
+    const auto records = testing::readCsv(out);
+    ASSERT_EQ(records.size(), 2u) << test.what;
+    std::map<std::string, std::string> field;
+    for (std::size_t k = 0; k < records[0].size(); ++k) field[records[0][k]] = records[1][k];
+    std::map<std::string, float> expected;
+    for (std::size_t k = 0; k < kCharacteristics; ++k)
+      expected[kCharacteristicNames[k]] = r.creature.charValue[k];
+    expected["magicPoints"] = r.creature.magicPoints;
+    expected["fatiguePoints"] = r.creature.fatiguePoints;
+    expected["hitPoints"] = r.creature.hitPoints;
+    expected["dexStrikeRank"] = r.creature.dexStrikeRank;
+    expected["baseStrikeRank"] = r.creature.baseStrikeRank;
+    for (std::size_t k = 0; k < kind.locations.size(); ++k) {
+      const std::string l = "location" + std::to_string(k + 1);
+      expected[l + "Armour"] = r.locationArmour[k];
+      expected[l + "HitPoints"] = r.creature.locationHp[k];
+    }
+    for (std::size_t k = 0; k < 7; ++k)
+      expected["categoryModifier" + std::to_string(k + 1)] = r.creature.categoryModifier[k];
+    for (std::size_t k = 0; k < kind.skills.size(); ++k)
+      expected["skill" + std::to_string(k + 1) + "Value"] = r.creature.skillValue[k];
+    for (std::size_t k = 0; k < kind.weapons.size(); ++k) {
+      const std::string w = "weapon" + std::to_string(k + 1);
+      expected[w + "StrikeRank"] = r.weapons[k].strikeRank;
+      expected[w + "Attack"] = r.weapons[k].attack;
+      expected[w + "Parry"] = r.weapons[k].parry;
+      expected[w + "Armour"] = r.weapons[k].armour;
+    }
+    expected["chaosBonusArmour"] = r.chaosBonus[0];
+    for (int k = 1; k < 8; ++k)
+      expected["chaosBonus" + std::string(chaosBonusName(k))] =
+          r.chaosBonus[static_cast<std::size_t>(k)];
+    for (const auto& [name, v] : expected) {
+      ASSERT_TRUE(field.count(name)) << name;
+      EXPECT_EQ(field[name], json(v)) << test.what << ": " << name;
     }
   }
 }

@@ -18,20 +18,18 @@ namespace {
 constexpr const char* kRowEnd = "\r\n";
 
 // A comma and the text of each whole number of json::kSmallLow to
-// json::kSmallHigh, by its place in json::kSmallNumbers: a field after the
-// one before it in one move of eight bytes.
-struct CommaNumber {
-  char bytes[8];
-  std::uint64_t size;
-};
+// json::kSmallHigh, by its place in json::kSmallNumbers, in eight bytes
+// whose last is the length: a field after the one before it in one move of
+// eight bytes, whose length comes with it (the bytes past it are written
+// over by what follows).
+using CommaNumber = std::array<char, 8>;
 constexpr auto kCommaNumbers = [] {
   std::array<CommaNumber, json::kSmallNumbers.size()> numbers{};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     CommaNumber& n = numbers[i];
-    n.bytes[0] = ',';
-    for (std::size_t k = 0; k < 7; ++k)
-      n.bytes[k + 1] = k < 4 ? json::kSmallNumbers[i].bytes[k] : ' ';
-    n.size = 1 + json::kSmallNumbers[i].size;
+    n[0] = ',';
+    for (std::size_t k = 0; k < 6; ++k) n[k + 1] = k < 4 ? json::kSmallNumbers[i].bytes[k] : ' ';
+    n[7] = static_cast<char>(1 + json::kSmallNumbers[i].size);
   }
   return numbers;
 }();
@@ -331,11 +329,12 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
   };
   auto commaSmall = [&p](std::uint32_t i) __attribute__((always_inline)) {
     const CommaNumber& t = kCommaNumbers[i];
-    std::memcpy(p, t.bytes, 8);
-    p += t.size;
+    std::memcpy(p, t.data(), 8);
+    p += static_cast<unsigned char>(t[7]);
   };
   auto numbers = [&](const float* v, std::size_t n) __attribute__((always_inline)) {
     if (smallNumbers(v, n, index)) {
+#pragma GCC unroll 8
       for (std::size_t k = 0; k < n; ++k) commaSmall(index[k]);
     } else {
       for (std::size_t k = 0; k < n; ++k) number(v[k]);
@@ -437,7 +436,26 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     }
     piece(chaosFields_[at]);
   }
-  numbers(ind.chaosBonus.data(), ind.chaosBonus.size());
+  // No chaos bonus at all (nearly every individual): the eight fields in one
+  // move. A bonus of -0 is written "0" too.
+#if defined(__SSE2__)
+  // The bits but the signs of the eight, ORed: 0 for 0 and -0 only.
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i bits =
+      _mm_and_si128(_mm_or_si128(_mm_castps_si128(_mm_loadu_ps(ind.chaosBonus.data())),
+                                 _mm_castps_si128(_mm_loadu_ps(ind.chaosBonus.data() + 4))),
+                    magnitude);
+  const bool noBonus = _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) == 0xFFFF;
+#else
+  bool noBonus = true;
+  for (const float v : ind.chaosBonus) noBonus &= std::fabs(v) == 0;
+#endif
+  if (noBonus) {
+    std::memcpy(p, ",0,0,0,0,0,0,0,0", 16);
+    p += 16;
+  } else {
+    numbers(ind.chaosBonus.data(), ind.chaosBonus.size());
+  }
   piece(description_);
   row.advance(p);
 }
