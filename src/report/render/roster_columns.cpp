@@ -319,8 +319,10 @@ char* RosterColumns::putRow(const RosterRowTemplate& row, const IndividualReport
     const char* from = segments + f.segment;
     // In moves of kSlack bytes: a segment has as many blanks after it.
     std::memcpy(p, from, RosterCells::kSlack);
-    for (std::size_t i = RosterCells::kSlack; i < f.copy; i += RosterCells::kSlack)
-      std::memcpy(p + i, from + i, RosterCells::kSlack);
+    if (f.copy > RosterCells::kSlack) [[unlikely]] {
+      for (std::size_t i = RosterCells::kSlack; i < f.copy; i += RosterCells::kSlack)
+        std::memcpy(p + i, from + i, RosterCells::kSlack);
+    }
     if (size > f.width) [[unlikely]] {
       over = true;
       size = f.width;
