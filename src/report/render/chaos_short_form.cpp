@@ -2,6 +2,9 @@
 #include "report/render/chaos_short_form.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "chaos/chaos_lines.h"
 #include "library/creature_template.h"
@@ -97,7 +100,68 @@ const ChaosShortForms::Form& ChaosShortForms::formOf(int index) const {
     f.text =
         shortText(row, *form, {prepared.scale[0] * source.sum0, prepared.scale[1] * source.sum1});
   f.width = displayWidth(f.text);
+  f.padded = f.text + std::string(kSlack, ' ');
   return f;
+}
+
+namespace {
+
+// What append() shows without chaos features, then ChaosShortForms::kSlack
+// blanks.
+constexpr char kNonePadded[] = "なし                ";
+static_assert(sizeof kNonePadded - 1 == kNoChaosFeatures.size() + ChaosShortForms::kSlack &&
+              std::string_view(kNonePadded, kNoChaosFeatures.size()) == kNoChaosFeatures);
+constexpr std::size_t kNoneColumns = 4;  // two full-width characters
+
+}  // namespace
+
+bool ChaosShortForms::shown(const IndividualReport& individual, std::string_view& text,
+                            std::size_t& width) const {
+  if (individual.chaosLineCount == 0) {
+    text = std::string_view(kNonePadded, kNoChaosFeatures.size());
+    width = kNoneColumns;
+    return true;
+  }
+  const int index = individual.chaosLineIndex[0];
+  if (individual.chaosLineCount != 1 || index < 0) return false;
+  const auto at = static_cast<std::size_t>(index);
+  const Form& form = at < forms_.size() && forms_[at].made ? forms_[at] : formOf(index);
+  if (form.whole) return false;
+  // No raise but the line's own: append() shows the others after it. The
+  // raises that are not 0, as bits (NaN is not 0 either).
+  const std::array<float, 8>& bonus = individual.chaosBonus;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  const auto raised = static_cast<unsigned>(
+      _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(bonus.data()), zero)) |
+      _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(bonus.data() + 4), zero)) << 4);
+#else
+  unsigned raised = 0;
+  for (unsigned k = 0; k < 8; ++k) raised |= static_cast<unsigned>(bonus[k] != 0) << k;
+#endif
+  if (form.bonusIndex < 0) {
+    if (raised != 0) return false;
+    text = std::string_view(form.padded.data(), form.text.size());
+    width = form.width;
+    return true;
+  }
+  if (raised != 1u << form.bonusIndex) return false;
+  const float amount = bonus[static_cast<std::size_t>(form.bonusIndex)];
+  if (!(amount >= 1 && amount < kRaisesKept) ||
+      amount != static_cast<float>(static_cast<int>(amount)))
+    return false;
+  if (raises_.empty()) raises_.resize(8 * kRaisesKept);
+  std::string& raise =
+      raises_[static_cast<std::size_t>(form.bonusIndex * kRaisesKept + static_cast<int>(amount))];
+  if (raise.empty()) {
+    raise = std::string(chaosBonusName(form.bonusIndex)) + '+';
+    json::appendNumber(raise, amount);
+    raise.append(kSlack, ' ');
+  }
+  // Raises are ASCII: a column a byte.
+  width = raise.size() - kSlack;
+  text = std::string_view(raise.data(), width);
+  return true;
 }
 
 const ChaosShortForms::Form* ChaosShortForms::formOf(const std::string& text) const {

@@ -25,11 +25,21 @@ class ChaosShortForms {
   // know without measuring it again.
   std::size_t append(const IndividualReport& individual, std::string& out) const;
 
+  // The room a text of shown() has past its end, blanks, so that a short
+  // one is copied by a move of this fixed size.
+  static constexpr std::size_t kSlack = 16;
+  // What append() would append, kept from one individual to the next, for
+  // the individuals whose features are one line with a short form of its
+  // own or a raise, or none: a roster copies it where append() would make
+  // it again. False for any other (then append() makes it).
+  bool shown(const IndividualReport& individual, std::string_view& text, std::size_t& width) const;
+
  private:
   struct Form {
     bool made = false;
     bool whole = false;     // a line of no short form: shown whole
     std::string text;       // UTF-8; empty for a raise
+    std::string padded;     // text, then kSlack blanks
     std::size_t width = 0;  // the columns of `text`
     int bonusIndex = -1;    // a raise: the chaosBonus it raises
   };
@@ -40,6 +50,10 @@ class ChaosShortForms {
   const Form* formOf(const std::string& text) const;
 
   mutable std::vector<Form> forms_;  // by line, made when first shown
+  // The short form of a raise of 1 to kRaisesKept - 1 by its chaosBonus
+  // entry and amount, then kSlack blanks; made when first shown.
+  static constexpr int kRaisesKept = 100;
+  mutable std::vector<std::string> raises_;
   // Every line's index by its Shift-JIS text, made the first time a text
   // comes without its index (set by hand, as tests do).
   mutable std::unordered_map<std::string, int> byText_;

@@ -7,6 +7,7 @@
 // width is its display width (a full-width character is 2).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ struct RosterColumn {
   bool endsLine = false;
   // The columns of one weapon share a number above 0 and stay on one line.
   int group = 0;
+  // The same text for every individual of the kind (a weapon's name and
+  // damage).
+  bool fixed = false;
 };
 
 struct RosterCell {
@@ -46,6 +50,7 @@ class RosterCells {
   // size, which the compiler makes a few moves, where a copy of the exact
   // length is a call.
   static constexpr std::size_t kSlack = 16;
+  static_assert(ChaosShortForms::kSlack >= kSlack);
 
   RosterCells() = default;
   // The cells point into their own buffer.
@@ -92,6 +97,38 @@ inline char* putBlanks(char* p, std::size_t n) {
   return p + n;
 }
 
+// A kind's line laid out once for the individuals whose cells all fit their
+// columns, which is nearly every one: the bytes between the cells that vary
+// (blanks, the fixed texts, a renderer's separators) and the width of each
+// such cell, in which its value is written right-aligned. Every cell then
+// stands where the template has it, so that a line is a copy of fixed size
+// and a value per cell, where laying out its cells one by one costs some 45
+// instructions a cell. The last column (the chaos features), whose text
+// varies in width, is left to the renderer's own layout.
+class RosterRowTemplate {
+ public:
+  // What stands in a varying cell while the template is laid out: no text
+  // of a roster holds a control byte.
+  static constexpr char kPlaceholder = '\x01';
+
+  bool empty() const { return fields_.empty(); }
+  // The bytes of a line up to its last column (its values written in).
+  std::size_t size() const { return size_; }
+
+ private:
+  friend class RosterColumns;
+  struct Field {
+    std::uint32_t segment = 0;  // in segments_: the bytes before the cell, then blanks
+    std::uint32_t copy = 0;     // how many of those to copy: the segment and the cell at least
+    std::uint32_t end = 0;      // where the cell ends, from where its segment starts
+    std::uint32_t width = 0;
+  };
+  std::string segments_;
+  std::vector<Field> fields_;
+  Field tail_;  // what follows the last varying cell (its width 0)
+  std::size_t size_ = 0;
+};
+
 class RosterColumns {
  public:
   // `numberColumns`: the width of the largest number in the roll.
@@ -102,6 +139,23 @@ class RosterColumns {
   void labels(RosterCells& cells) const;
   // The cells of `individual`, one per column.
   void cells(const IndividualReport& individual, RosterCells& cells) const;
+
+  // The cells of a line in which each varying column i but the last holds
+  // widths[i] placeholders (RosterRowTemplate::kPlaceholder), the fixed
+  // texts their own and the last column nothing: a renderer lays them out to
+  // make its template.
+  void placeholders(const std::vector<int>& widths, RosterCells& cells) const;
+  // `laidOut`, those cells but the last as the renderer lays them out, split
+  // at the placeholders into `out`. False, and `out` empty, unless it holds
+  // them as they were given: then the renderer lays out every line itself.
+  bool makeTemplate(std::string_view laidOut, const std::vector<int>& widths,
+                    RosterRowTemplate& out) const;
+  // The line of `individual` from the template up to the last column, at p,
+  // which has room for row.size() and RosterCells::kSlack bytes; returns the
+  // end. `overflow` is set, and what was written is to be laid out again by
+  // the renderer, when a value is wider than its cell.
+  char* putRow(const RosterRowTemplate& row, const IndividualReport& individual, char* p,
+               bool& overflow) const;
   // The line that introduces the kind: its name, reference, count and
   // movement (UTF-8).
   const std::string& title() const { return title_; }

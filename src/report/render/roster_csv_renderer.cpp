@@ -8,6 +8,7 @@
 #include "report/render/chaos_short_form.h"
 #include "report/render/json_writer.h"
 #include "report/render/location_name.h"
+#include "report/render/roster_numbers.h"
 #include "text/codec.h"
 
 namespace bestiaron {
@@ -15,6 +16,23 @@ namespace bestiaron {
 namespace {
 
 constexpr const char* kRowEnd = "\r\n";
+
+// A comma and the text of each whole number of json::kSmallLow to
+// json::kSmallHigh, by its place in json::kSmallNumbers, in eight bytes
+// whose last is the length: a field after the one before it in one move of
+// eight bytes, whose length comes with it (the bytes past it are written
+// over by what follows).
+using CommaNumber = std::array<char, 8>;
+constexpr auto kCommaNumbers = [] {
+  std::array<CommaNumber, json::kSmallNumbers.size()> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    CommaNumber& n = numbers[i];
+    n[0] = ',';
+    for (std::size_t k = 0; k < 6; ++k) n[k + 1] = k < 4 ? json::kSmallNumbers[i].bytes[k] : ' ';
+    n[7] = static_cast<char>(1 + json::kSmallNumbers[i].size);
+  }
+  return numbers;
+}();
 // The most bytes a number of a row takes (-9223372036854775808, and four
 // bytes of json::putSmall).
 constexpr std::size_t kNumberRoom = 20;
@@ -142,6 +160,7 @@ void appendCsvField(std::string& out, std::string_view utf8Text) {
 void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   seed_.clear();
   json::appendInteger(seed_, roll.seed);
+  endPiece(seed_);
   maxLocations_ = roll.maxLocations;
   maxSkills_ = roll.maxSkills;
   maxWeapons_ = roll.maxWeapons;
@@ -153,6 +172,7 @@ void RosterCsvRenderer::beginRoll(const RollInfo& roll, std::string& out) {
 void RosterCsvRenderer::seedChanged(std::uint32_t seed) {
   seed_.clear();
   json::appendInteger(seed_, seed);
+  endPiece(seed_);
 }
 
 void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
@@ -204,14 +224,19 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     appendText(s, w.damage);
     s += ',';
   }
-  chaosRoll_ = kind.chaosRoll ? ",true" : ",false";
-  description_.clear();
+  // The chaosRoll field and every description field: the row's end, one
+  // piece.
+  description_ = kind.chaosRoll ? ",true" : ",false";
   for (int k = 0; k < maxDescription_; ++k) {
     description_ += ',';
     if (k < static_cast<int>(kind.description.size()))
       appendText(description_, kind.description[static_cast<std::size_t>(k)]);
   }
   description_ += kRowEnd;
+  for (std::string* piece : {&head_, &move_, &description_}) endPiece(*piece);
+  for (std::vector<std::string>* pieces : {&locations_, &skills_, &weapons_})
+    for (std::string& piece : *pieces) endPiece(piece);
+  for (std::string& piece : categories_) endPiece(piece);
 
   // The most a row takes but for the seed, the damage bonus and the chaos
   // lines: the kind's pieces, the fields left empty, a comma and the
@@ -220,8 +245,8 @@ void RosterCsvRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   const std::size_t values =
       3 + kCharacteristics + 5 + 2 * static_cast<std::size_t>(maxLocations_) + 7 +
       static_cast<std::size_t>(maxSkills_) + 4 * static_cast<std::size_t>(maxWeapons_) + 8;
-  rowRoom_ = head_.size() + move_.size() + chaosRoll_.size() + description_.size() +
-             values * (1 + kNumberRoom) + 4 + 9 * static_cast<std::size_t>(maxLocations_) +
+  rowRoom_ = head_.size() + move_.size() + description_.size() + values * (1 + kNumberRoom) + 4 +
+             9 * static_cast<std::size_t>(maxLocations_) +
              3 * static_cast<std::size_t>(maxSkills_) + 6 * static_cast<std::size_t>(maxWeapons_);
   for (const std::string& s : locations_) rowRoom_ += s.size();
   for (const std::string& s : categories_) rowRoom_ += s.size();
@@ -236,24 +261,42 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
   // whole row (rowRoom_ and the texts of the individual) so that a piece
   // is written through p without a check of its own. A value JSON would
   // write as null leaves its field empty.
-  const std::string_view bonus = ind.damageBonusText();
-  std::size_t room = rowRoom_ + seed_.size() + bonus.size();
+  // The damage bonus without its leading blanks, as damageBonusText() gives
+  // it, found without a call.
+  const std::string& bonusField = ind.creature.damageBonus;
+  std::size_t bonusFrom = 0;
+  while (bonusFrom < bonusField.size() && bonusField[bonusFrom] == ' ') ++bonusFrom;
+  const std::string_view bonus = std::string_view(bonusField).substr(bonusFrom);
+  std::size_t room = rowRoom_ + seed_.size() + bonus.size() + kPieceSlack;
   for (int k = 0; k < ind.chaosLineCount; ++k)
     room += csvFieldBytes(ind.chaosLines[static_cast<std::size_t>(k)].utf8().size());
   json::Cursor row(out, rowBuffer_);
   char* p = row.reserve(room);
-  auto raw = [&p](std::string_view bytes) {
+  // The helpers are inlined: a call would keep p in memory, loaded and
+  // stored again around every byte.
+  auto raw = [&p](std::string_view bytes) __attribute__((always_inline)) {
     if (bytes.empty()) return;  // whose data() may be null, which memcpy must not get
     std::memcpy(p, bytes.data(), bytes.size());
     p += bytes.size();
   };
-  auto value = [&](float v) {
-    if (v >= static_cast<float>(json::kSmallLow) && v <= static_cast<float>(json::kSmallHigh)) {
-      const auto small = static_cast<int>(v);  // in range, as checked first; NaN fails it
-      if (static_cast<float>(small) == v) {
-        p = json::putSmall(p, small);
-        return;
-      }
+  // A piece of the kind's, followed by kPieceSlack blanks.
+  auto piece = [&p](const std::string& padded) __attribute__((always_inline)) {
+    const std::size_t size = padded.size() - kPieceSlack;
+    if (size <= kPieceSlack) {
+      std::memcpy(p, padded.data(), kPieceSlack);
+    } else if (size <= 8 * kPieceSlack) {  // a location's texts, a chaos line, most often
+      for (std::size_t i = 0; i < size; i += kPieceSlack)
+        std::memcpy(p + i, padded.data() + i, kPieceSlack);
+    } else {
+      std::memcpy(p, padded.data(), size);
+    }
+    p += size;
+  };
+  auto value = [&](float v) __attribute__((always_inline)) {
+    if (const json::SmallNumberText* t = smallNumberText(v)) {
+      std::memcpy(p, t->bytes, 4);
+      p += t->size;
+      return;
     }
     if (!std::isfinite(v)) return;
     // A fraction or a larger number through the cursor's own writer, which
@@ -262,62 +305,117 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     row.number(v);
     p = row.reserve(room);
   };
-  auto number = [&](float v) {
+  auto number = [&](float v) __attribute__((always_inline)) {
     *p++ = ',';
     value(v);
   };
-  auto integer = [&p](std::int64_t v) {
+  auto integer = [&p](std::int64_t v) __attribute__((always_inline)) {
     *p++ = ',';
-    p = json::Cursor::putInteger(p, v);
+    p = putCount(p, v);
   };
-  raw(seed_);
+  piece(seed_);
   integer(ind.number);
   integer(kindNumber_);
   integer(++indexInKind_);
   *p++ = ',';
-  raw(head_);
-  for (const float v : ind.creature.charValue) number(v);
-  number(ind.creature.magicPoints);
-  number(ind.creature.fatiguePoints);
-  number(ind.creature.hitPoints);
-  number(ind.creature.dexStrikeRank);
-  number(ind.creature.baseStrikeRank);
+  piece(head_);
+  // Groups of values checked at once (smallNumbers) and then written each
+  // from its text; any other value as before.
+  std::uint32_t index[kSmallBatch], index2[kSmallBatch];
+  auto small = [&p](std::uint32_t i) __attribute__((always_inline)) {
+    const json::SmallNumberText& t = json::kSmallNumbers[i];
+    std::memcpy(p, t.bytes, 4);
+    p += t.size;
+  };
+  auto commaSmall = [&p](std::uint32_t i) __attribute__((always_inline)) {
+    const CommaNumber& t = kCommaNumbers[i];
+    std::memcpy(p, t.data(), 8);
+    p += static_cast<unsigned char>(t[7]);
+  };
+  auto numbers = [&](const float* v, std::size_t n) __attribute__((always_inline)) {
+    if (smallNumbers(v, n, index)) {
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < n; ++k) commaSmall(index[k]);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) number(v[k]);
+    }
+  };
+  numbers(ind.creature.charValue.data(), kCharacteristics);
+  const float derived[5] = {ind.creature.magicPoints, ind.creature.fatiguePoints,
+                            ind.creature.hitPoints, ind.creature.dexStrikeRank,
+                            ind.creature.baseStrikeRank};
+  numbers(derived, 5);
   *p++ = ',';
-  raw(bonus);
-  raw(move_);
-  for (int k = 0; k < maxLocations_; ++k) {
-    if (k < static_cast<int>(locations_.size())) {
-      raw(locations_[static_cast<std::size_t>(k)]);
-      value(ind.locationArmour[static_cast<std::size_t>(k)]);
-      number(ind.creature.locationHp[static_cast<std::size_t>(k)]);
-    } else {
-      raw(",,,,,,,,,");
+  if (bonus.size() <= 8) {
+    copyShort(p, bonus.data(), bonus.size());
+    p += bonus.size();
+  } else {
+    raw(bonus);
+  }
+  piece(move_);
+  // The counts in locals: a store through p could change a member, as far
+  // as the compiler knows, which it would load again after every one.
+  const auto locations = locations_.size(), skills = skills_.size(), weapons = weapons_.size();
+  const auto maxLocations = static_cast<std::size_t>(maxLocations_),
+             maxSkills = static_cast<std::size_t>(maxSkills_),
+             maxWeapons = static_cast<std::size_t>(maxWeapons_);
+  if (smallNumbers(ind.locationArmour.data(), locations, index) &&
+      smallNumbers(ind.creature.locationHp.data(), locations, index2)) {
+    for (std::size_t k = 0; k < locations; ++k) {
+      piece(locations_[k]);
+      small(index[k]);
+      commaSmall(index2[k]);
+    }
+  } else {
+    for (std::size_t k = 0; k < locations; ++k) {
+      piece(locations_[k]);
+      value(ind.locationArmour[k]);
+      number(ind.creature.locationHp[k]);
     }
   }
-  for (std::size_t k = 0; k < 7; ++k) {
-    raw(categories_[k]);
-    value(ind.creature.categoryModifier[k]);
-  }
-  for (int k = 0; k < maxSkills_; ++k) {
-    if (k < static_cast<int>(skills_.size())) {
-      raw(skills_[static_cast<std::size_t>(k)]);
-      value(ind.creature.skillValue[static_cast<std::size_t>(k)]);
-    } else {
-      raw(",,,");
+  for (std::size_t k = locations; k < maxLocations; ++k) raw(",,,,,,,,,");
+  if (smallNumbers(ind.creature.categoryModifier.data(), 7, index)) {
+    for (std::size_t k = 0; k < 7; ++k) {
+      piece(categories_[k]);
+      small(index[k]);
+    }
+  } else {
+    for (std::size_t k = 0; k < 7; ++k) {
+      piece(categories_[k]);
+      value(ind.creature.categoryModifier[k]);
     }
   }
-  for (int k = 0; k < maxWeapons_; ++k) {
-    if (k < static_cast<int>(weapons_.size())) {
-      const WeaponLineValues& w = ind.weapons[static_cast<std::size_t>(k)];
-      raw(weapons_[static_cast<std::size_t>(k)]);
+  if (smallNumbers(ind.creature.skillValue.data(), skills, index)) {
+    for (std::size_t k = 0; k < skills; ++k) {
+      piece(skills_[k]);
+      small(index[k]);
+    }
+  } else {
+    for (std::size_t k = 0; k < skills; ++k) {
+      piece(skills_[k]);
+      value(ind.creature.skillValue[k]);
+    }
+  }
+  for (std::size_t k = skills; k < maxSkills; ++k) raw(",,,");
+  for (std::size_t k = 0; k < weapons; ++k) {
+    const WeaponLineValues& w = ind.weapons[k];
+    piece(weapons_[k]);
+    float four[4];
+    static_assert(sizeof four == sizeof w);
+    std::memcpy(four, &w, sizeof four);
+    if (smallNumbers(four, 4, index)) {
+      small(index[0]);
+      commaSmall(index[1]);
+      commaSmall(index[2]);
+      commaSmall(index[3]);
+    } else {
       value(w.strikeRank);
       number(w.attack);
       number(w.parry);
       number(w.armour);
-    } else {
-      raw(",,,,,,");
     }
   }
+  for (std::size_t k = weapons; k < maxWeapons; ++k) raw(",,,,,,");
   for (std::size_t k = 0; k < 2; ++k) {
     *p++ = ',';
     if (static_cast<int>(k) >= ind.chaosLineCount) continue;
@@ -332,12 +430,33 @@ void RosterCsvRenderer::individual(const KindReport& /*kind*/, const IndividualR
     // A line of the table, made a field once.
     const auto at = static_cast<std::size_t>(index);
     if (at >= chaosFields_.size()) chaosFields_.resize(at + 1);
-    if (chaosFields_[at].empty()) appendCsvField(chaosFields_[at], line);
-    raw(chaosFields_[at]);
+    if (chaosFields_[at].empty()) {
+      appendCsvField(chaosFields_[at], line);
+      endPiece(chaosFields_[at]);
+    }
+    piece(chaosFields_[at]);
   }
-  for (const float v : ind.chaosBonus) number(v);
-  raw(chaosRoll_);
-  raw(description_);
+  // No chaos bonus at all (nearly every individual): the eight fields in one
+  // move. A bonus of -0 is written "0" too.
+#if defined(__SSE2__)
+  // The bits but the signs of the eight, ORed: 0 for 0 and -0 only.
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i bits =
+      _mm_and_si128(_mm_or_si128(_mm_castps_si128(_mm_loadu_ps(ind.chaosBonus.data())),
+                                 _mm_castps_si128(_mm_loadu_ps(ind.chaosBonus.data() + 4))),
+                    magnitude);
+  const bool noBonus = _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) == 0xFFFF;
+#else
+  bool noBonus = true;
+  for (const float v : ind.chaosBonus) noBonus &= std::fabs(v) == 0;
+#endif
+  if (noBonus) {
+    std::memcpy(p, ",0,0,0,0,0,0,0,0", 16);
+    p += 16;
+  } else {
+    numbers(ind.chaosBonus.data(), ind.chaosBonus.size());
+  }
+  piece(description_);
   row.advance(p);
 }
 

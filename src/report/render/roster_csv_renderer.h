@@ -28,6 +28,13 @@ class RosterCsvRenderer final : public RollRenderer {
   void seedChanged(std::uint32_t seed) override;
 
  private:
+  // Each piece below that a row copies as it is (the seed's field, the
+  // kind's texts, the chaos lines' fields) is followed by kPieceSlack
+  // blanks, so that a short one is copied by a move of that fixed size,
+  // where a copy of the exact length is a call.
+  static constexpr std::size_t kPieceSlack = 32;
+  static void endPiece(std::string& piece) { piece.append(kPieceSlack, ' '); }
+
   std::string seed_;
   int maxLocations_ = 0, maxSkills_ = 0, maxWeapons_ = 0, maxDescription_ = 0;
   // The kind's texts, each a field already quoted as it needs.
@@ -39,13 +46,11 @@ class RosterCsvRenderer final : public RollRenderer {
   std::array<std::string, 7> categories_;  // each modifier's name with the commas around it
   std::vector<std::string> skills_;        // up to each skill's value
   std::vector<std::string> weapons_;       // up to each weapon's strike rank
-  std::string chaosRoll_;                  // the chaosRoll field
-  std::string description_;                // every description field
+  std::string description_;                // the chaosRoll field and every description field
   std::string rowBuffer_;                  // where a row is written before it is appended
   std::size_t rowRoom_ = 0;                // the most a row of the kind takes, but for a few texts
   // Each chaos line of the table as a field, by its index among the chaos
-  // lines, made the first time a row holds it (empty until then, and an
-  // empty line's field is made again each time, which costs nothing).
+  // lines, made the first time a row holds it (empty until then).
   std::vector<std::string> chaosFields_;
 };
 

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bestiaron {
 
@@ -26,6 +30,27 @@ int markdownEscapes(std::string_view text) {
   int n = 0;
   for (const char c : text) n += kMarkdownSpecial[static_cast<unsigned char>(c)] & 1;
   return n;
+}
+
+// The same for a text with RosterCells::kSlack blanks after it (which take
+// none): sixteen bytes at a time compared with each character that takes
+// one, which a chaos feature's text nearly never holds.
+int paddedMarkdownEscapes(std::string_view text) {
+#if defined(__SSE2__)
+  static_assert(RosterCells::kSlack >= 16);
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    auto is = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(is('\\'), is('`')), _mm_or_si128(is('*'), is('_'))),
+                     _mm_or_si128(_mm_or_si128(is('['), is(']')), _mm_or_si128(is('<'), is('>')))),
+        _mm_or_si128(_mm_or_si128(is('|'), is('~')), is('&')));
+    if (_mm_movemask_epi8(found) != 0) return markdownEscapes(text);
+  }
+  return 0;
+#else
+  return markdownEscapes(text);
+#endif
 }
 
 // `text` escaped at p, which has room for twice its bytes: `escapes` is 1
@@ -67,6 +92,7 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
   for (const RosterColumn& c : columns_->columns()) rowRoom_ += roomOf(c) + 3;
   columns_->labels(cells_);
   appendRow(cells_, true, out);
+  makeTemplate();
   out += '|';
   for (const RosterColumn& c : columns_->columns()) {
     const std::size_t dashes = roomOf(c) + 1;
@@ -82,36 +108,94 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
   out += '\n';
 }
 
+void RosterMarkdownRenderer::makeTemplate() {
+  template_ = RosterRowTemplate();
+  const std::vector<RosterColumn>& columns = columns_->columns();
+  if (!rowTemplates_ || columns.empty()) return;
+  // Every varying cell as wide as its padding: the rows of an individual
+  // whose cells all fit.
+  std::vector<int> widths;
+  for (const RosterColumn& c : columns) widths.push_back(static_cast<int>(roomOf(c)));
+  RosterCells cells;
+  columns_->placeholders(widths, cells);
+  const std::size_t room = rowRoom_ + 2 * cells.bytes();
+  if (rowBuffer_.size() < room) rowBuffer_.resize(room);
+  char* const first = rowBuffer_.data();
+  char* p = first;
+  *p++ = '|';
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+    const std::string_view text = cells.text(i);
+    p = putCell(i, text, cells.width(i), columns[i].rightAligned ? 0 : markdownEscapes(text), p);
+  }
+  columns_->makeTemplate(std::string_view(first, static_cast<std::size_t>(p - first)), widths,
+                         template_);
+}
+
 void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
                                         const IndividualReport& individual, std::string& out) {
+  if (!template_.empty()) {
+    std::string_view chaos;
+    std::size_t chaosWidth = 0;
+    if (!chaos_.shown(individual, chaos, chaosWidth)) {
+      chaosText_.clear();
+      chaosWidth = chaos_.append(individual, chaosText_);
+      const std::size_t chaosSize = chaosText_.size();
+      chaosText_.append(RosterCells::kSlack, ' ');
+      chaos = std::string_view(chaosText_).substr(0, chaosSize);
+    }
+    const std::size_t room = template_.size() + rowRoom_ + 2 * chaos.size() + RosterCells::kSlack;
+    if (rowBuffer_.size() < room) rowBuffer_.resize(room);
+    char* const first = rowBuffer_.data();
+    bool overflow = false;
+    char* p = columns_->putRow(template_, individual, first, overflow);
+    if (!overflow) {
+      p = putCell(columns_->columns().size() - 1, chaos, static_cast<int>(chaosWidth),
+                  paddedMarkdownEscapes(chaos), p);
+      *p++ = '\n';
+      out.append(first, static_cast<std::size_t>(p - first));
+      return;
+    }
+  }
   columns_->cells(individual, cells_);
   appendRow(cells_, false, out);
+}
+
+char* RosterMarkdownRenderer::putCell(std::size_t i, std::string_view text, int width, int escapes,
+                                      char* p) const {
+  const RosterColumn& c = columns_->columns()[i];
+  const std::size_t shown = static_cast<std::size_t>(width + escapes);
+  const std::size_t room = roomOf(c);
+  const std::size_t pad = room > shown ? room - shown : 0;
+  *p++ = ' ';
+  if (c.rightAligned) p = putBlanks(p, pad);
+  if (escapes != 0) {
+    p = putEscaped(p, text, 1);
+  } else {
+    if (text.size() <= RosterCells::kSlack)
+      std::memcpy(p, text.data(), RosterCells::kSlack);
+    else
+      std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  }
+  if (!c.rightAligned) p = putBlanks(p, pad);
+  *p++ = ' ';
+  *p++ = '|';
+  return p;
 }
 
 void RosterMarkdownRenderer::appendRow(const RosterCells& cells, bool labels, std::string& out) {
   const std::size_t room = rowRoom_ + 2 * cells.bytes();
   if (rowBuffer_.size() < room) rowBuffer_.resize(room);
-  // Written through local pointers, which stay in registers where members
-  // would be loaded again after every byte.
   const RosterColumn* const columns = columns_->columns().data();
   char* const first = rowBuffer_.data();
   char* p = first;
   *p++ = '|';
   const std::size_t n = cells.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const RosterColumn& c = columns[i];
     const std::string_view text = cells.text(i);
     // Numbers (the right-aligned cells) are digits, signs and dice.
-    const int escapes = labels || !c.rightAligned ? markdownEscapes(text) : 0;
-    const std::size_t width = static_cast<std::size_t>(cells.width(i) + escapes);
-    const std::size_t room = roomOf(c);
-    const std::size_t pad = room > width ? room - width : 0;
-    *p++ = ' ';
-    if (c.rightAligned) p = putBlanks(p, pad);
-    p = escapes == 0 ? cells.put(i, p) : putEscaped(p, text, 1);
-    if (!c.rightAligned) p = putBlanks(p, pad);
-    *p++ = ' ';
-    *p++ = '|';
+    const int escapes = labels || !columns[i].rightAligned ? markdownEscapes(text) : 0;
+    p = putCell(i, text, cells.width(i), escapes, p);
   }
   *p++ = '\n';
   out.append(first, static_cast<std::size_t>(p - first));

@@ -19,6 +19,10 @@ namespace bestiaron {
 
 class RosterMarkdownRenderer final : public RollRenderer {
  public:
+  // `rowTemplates`: false lays out every row cell by cell, which the kind's
+  // template (see RosterRowTemplate) is held equal to.
+  explicit RosterMarkdownRenderer(bool rowTemplates = true) : rowTemplates_(rowTemplates) {}
+
   void beginRoll(const RollInfo& roll, std::string& out) override;
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
@@ -28,6 +32,12 @@ class RosterMarkdownRenderer final : public RollRenderer {
   // `labels`: the row of column names, where any cell may hold a character
   // to escape; in an individual's row only the texts can.
   void appendRow(const RosterCells& cells, bool labels, std::string& out);
+  // Cell i at p, its text escaped `escapes` times over (as markdownEscapes
+  // counts), which has RosterCells::kSlack bytes of room after it; returns
+  // the end.
+  char* putCell(std::size_t i, std::string_view text, int width, int escapes, char* p) const;
+  // The kind's template of a row up to its last cell.
+  void makeTemplate();
 
   ChaosShortForms chaos_;
   int numberWidth_ = 1;
@@ -36,6 +46,9 @@ class RosterMarkdownRenderer final : public RollRenderer {
   RosterCells cells_;
   std::size_t rowRoom_ = 0;  // see beginKind
   std::string rowBuffer_;    // where a row is written before it is appended
+  bool rowTemplates_ = true;
+  RosterRowTemplate template_;  // empty where the kind's rows are laid out cell by cell
+  std::string chaosText_;       // an individual's chaos features, then RosterCells::kSlack blanks
 };
 
 // `text` with a backslash before each character Markdown would read as its

@@ -2,6 +2,7 @@
 #include "report/render/roster_table_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bestiaron {
 
@@ -57,66 +58,109 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
   out += '\n';
   columns_->labels(cells_);
   appendLines(cells_, out);
+  makeTemplate();
+}
+
+void RosterTableRenderer::makeTemplate() {
+  template_ = RosterRowTemplate();
+  const std::vector<RosterColumn>& columns = columns_->columns();
+  if (!rowTemplates_ || columns.empty()) return;
+  // Every varying cell as wide as its column: the lines of an individual
+  // whose cells all fit.
+  std::vector<int> widths;
+  for (const RosterColumn& c : columns) widths.push_back(c.width);
+  RosterCells cells;
+  columns_->placeholders(widths, cells);
+  if (lineBuffer_.size() < lineRoom_ + cells.bytes()) lineBuffer_.resize(lineRoom_ + cells.bytes());
+  LineState state;
+  char* const first = lineBuffer_.data();
+  char* p = first;
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+    p = layCell(state, i, cells.text(i), cells.width(i), p);
+  if (columns_->makeTemplate(std::string_view(first, static_cast<std::size_t>(p - first)), widths,
+                             template_))
+    templateEnd_ = state;
 }
 
 void RosterTableRenderer::individual(const KindReport& /*kind*/, const IndividualReport& individual,
                                      std::string& out) {
+  if (!template_.empty()) {
+    std::string_view chaos;
+    std::size_t chaosWidth = 0;
+    if (!chaos_.shown(individual, chaos, chaosWidth)) {
+      chaosText_.clear();
+      chaosWidth = chaos_.append(individual, chaosText_);
+      const std::size_t chaosSize = chaosText_.size();
+      chaosText_.append(RosterCells::kSlack, ' ');
+      chaos = std::string_view(chaosText_).substr(0, chaosSize);
+    }
+    const std::size_t room = template_.size() + lineRoom_ + chaos.size() + RosterCells::kSlack;
+    if (lineBuffer_.size() < room) lineBuffer_.resize(room);
+    char* const first = lineBuffer_.data();
+    bool overflow = false;
+    char* p = columns_->putRow(template_, individual, first, overflow);
+    if (!overflow) {
+      LineState state = templateEnd_;
+      p = layCell(state, columns_->columns().size() - 1, chaos, static_cast<int>(chaosWidth), p);
+      *p++ = '\n';
+      out.append(first, static_cast<std::size_t>(p - first));
+      return;
+    }
+  }
   columns_->cells(individual, cells_);
   appendLines(cells_, out);
+}
+
+char* RosterTableRenderer::layCell(LineState& s, std::size_t i, std::string_view text, int width,
+                                   char* p) const {
+  const RosterColumn& c = columns_->columns()[i];
+  const Placement& placement = placements_[i];
+  auto newLine = [&] {
+    *p++ = '\n';
+    s.blanks = indent_;
+    s.at = indent_;
+    s.lineEmpty = true;
+  };
+  if (placement.line != s.line) {
+    newLine();
+    s.line = placement.line;
+  }
+  // Where the planned place is already passed (a value wider than its
+  // column before it), the cell follows one blank after it.
+  const int pad = c.rightAligned ? std::max(0, c.width - width) : 0;
+  int start = std::max(placement.start, s.lineEmpty ? s.at : s.at + 1);
+  if (!s.lineEmpty && start + pad + width > kLineWidth) {
+    newLine();
+    start = s.at;
+  }
+  s.blanks += start - s.at + pad;
+  std::size_t shown = text.size();
+  // Numbers end in no blank; only texts are trimmed.
+  if (!c.rightAligned)
+    while (shown > 0 && text[shown - 1] == ' ') --shown;
+  if (shown > 0) {
+    p = putBlanks(p, static_cast<std::size_t>(s.blanks));
+    if (text.size() <= RosterCells::kSlack)
+      std::memcpy(p, text.data(), RosterCells::kSlack);
+    else
+      std::memcpy(p, text.data(), text.size());
+    p += shown;
+    s.blanks = 0;
+  }
+  s.blanks += static_cast<int>(text.size() - shown);
+  s.at = start + pad + width;
+  s.lineEmpty = false;
+  return p;
 }
 
 void RosterTableRenderer::appendLines(const RosterCells& cells, std::string& out) {
   const std::size_t room = lineRoom_ + cells.bytes();
   if (lineBuffer_.size() < room) lineBuffer_.resize(room);
-  // Written through local pointers, which stay in registers where members
-  // would be loaded again after every byte.
-  const RosterColumn* const columns = columns_->columns().data();
-  const Placement* const placements = placements_.data();
   char* const first = lineBuffer_.data();
   char* p = first;
-  int line = 0, at = 0;  // the planned line and the column reached
-  // Blanks are written only before something that is not a blank, so that
-  // no line ends with them.
-  int blanks = 0;
-  bool lineEmpty = true;
-  auto newLine = [&] {
-    *p++ = '\n';
-    blanks = indent_;
-    at = indent_;
-    lineEmpty = true;
-  };
+  LineState state;
   const std::size_t n = cells.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const RosterColumn& c = columns[i];
-    const int width = cells.width(i);
-    if (placements[i].line != line) {
-      newLine();
-      line = placements[i].line;
-    }
-    // Where the planned place is already passed (a value wider than its
-    // column before it), the cell follows one blank after it.
-    const int pad = c.rightAligned ? std::max(0, c.width - width) : 0;
-    int start = std::max(placements[i].start, lineEmpty ? at : at + 1);
-    if (!lineEmpty && start + pad + width > kLineWidth) {
-      newLine();
-      start = at;
-    }
-    blanks += start - at + pad;
-    const std::string_view text = cells.text(i);
-    std::size_t shown = text.size();
-    // Numbers end in no blank; only texts are trimmed.
-    if (!c.rightAligned)
-      while (shown > 0 && text[shown - 1] == ' ') --shown;
-    if (shown > 0) {
-      p = putBlanks(p, static_cast<std::size_t>(blanks));
-      cells.put(i, p);
-      p += shown;
-      blanks = 0;
-    }
-    blanks += static_cast<int>(text.size() - shown);
-    at = start + pad + width;
-    lineEmpty = false;
-  }
+  for (std::size_t i = 0; i < n; ++i) p = layCell(state, i, cells.text(i), cells.width(i), p);
   *p++ = '\n';
   out.append(first, static_cast<std::size_t>(p - first));
 }

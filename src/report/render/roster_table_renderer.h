@@ -21,6 +21,10 @@ namespace bestiaron {
 
 class RosterTableRenderer final : public RollRenderer {
  public:
+  // `rowTemplates`: false lays out every line cell by cell, which the
+  // kind's template (see RosterRowTemplate) is held equal to.
+  explicit RosterTableRenderer(bool rowTemplates = true) : rowTemplates_(rowTemplates) {}
+
   void beginRoll(const RollInfo& roll, std::string& out) override;
   void beginKind(const KindReport& kind, std::string& out) override;
   void individual(const KindReport& kind, const IndividualReport& individual,
@@ -35,7 +39,21 @@ class RosterTableRenderer final : public RollRenderer {
     int line = 0;
     int start = 0;
   };
+  // How far the lines of an individual have come.
+  struct LineState {
+    int line = 0;  // the planned line
+    int at = 0;    // the column reached
+    // Blanks are written only before something that is not a blank, so
+    // that no line ends with them.
+    int blanks = 0;
+    bool lineEmpty = true;
+  };
   void appendLines(const RosterCells& cells, std::string& out);
+  // Cell i, whose text has RosterCells::kSlack bytes of room after it, laid
+  // out at p after what `state` has reached; returns the end.
+  char* layCell(LineState& state, std::size_t i, std::string_view text, int width, char* p) const;
+  // The kind's template and where its lines stand before the last column.
+  void makeTemplate();
 
   ChaosShortForms chaos_;
   int numberWidth_ = 1;
@@ -46,6 +64,10 @@ class RosterTableRenderer final : public RollRenderer {
   RosterCells cells_;
   std::size_t lineRoom_ = 0;  // see beginKind
   std::string lineBuffer_;    // where an individual's lines are written before they are appended
+  bool rowTemplates_ = true;
+  RosterRowTemplate template_;  // empty where the kind's lines are laid out cell by cell
+  LineState templateEnd_;       // where a line from the template stands before its last cell
+  std::string chaosText_;       // an individual's chaos features, then RosterCells::kSlack blanks
 };
 
 }  // namespace bestiaron
