@@ -150,6 +150,7 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
                                                const std::vector<ResolvedCreature>& creatures,
                                                RollCapture* capture) {
   EncounterGroups out;
+  out.groups.reserve(creatures.size());
   std::map<std::pair<int, int>, const CreatureTemplate*> loaded;
   std::map<int, CreatureFileBytes> files;  // each opened once for all its loads
   for (const ResolvedCreature& creature : creatures) {
@@ -183,14 +184,19 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed,
                     RollCapture* capture = nullptr) {
   const BuiltInTables& tables = sharedBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
-  const CommandResult<std::vector<ResolvedCreature>> creatures =
-      encounterCreatures(options, catalogue);
-  if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
-  reportUnsearchedFiles(catalogue, "roll", err);
-  const CommandResult<EncounterGroups> groups =
-      encounterGroups(options, catalogue, tables, *creatures, capture);
+  std::optional<CommandResult<EncounterGroups>> made;
+  {
+    // The references resolved are let go once their groups are made.
+    const CommandResult<std::vector<ResolvedCreature>> creatures =
+        encounterCreatures(options, catalogue);
+    if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
+    reportUnsearchedFiles(catalogue, "roll", err);
+    made.emplace(encounterGroups(options, catalogue, tables, *creatures, capture));
+  }
+  CommandResult<EncounterGroups>& groups = *made;
   if (!groups) return reportCommandError(catalogue, groups.error(), "roll", err);
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups->groups};
+  // The groups move into the encounter; the templates they point at stay.
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), std::move(groups->groups)};
   if (capture != nullptr) encounter.firstNumber = capture->firstNumber;
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;

@@ -362,6 +362,7 @@ CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
     return std::vector<ResolvedCreature>{std::move(*one)};
   }
   std::vector<ResolvedCreature> out;
+  out.reserve(words.size());
   for (const std::string& word : words) {
     CommandResult<ResolvedCreature> one = resolveCreatureReference(catalogue, word);
     if (!one) return one.error();

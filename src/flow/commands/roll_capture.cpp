@@ -69,21 +69,21 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
                      RollRenderer& renderer, const std::vector<bool>& shown, std::string& out,
                      std::int64_t firstNumber) {
   KeptTemplates templates;
-  std::vector<std::vector<KindReport>> kinds;
-  std::vector<KindReport> allKinds;
+  std::vector<std::vector<EncounterGroup>> groups;
   RollInfo info;
   for (const store::KeptRoll& roll : rolls) {
     auto& loaded = templates.ofRoll.emplace_back(roll.kinds.size());
-    auto& reports = kinds.emplace_back();
+    auto& ofRoll = groups.emplace_back();
     for (std::size_t k = 0; k < roll.kinds.size(); ++k) {
       const store::KeptKind& kept = roll.kinds[k];
       loadKept(kept, tables, loaded[k]);
-      const EncounterGroup group{kept.category, kept.id,    kept.name,
-                                 &loaded[k],    kept.count, kept.chaos};
-      const KindReport& kind = reports.emplace_back(makeKindReport(group, tables));
-      allKinds.push_back(kind);
-      info.individuals += kind.count;
-      widenFor(info, kind);
+      const EncounterGroup& group = ofRoll.emplace_back(
+          EncounterGroup{kept.category, kept.id, kept.name, &loaded[k], kept.count, kept.chaos});
+      if (info.firstKinds.size() < kRollKindsNamed)
+        info.firstKinds.push_back(makeKindReport(group, tables));
+      ++info.kindCount;
+      info.individuals += group.count;
+      widenFor(info, loaded[k]);
     }
   }
   if (!rolls.empty()) {
@@ -91,7 +91,6 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
     info.skip = rolls.front().skip;
     for (std::size_t r = 1; r < rolls.size(); ++r) info.laterSeeds.push_back(rolls[r].seed);
   }
-  info.kinds = allKinds;
   renderer.beginRoll(info, out);
   std::int64_t number = firstNumber - 1;
   IndividualRoll individual;
@@ -99,7 +98,9 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
     if (r > 0) renderer.seedChanged(rolls[r].seed);
     RandomSource random(rolls[r].seed);
     random.skip(rolls[r].skip);
-    for (const KindReport& kind : kinds[r]) {
+    for (const EncounterGroup& group : groups[r]) {
+      // Made for its individuals and let go after them.
+      const KindReport kind = makeKindReport(group, tables);
       const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
       renderer.beginKind(kind, out);
       for (std::int64_t k = 0; k < kind.count; ++k) {

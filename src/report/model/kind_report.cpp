@@ -12,7 +12,9 @@ namespace {
 
 // A count of the template bounded by its table, so that a count the loader
 // let through can never read past the rows the template holds.
-int rowsOf(float count, int tableSize) { return std::min(loopCount(count), tableSize); }
+int rowsOf(float count, int tableSize) {
+  return std::max(0, std::min(loopCount(count), tableSize));
+}
 
 const HitLocationRow& locationRow(const BuiltInTables& tables, float bodyType, int row) {
   static const HitLocationRow kNone;
@@ -30,8 +32,14 @@ const std::string& skillNameOf(const BuiltInTables& tables, float skillNumber) {
   return tables.skillName[static_cast<std::size_t>(n)];
 }
 
+KindRows kindRowsOf(const CreatureTemplate& creature) {
+  return {rowsOf(creature.locationCount, kMaxLocations), rowsOf(creature.skillCount, kMaxSkills),
+          rowsOf(creature.weaponCount, kMaxWeapons), rowsOf(creature.noteCount, kMaxNotes)};
+}
+
 KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tables) {
   const CreatureTemplate& t = *group.creatureTemplate;
+  const KindRows rows = kindRowsOf(t);
   KindReport kind;
   kind.category = group.category;
   kind.id = group.id;
@@ -39,7 +47,8 @@ KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tabl
   kind.creatureTemplate = &t;
   kind.count = group.count;
   for (std::size_t k = 0; k < 2; ++k) kind.move[k].assign(t.moveText[k]);
-  for (int r = 1; r <= rowsOf(t.locationCount, kMaxLocations); ++r) {
+  kind.locations.reserve(static_cast<std::size_t>(rows.locations));
+  for (int r = 1; r <= rows.locations; ++r) {
     const HitLocationRow& row = locationRow(tables, t.bodyType, r);
     KindLocation& location = kind.locations.emplace_back();
     location.name.assign(row.name);
@@ -49,15 +58,18 @@ KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tabl
     location.missileRange = row.missileRange;
     location.shareClass = shareClassOf(row);
   }
-  for (int i = 0; i < rowsOf(t.skillCount, kMaxSkills); ++i) {
+  kind.skills.reserve(static_cast<std::size_t>(rows.skills));
+  for (int i = 0; i < rows.skills; ++i) {
     const float number = t.skills[static_cast<std::size_t>(i)].skillNumber;
     kind.skills.push_back({number, ReportText(skillNameOf(tables, number))});
   }
-  for (int i = 0; i < rowsOf(t.weaponCount, kMaxWeapons); ++i) {
+  kind.weapons.reserve(static_cast<std::size_t>(rows.weapons));
+  for (int i = 0; i < rows.weapons; ++i) {
     const WeaponRow& w = t.weapons[static_cast<std::size_t>(i)];
     kind.weapons.push_back({ReportText(w.weaponName), ReportText(w.weaponDamage)});
   }
-  for (int i = 0; i < rowsOf(t.noteCount, kMaxNotes); ++i)
+  kind.description.reserve(static_cast<std::size_t>(rows.description));
+  for (int i = 0; i < rows.description; ++i)
     kind.description.emplace_back(t.noteLine[static_cast<std::size_t>(i)]);
   for (std::size_t k = 0; k < kind.categoryNames.size(); ++k)
     kind.categoryNames[k].assign(tables.skillCategoryName[k + 1]);

@@ -64,6 +64,16 @@ struct KindReport {
 
 KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tables);
 
+// How many rows of each the report of a kind of `creature` holds: the
+// template's counts bounded by their tables.
+struct KindRows {
+  int locations = 0;
+  int skills = 0;
+  int weapons = 0;
+  int description = 0;  // lines
+};
+KindRows kindRowsOf(const CreatureTemplate& creature);
+
 // The name of skill `skillNumber` once rounded (halves to even): 1 to 35
 // name skills; any other number names none.
 const std::string& skillNameOf(const BuiltInTables& tables, float skillNumber);
