@@ -151,30 +151,46 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
                                                RollCapture* capture) {
   EncounterGroups out;
   out.groups.reserve(creatures.size());
-  std::map<std::pair<int, int>, const CreatureTemplate*> loaded;
+  // Each creature loaded once however often it is named, and for `keep`
+  // its record read once: the place of its kept kind in capture->kinds.
+  struct Loaded {
+    const CreatureTemplate* tmpl = nullptr;
+    std::size_t kept = 0;
+  };
+  std::map<std::pair<int, int>, Loaded> loaded;
   std::map<int, CreatureFileBytes> files;  // each opened once for all its loads
   for (const ResolvedCreature& creature : creatures) {
     const CreatureMatch& c = creature.creature;
-    const CreatureTemplate*& tmpl = loaded[{c.category, c.id}];
-    if (tmpl == nullptr) {
+    Loaded& once = loaded[{c.category, c.id}];
+    const bool first = once.tmpl == nullptr;
+    CreatureFileBytes* file = nullptr;
+    if (first) {
       try {
         const CreatureIndex& index = catalogue.index(c.category);
-        auto file = files.find(c.category);
-        if (file == files.end())
-          file = files
-                     .try_emplace(c.category, index.creatureFileName, nullptr,
-                                  kMaxCreatureFileBytes, Opening::Once)
-                     .first;
-        loadCreatureTemplate(file->second, index, c.id, tables, out.templates.emplace_back());
+        auto opened = files.find(c.category);
+        if (opened == files.end())
+          opened = files
+                       .try_emplace(c.category, index.creatureFileName, nullptr,
+                                    kMaxCreatureFileBytes, Opening::Once)
+                       .first;
+        file = &opened->second;
+        loadCreatureTemplate(*file, index, c.id, tables, out.templates.emplace_back());
       } catch (const CreatureFileError& e) {
         return CommandError::badFile(e);
       }
-      tmpl = &out.templates.back();
+      once.tmpl = &out.templates.back();
     }
     const std::int64_t count = creature.count > 0 ? creature.count : options.count;
-    out.groups.push_back({c.category, c.id, c.name, tmpl, count,
+    out.groups.push_back({c.category, c.id, c.name, once.tmpl, count,
                           creature.chaos.value_or(options.chaos == ChaosRoll::On)});
-    if (capture != nullptr) captureKind(catalogue, tables, out.groups.back(), *capture);
+    if (capture != nullptr) {
+      if (first) {
+        once.kept = capture->kinds.size();
+        captureKind(catalogue, tables, out.groups.back(), *file, *capture);
+      } else {
+        captureKindAgain(once.kept, out.groups.back(), *capture);
+      }
+    }
   }
   return out;
 }

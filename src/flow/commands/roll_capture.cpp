@@ -7,7 +7,6 @@
 
 #include "library/byte_source.h"
 #include "library/creature_file.h"
-#include "library/creature_file_bytes.h"
 #include "report/model/encounter.h"
 #include "report/render/json_renderer.h"
 
@@ -46,9 +45,8 @@ void loadKept(const store::KeptKind& kind, const BuiltInTables& tables, Creature
 }  // namespace
 
 void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
-                 const EncounterGroup& group, RollCapture& capture) {
+                 const EncounterGroup& group, const ByteSource& file, RollCapture& capture) {
   const CreatureIndex& index = catalogue.index(group.category);
-  const CreatureFileBytes file(index.creatureFileName);
   CreatureTemplate again;
   IgnoreValues ignore;
   RecordEnd end;
@@ -63,6 +61,13 @@ void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
   kind.line = entry.line;
   kind.count = group.count;
   kind.chaos = group.chaosRoll;
+}
+
+void captureKindAgain(std::size_t kept, const EncounterGroup& group, RollCapture& capture) {
+  store::KeptKind kind = capture.kinds[kept];
+  kind.count = group.count;
+  kind.chaos = group.chaosRoll;
+  capture.kinds.push_back(std::move(kind));
 }
 
 void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTables& tables,
