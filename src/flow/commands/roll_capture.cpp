@@ -4,6 +4,10 @@
 #include "flow/commands/roll_capture.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <string_view>
+#include <tuple>
 
 #include "library/byte_source.h"
 #include "library/creature_file.h"
@@ -31,16 +35,36 @@ std::string bytesOf(const ByteSource& source, std::uint64_t from, std::uint64_t 
   return bytes;
 }
 
-struct KeptTemplates {
-  std::vector<std::vector<CreatureTemplate>> ofRoll;  // kept apart: kinds point into them
-};
-
 void loadKept(const store::KeptKind& kind, const BuiltInTables& tables, CreatureTemplate& out) {
   const std::string name = "ZX_" + std::to_string(kind.category) + ".ZXM (kept)";
   MemoryBytes bytes(name, kind.record);
   CreatureIndex index{name, {CreatureEntry{kind.name, 0, kind.line}}};
   loadCreatureTemplate(bytes, index, 1, tables, out);
 }
+
+// The templates of kept kinds, each record loaded once however many kinds
+// keep it (a creature named again and again): groups point into them.
+class KeptTemplates {
+ public:
+  explicit KeptTemplates(const BuiltInTables& tables) : tables_(tables) {}
+  const CreatureTemplate& of(const store::KeptKind& kind) {
+    const auto key = std::make_tuple(kind.category, std::string_view(kind.name),
+                                     std::string_view(kind.record), kind.line);
+    const auto [found, added] = loaded_.emplace(key, nullptr);
+    if (added) {
+      found->second = &templates_.emplace_back();
+      loadKept(kind, tables_, templates_.back());
+    }
+    return *found->second;
+  }
+
+ private:
+  const BuiltInTables& tables_;
+  std::deque<CreatureTemplate> templates_;
+  std::map<std::tuple<int, std::string_view, std::string_view, std::uint32_t>,
+           const CreatureTemplate*>
+      loaded_;
+};
 
 }  // namespace
 
@@ -73,22 +97,20 @@ void captureKindAgain(std::size_t kept, const EncounterGroup& group, RollCapture
 void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTables& tables,
                      RollRenderer& renderer, const std::vector<bool>& shown, std::string& out,
                      std::int64_t firstNumber) {
-  KeptTemplates templates;
+  KeptTemplates templates(tables);
   std::vector<std::vector<EncounterGroup>> groups;
   RollInfo info;
   for (const store::KeptRoll& roll : rolls) {
-    auto& loaded = templates.ofRoll.emplace_back(roll.kinds.size());
     auto& ofRoll = groups.emplace_back();
-    for (std::size_t k = 0; k < roll.kinds.size(); ++k) {
-      const store::KeptKind& kept = roll.kinds[k];
-      loadKept(kept, tables, loaded[k]);
+    for (const store::KeptKind& kept : roll.kinds) {
+      const CreatureTemplate& loaded = templates.of(kept);
       const EncounterGroup& group = ofRoll.emplace_back(
-          EncounterGroup{kept.category, kept.id, kept.name, &loaded[k], kept.count, kept.chaos});
+          EncounterGroup{kept.category, kept.id, kept.name, &loaded, kept.count, kept.chaos});
       if (info.firstKinds.size() < kRollKindsNamed)
         info.firstKinds.push_back(makeKindReport(group, tables));
       ++info.kindCount;
       info.individuals += group.count;
-      widenFor(info, loaded[k]);
+      widenFor(info, loaded);
     }
   }
   if (!rolls.empty()) {
