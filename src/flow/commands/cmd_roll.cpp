@@ -158,22 +158,16 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
     std::size_t kept = 0;
   };
   std::map<std::pair<int, int>, Loaded> loaded;
-  std::map<int, CreatureFileBytes> files;  // each opened once for all its loads
   for (const ResolvedCreature& creature : creatures) {
     const CreatureMatch& c = creature.creature;
     Loaded& once = loaded[{c.category, c.id}];
     const bool first = once.tmpl == nullptr;
-    CreatureFileBytes* file = nullptr;
+    const ByteSource* file = nullptr;
     if (first) {
       try {
+        // The file the names were scanned in, open still.
         const CreatureIndex& index = catalogue.index(c.category);
-        auto opened = files.find(c.category);
-        if (opened == files.end())
-          opened = files
-                       .try_emplace(c.category, index.creatureFileName, nullptr,
-                                    kMaxCreatureFileBytes, Opening::Once)
-                       .first;
-        file = &opened->second;
+        file = &catalogue.file(c.category);
         loadCreatureTemplate(*file, index, c.id, tables, out.templates.emplace_back());
       } catch (const CreatureFileError& e) {
         return CommandError::badFile(e);
