@@ -2,12 +2,15 @@
 // the templates, are those of the kinds' reports; groups of one creature
 // share a report made once and let go after its last group, and roll what
 // groups of their own would; the page's title names the first kinds and
-// counts the rest.
+// counts the rest; reports made with the tables' texts of earlier ones are
+// those made alone.
 #include "report/model/encounter.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -52,6 +55,67 @@ TEST(EncounterRows, TheTemplatesCountsAreTheRowsOfItsReport) {
     EXPECT_EQ(fromTemplate.maxSkills, fromReport.maxSkills);
     EXPECT_EQ(fromTemplate.maxWeapons, fromReport.maxWeapons);
     EXPECT_EQ(fromTemplate.maxDescription, fromReport.maxDescription);
+  }
+}
+
+void expectSameText(const ReportText& a, const ReportText& b) {
+  EXPECT_EQ(a.sjis(), b.sjis());
+  EXPECT_EQ(a.utf8(), b.utf8());
+}
+
+void expectSameReport(const KindReport& a, const KindReport& b) {
+  expectSameText(a.name, b.name);
+  for (std::size_t k = 0; k < a.move.size(); ++k) expectSameText(a.move[k], b.move[k]);
+  ASSERT_EQ(a.locations.size(), b.locations.size());
+  for (std::size_t r = 0; r < a.locations.size(); ++r) {
+    const KindLocation &x = a.locations[r], &y = b.locations[r];
+    expectSameText(x.name, y.name);
+    expectSameText(x.melee, y.melee);
+    expectSameText(x.missile, y.missile);
+    EXPECT_EQ(x.meleeRange.from, y.meleeRange.from);
+    EXPECT_EQ(x.meleeRange.to, y.meleeRange.to);
+    EXPECT_EQ(x.missileRange.from, y.missileRange.from);
+    EXPECT_EQ(x.missileRange.to, y.missileRange.to);
+    EXPECT_EQ(x.shareClass, y.shareClass);
+  }
+  ASSERT_EQ(a.skills.size(), b.skills.size());
+  for (std::size_t i = 0; i < a.skills.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.skills[i].number),
+              std::bit_cast<std::uint32_t>(b.skills[i].number));
+    expectSameText(a.skills[i].name, b.skills[i].name);
+  }
+  ASSERT_EQ(a.weapons.size(), b.weapons.size());
+  for (std::size_t i = 0; i < a.weapons.size(); ++i) {
+    expectSameText(a.weapons[i].name, b.weapons[i].name);
+    expectSameText(a.weapons[i].damage, b.weapons[i].damage);
+  }
+  ASSERT_EQ(a.description.size(), b.description.size());
+  for (std::size_t i = 0; i < a.description.size(); ++i)
+    expectSameText(a.description[i], b.description[i]);
+  for (std::size_t k = 0; k < a.categoryNames.size(); ++k)
+    expectSameText(a.categoryNames[k], b.categoryNames[k]);
+  EXPECT_EQ(a.chaosRoll, b.chaosRoll);
+}
+
+TEST(KindTableTexts, ReportsMadeWithTheTextsOfEarlierOnesAreThoseMadeAlone) {
+  // Every bundled creature, then templates whose body type or skill
+  // numbers name no row of the tables (or round to one), all through one
+  // cache of the tables' texts: each report is the one made on its own.
+  std::deque<CreatureTemplate> templates;
+  for (const auto& c : testing::bundledLibrary().creatures) templates.push_back(c.tmpl);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float bodyType : {0.0f, 28.0f, 2.5f, 3.5f, -1.0f, nan}) {
+    CreatureTemplate& t = templates.emplace_back(testing::threeD6Template());
+    t.bodyType = bodyType;
+    t.locationCount = 12;
+    t.skillCount = 6;
+    const float numbers[] = {0.0f, 36.0f, 1.5f, 2.5f, 35.0f, nan};
+    for (std::size_t i = 0; i < 6; ++i) t.skills[i].skillNumber = numbers[i];
+  }
+  KindTableTexts texts(tables());
+  for (const CreatureTemplate& t : templates) {
+    const EncounterGroup group{1, 1, "x", &t, 1, true};
+    expectSameReport(makeKindReport(group, texts), makeKindReport(group, tables()));
   }
 }
 

@@ -98,6 +98,7 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
                      RollRenderer& renderer, const std::vector<bool>& shown, std::string& out,
                      std::int64_t firstNumber) {
   KeptTemplates templates(tables);
+  KindTableTexts texts(tables);
   std::vector<std::vector<EncounterGroup>> groups;
   RollInfo info;
   for (const store::KeptRoll& roll : rolls) {
@@ -107,7 +108,7 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
       const EncounterGroup& group = ofRoll.emplace_back(
           EncounterGroup{kept.category, kept.id, kept.name, &loaded, kept.count, kept.chaos});
       if (info.firstKinds.size() < kRollKindsNamed)
-        info.firstKinds.push_back(makeKindReport(group, tables));
+        info.firstKinds.push_back(makeKindReport(group, texts));
       ++info.kindCount;
       info.individuals += group.count;
       widenFor(info, loaded);
@@ -127,7 +128,7 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
     random.skip(rolls[r].skip);
     for (const EncounterGroup& group : groups[r]) {
       // Made for its individuals and let go after them.
-      const KindReport kind = makeKindReport(group, tables);
+      const KindReport kind = makeKindReport(group, texts);
       const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
       renderer.beginKind(kind, out);
       for (std::int64_t k = 0; k < kind.count; ++k) {

@@ -131,6 +131,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   random.skip(encounter.skip);
   IndividualRoll roll;
   Explanation explanation;
+  KindTableTexts texts(tables);
   std::int64_t number = encounter.firstNumber - 1;
   renderer.beginRoll(info, buffer);
   for (std::size_t g = 0; g < encounter.groups.size(); ++g) {
@@ -139,7 +140,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
     // What generation works out of the template once, for all its individuals.
     if (!share.live)
       share.live = std::make_unique<Live>(
-          Live{makeKindReport(group, tables),
+          Live{makeKindReport(group, texts),
                planGeneration(*group.creatureTemplate, tables, group.chaosRoll)});
     KindReport& kind = share.live->kind;
     const GenerationPlan& plan = share.live->plan;
