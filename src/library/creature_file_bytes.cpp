@@ -104,18 +104,18 @@ const std::filesystem::path& installedDataDir() {
 }
 
 CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int category,
-                                 ReadProgress* progress) {
+                                 ReadProgress* progress, Opening opening) {
   const std::filesystem::path chosen = creatureFilePath(dataDir, category);
   std::error_code ec;
   // Anything in the chosen folder is what was meant, even a file that
   // cannot be read: its own error says why.
   if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)))
-    return CreatureFileBytes(chosen, progress);
+    return CreatureFileBytes(chosen, progress, kMaxCreatureFileBytes, opening);
   const std::filesystem::path& installed = installedDataDir();
   const std::filesystem::path there =
       installed.empty() ? installed : creatureFilePath(installed, category);
   if (!there.empty() && std::filesystem::exists(there, ec))
-    return CreatureFileBytes(there, progress);
+    return CreatureFileBytes(there, progress, kMaxCreatureFileBytes, opening);
   const bool current = dataDir.empty() || dataDir == ".";
   std::filesystem::path shown =
       current ? std::filesystem::current_path(ec) : std::filesystem::absolute(dataDir, ec);
@@ -128,7 +128,7 @@ CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int categ
   if (current) detail += " (the current folder)";
   if (!there.empty()) detail += " nor in " + asText(installed) + " (the installed creature files)";
   detail += "; give the folder that holds it with --data-dir DIR, or set BESTIARON_DATA_DIR=DIR";
-  return CreatureFileBytes(chosen, progress, kMaxCreatureFileBytes, Opening::EachPass, detail);
+  return CreatureFileBytes(chosen, progress, kMaxCreatureFileBytes, opening, detail);
 }
 
 std::unique_ptr<ByteStream> CreatureFileBytes::open(std::uint64_t offset) const {

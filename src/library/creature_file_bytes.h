@@ -50,7 +50,8 @@ class CreatureFileBytes;
 // When neither has it, the file in dataDir, whose "not found" names both
 // folders and how to choose one.
 CreatureFileBytes creatureFileIn(const std::filesystem::path& dataDir, int category,
-                                 ReadProgress* progress = nullptr);
+                                 ReadProgress* progress = nullptr,
+                                 Opening opening = Opening::EachPass);
 
 class CreatureFileBytes final : public ByteSource {
  public:

@@ -150,30 +150,41 @@ CommandResult<EncounterGroups> encounterGroups(const RollOptions& options,
                                                const std::vector<ResolvedCreature>& creatures,
                                                RollCapture* capture) {
   EncounterGroups out;
-  std::map<std::pair<int, int>, const CreatureTemplate*> loaded;
-  std::map<int, CreatureFileBytes> files;  // each opened once for all its loads
+  out.groups.reserve(creatures.size());
+  // Each creature loaded once however often it is named, and for `keep`
+  // its record read once: the place of its kept kind in capture->kinds.
+  struct Loaded {
+    const CreatureTemplate* tmpl = nullptr;
+    std::size_t kept = 0;
+  };
+  std::map<std::pair<int, int>, Loaded> loaded;
   for (const ResolvedCreature& creature : creatures) {
     const CreatureMatch& c = creature.creature;
-    const CreatureTemplate*& tmpl = loaded[{c.category, c.id}];
-    if (tmpl == nullptr) {
+    Loaded& once = loaded[{c.category, c.id}];
+    const bool first = once.tmpl == nullptr;
+    const ByteSource* file = nullptr;
+    if (first) {
       try {
+        // The file the names were scanned in, open still.
         const CreatureIndex& index = catalogue.index(c.category);
-        auto file = files.find(c.category);
-        if (file == files.end())
-          file = files
-                     .try_emplace(c.category, index.creatureFileName, nullptr,
-                                  kMaxCreatureFileBytes, Opening::Once)
-                     .first;
-        loadCreatureTemplate(file->second, index, c.id, tables, out.templates.emplace_back());
+        file = &catalogue.file(c.category);
+        loadCreatureTemplate(*file, index, c.id, tables, out.templates.emplace_back());
       } catch (const CreatureFileError& e) {
         return CommandError::badFile(e);
       }
-      tmpl = &out.templates.back();
+      once.tmpl = &out.templates.back();
     }
     const std::int64_t count = creature.count > 0 ? creature.count : options.count;
-    out.groups.push_back({c.category, c.id, c.name, tmpl, count,
+    out.groups.push_back({c.category, c.id, c.name, once.tmpl, count,
                           creature.chaos.value_or(options.chaos == ChaosRoll::On)});
-    if (capture != nullptr) captureKind(catalogue, tables, out.groups.back(), *capture);
+    if (capture != nullptr) {
+      if (first) {
+        once.kept = capture->kinds.size();
+        captureKind(catalogue, tables, out.groups.back(), *file, *capture);
+      } else {
+        captureKindAgain(once.kept, out.groups.back(), *capture);
+      }
+    }
   }
   return out;
 }
@@ -183,14 +194,19 @@ int rollIndividuals(const RollOptions& options, std::uint32_t seed,
                     RollCapture* capture = nullptr) {
   const BuiltInTables& tables = sharedBuiltInTables();
   CreatureCatalogue catalogue(options.dataDir);
-  const CommandResult<std::vector<ResolvedCreature>> creatures =
-      encounterCreatures(options, catalogue);
-  if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
-  reportUnsearchedFiles(catalogue, "roll", err);
-  const CommandResult<EncounterGroups> groups =
-      encounterGroups(options, catalogue, tables, *creatures, capture);
+  std::optional<CommandResult<EncounterGroups>> made;
+  {
+    // The references resolved are let go once their groups are made.
+    const CommandResult<std::vector<ResolvedCreature>> creatures =
+        encounterCreatures(options, catalogue);
+    if (!creatures) return reportCommandError(catalogue, creatures.error(), "roll", err);
+    reportUnsearchedFiles(catalogue, "roll", err);
+    made.emplace(encounterGroups(options, catalogue, tables, *creatures, capture));
+  }
+  CommandResult<EncounterGroups>& groups = *made;
   if (!groups) return reportCommandError(catalogue, groups.error(), "roll", err);
-  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), groups->groups};
+  // The groups move into the encounter; the templates they point at stay.
+  Encounter encounter{seed, static_cast<std::uint64_t>(options.skip), std::move(groups->groups)};
   if (capture != nullptr) encounter.firstNumber = capture->firstNumber;
   std::int64_t individuals = 0;
   for (const EncounterGroup& g : encounter.groups) individuals += g.count;

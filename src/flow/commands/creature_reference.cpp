@@ -241,9 +241,15 @@ const CreatureIndex& CreatureCatalogue::index(int category) {
   const auto k = static_cast<std::size_t>(category - 1);
   if (!indexes_[k]) {
     if (failure_[k] >= 0) throw failures_[static_cast<std::size_t>(failure_[k])];
-    indexes_[k] = scanCreatureHeaders(creatureFileIn(dataDir_, category));
+    if (!files_[k]) files_[k].emplace(creatureFileIn(dataDir_, category, nullptr, Opening::Once));
+    indexes_[k] = scanCreatureHeaders(*files_[k]);
   }
   return *indexes_[k];
+}
+
+const ByteSource& CreatureCatalogue::file(int category) {
+  index(category);
+  return *files_[static_cast<std::size_t>(category - 1)];
 }
 
 const std::vector<CreatureMatch>& CreatureCatalogue::everyCreature() {
@@ -362,6 +368,7 @@ CommandResult<std::vector<ResolvedCreature>> resolveCreatureReferences(
     return std::vector<ResolvedCreature>{std::move(*one)};
   }
   std::vector<ResolvedCreature> out;
+  out.reserve(words.size());
   for (const std::string& word : words) {
     CommandResult<ResolvedCreature> one = resolveCreatureReference(catalogue, word);
     if (!one) return one.error();
@@ -384,8 +391,7 @@ CommandResult<CreatureTemplate> loadCreature(CreatureCatalogue& catalogue,
   CreatureTemplate loaded;
   try {
     const CreatureIndex& index = catalogue.index(creature.category);
-    loadCreatureTemplate(CreatureFileBytes(index.creatureFileName), index, creature.id, tables,
-                         loaded);
+    loadCreatureTemplate(catalogue.file(creature.category), index, creature.id, tables, loaded);
   } catch (const CreatureFileError& e) {
     return CommandError::badFile(e);
   }

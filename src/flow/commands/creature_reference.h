@@ -16,6 +16,7 @@
 
 #include "flow/commands/command_error.h"
 #include "library/builtin_tables.h"
+#include "library/creature_file_bytes.h"
 #include "library/creature_file_error.h"
 #include "library/creature_index.h"
 #include "library/creature_template.h"
@@ -49,6 +50,9 @@ class CreatureCatalogue {
   // The names of `category` (1 to 3). Throws CreatureFileError when the file
   // cannot be scanned.
   const CreatureIndex& index(int category);
+  // The creature file of `category`, scanned: opened once, for the scan, and
+  // kept open for every load of the command. Throws as index() does.
+  const ByteSource& file(int category);
   // Every creature of the files that can be scanned, in category and ID
   // order; the files that cannot are left out and kept in failures().
   const std::vector<CreatureMatch>& everyCreature();
@@ -57,6 +61,7 @@ class CreatureCatalogue {
 
  private:
   std::filesystem::path dataDir_;
+  std::array<std::optional<CreatureFileBytes>, 3> files_;
   std::array<std::optional<CreatureIndex>, 3> indexes_;
   std::array<int, 3> failure_{-1, -1, -1};  // into failures_, -1 for none
   std::vector<CreatureFileError> failures_;

@@ -4,10 +4,13 @@
 #include "flow/commands/roll_capture.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <string_view>
+#include <tuple>
 
 #include "library/byte_source.h"
 #include "library/creature_file.h"
-#include "library/creature_file_bytes.h"
 #include "report/model/encounter.h"
 #include "report/render/json_renderer.h"
 
@@ -32,10 +35,6 @@ std::string bytesOf(const ByteSource& source, std::uint64_t from, std::uint64_t 
   return bytes;
 }
 
-struct KeptTemplates {
-  std::vector<std::vector<CreatureTemplate>> ofRoll;  // kept apart: kinds point into them
-};
-
 void loadKept(const store::KeptKind& kind, const BuiltInTables& tables, CreatureTemplate& out) {
   const std::string name = "ZX_" + std::to_string(kind.category) + ".ZXM (kept)";
   MemoryBytes bytes(name, kind.record);
@@ -43,12 +42,35 @@ void loadKept(const store::KeptKind& kind, const BuiltInTables& tables, Creature
   loadCreatureTemplate(bytes, index, 1, tables, out);
 }
 
+// The templates of kept kinds, each record loaded once however many kinds
+// keep it (a creature named again and again): groups point into them.
+class KeptTemplates {
+ public:
+  explicit KeptTemplates(const BuiltInTables& tables) : tables_(tables) {}
+  const CreatureTemplate& of(const store::KeptKind& kind) {
+    const auto key = std::make_tuple(kind.category, std::string_view(kind.name),
+                                     std::string_view(kind.record), kind.line);
+    const auto [found, added] = loaded_.emplace(key, nullptr);
+    if (added) {
+      found->second = &templates_.emplace_back();
+      loadKept(kind, tables_, templates_.back());
+    }
+    return *found->second;
+  }
+
+ private:
+  const BuiltInTables& tables_;
+  std::deque<CreatureTemplate> templates_;
+  std::map<std::tuple<int, std::string_view, std::string_view, std::uint32_t>,
+           const CreatureTemplate*>
+      loaded_;
+};
+
 }  // namespace
 
 void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
-                 const EncounterGroup& group, RollCapture& capture) {
+                 const EncounterGroup& group, const ByteSource& file, RollCapture& capture) {
   const CreatureIndex& index = catalogue.index(group.category);
-  const CreatureFileBytes file(index.creatureFileName);
   CreatureTemplate again;
   IgnoreValues ignore;
   RecordEnd end;
@@ -65,25 +87,31 @@ void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
   kind.chaos = group.chaosRoll;
 }
 
+void captureKindAgain(std::size_t kept, const EncounterGroup& group, RollCapture& capture) {
+  store::KeptKind kind = capture.kinds[kept];
+  kind.count = group.count;
+  kind.chaos = group.chaosRoll;
+  capture.kinds.push_back(std::move(kind));
+}
+
 void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTables& tables,
                      RollRenderer& renderer, const std::vector<bool>& shown, std::string& out,
                      std::int64_t firstNumber) {
-  KeptTemplates templates;
-  std::vector<std::vector<KindReport>> kinds;
-  std::vector<KindReport> allKinds;
+  KeptTemplates templates(tables);
+  KindTableTexts texts(tables);
+  std::vector<std::vector<EncounterGroup>> groups;
   RollInfo info;
   for (const store::KeptRoll& roll : rolls) {
-    auto& loaded = templates.ofRoll.emplace_back(roll.kinds.size());
-    auto& reports = kinds.emplace_back();
-    for (std::size_t k = 0; k < roll.kinds.size(); ++k) {
-      const store::KeptKind& kept = roll.kinds[k];
-      loadKept(kept, tables, loaded[k]);
-      const EncounterGroup group{kept.category, kept.id,    kept.name,
-                                 &loaded[k],    kept.count, kept.chaos};
-      const KindReport& kind = reports.emplace_back(makeKindReport(group, tables));
-      allKinds.push_back(kind);
-      info.individuals += kind.count;
-      widenFor(info, kind);
+    auto& ofRoll = groups.emplace_back();
+    for (const store::KeptKind& kept : roll.kinds) {
+      const CreatureTemplate& loaded = templates.of(kept);
+      const EncounterGroup& group = ofRoll.emplace_back(
+          EncounterGroup{kept.category, kept.id, kept.name, &loaded, kept.count, kept.chaos});
+      if (info.firstKinds.size() < kRollKindsNamed)
+        info.firstKinds.push_back(makeKindReport(group, texts));
+      ++info.kindCount;
+      info.individuals += group.count;
+      widenFor(info, loaded);
     }
   }
   if (!rolls.empty()) {
@@ -91,7 +119,6 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
     info.skip = rolls.front().skip;
     for (std::size_t r = 1; r < rolls.size(); ++r) info.laterSeeds.push_back(rolls[r].seed);
   }
-  info.kinds = allKinds;
   renderer.beginRoll(info, out);
   std::int64_t number = firstNumber - 1;
   IndividualRoll individual;
@@ -99,7 +126,9 @@ void renderKeptRolls(const std::vector<store::KeptRoll>& rolls, const BuiltInTab
     if (r > 0) renderer.seedChanged(rolls[r].seed);
     RandomSource random(rolls[r].seed);
     random.skip(rolls[r].skip);
-    for (const KindReport& kind : kinds[r]) {
+    for (const EncounterGroup& group : groups[r]) {
+      // Made for its individuals and let go after them.
+      const KindReport kind = makeKindReport(group, texts);
       const GenerationPlan plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
       renderer.beginKind(kind, out);
       for (std::int64_t k = 0; k < kind.count; ++k) {

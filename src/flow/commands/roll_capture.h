@@ -13,6 +13,7 @@
 #include "flow/commands/commands.h"
 #include "flow/commands/creature_reference.h"
 #include "library/builtin_tables.h"
+#include "library/byte_source.h"
 #include "report/model/kind_report.h"
 #include "report/model/roll_renderer.h"
 #include "store/kept_encounter.h"
@@ -30,9 +31,14 @@ struct RollCapture {
 int runRollCapturing(const RollOptions& options, std::ostream& out, std::ostream& err,
                      RollCapture& capture);
 
-// The kind of `group`, with the bytes of its record, into `capture`.
+// The kind of `group`, with the bytes of its record read from `file` (its
+// category's creature file, opened once for the command), into `capture`.
 void captureKind(CreatureCatalogue& catalogue, const BuiltInTables& tables,
-                 const EncounterGroup& group, RollCapture& capture);
+                 const EncounterGroup& group, const ByteSource& file, RollCapture& capture);
+// The kind of `group` again, whose creature capture.kinds[kept] holds
+// already: its record copied, not read again, with the group's count and
+// chaos choice.
+void captureKindAgain(std::size_t kept, const EncounterGroup& group, RollCapture& capture);
 
 // The rolls of `encounter` made again from their kept records, all in one
 // roll for `renderer` (one header, one page), individuals numbered as kept;

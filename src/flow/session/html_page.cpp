@@ -33,7 +33,8 @@ std::string individualPage(const SheetData& sheet, const SheetOrigin& origin) {
   RollInfo roll;
   roll.seed = origin.seed;
   roll.skip = origin.skip;
-  roll.kinds = {&kind, 1};
+  roll.firstKinds = {kind};
+  roll.kindCount = 1;
   roll.individuals = 1;
   roll.maxLocations = static_cast<int>(kind.locations.size());
   roll.maxSkills = static_cast<int>(kind.skills.size());

@@ -3,19 +3,36 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "generation/traced_generation.h"
 
 namespace bestiaron {
 
+namespace {
+
+void widenTo(RollInfo& info, std::size_t locations, std::size_t skills, std::size_t weapons,
+             std::size_t description) {
+  info.maxLocations = std::max(info.maxLocations, static_cast<int>(locations));
+  info.maxSkills = std::max(info.maxSkills, static_cast<int>(skills));
+  info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(weapons));
+  info.maxDescription = std::max(info.maxDescription, static_cast<int>(description));
+}
+
+}  // namespace
+
 void widenFor(RollInfo& info, const KindReport& kind) {
-  info.maxLocations = std::max(info.maxLocations, static_cast<int>(kind.locations.size()));
-  info.maxSkills = std::max(info.maxSkills, static_cast<int>(kind.skills.size()));
-  info.maxWeapons = std::max(info.maxWeapons, static_cast<int>(kind.weapons.size()));
-  info.maxDescription = std::max(info.maxDescription, static_cast<int>(kind.description.size()));
+  widenTo(info, kind.locations.size(), kind.skills.size(), kind.weapons.size(),
+          kind.description.size());
+}
+
+void widenFor(RollInfo& info, const CreatureTemplate& creature) {
+  const KindRows rows = kindRowsOf(creature);
+  widenTo(info, static_cast<std::size_t>(rows.locations), static_cast<std::size_t>(rows.skills),
+          static_cast<std::size_t>(rows.weapons), static_cast<std::size_t>(rows.description));
 }
 
 void rollIndividual(const KindReport& kind, const GenerationPlan& plan, RandomSource& random,
@@ -43,16 +60,17 @@ void rollIndividual(const KindReport& kind, const BuiltInTables& tables, RandomS
 
 namespace {
 
-// The heading of a kind: what the roll's start shows of every kind.
-KindReport headingOf(const KindReport& kind) {
+// The heading of the kind of `group`: what the roll's start shows of its
+// first kinds.
+KindReport headingOf(const EncounterGroup& group) {
   KindReport heading;
-  heading.category = kind.category;
-  heading.id = kind.id;
-  heading.name = kind.name;
-  heading.creatureTemplate = kind.creatureTemplate;
-  heading.count = kind.count;
-  heading.move = kind.move;
-  heading.chaosRoll = kind.chaosRoll;
+  heading.category = group.category;
+  heading.id = group.id;
+  heading.name.assign(group.name);
+  heading.creatureTemplate = group.creatureTemplate;
+  heading.count = group.count;
+  for (std::size_t k = 0; k < 2; ++k) heading.move[k].assign(group.creatureTemplate->moveText[k]);
+  heading.chaosRoll = group.chaosRoll;
   return heading;
 }
 
@@ -61,41 +79,44 @@ KindReport headingOf(const KindReport& kind) {
 bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, RollRenderer& renderer,
                    const OutputSink& sink) {
   // Groups of the same creature (one template, the same chaos choice and
-  // name) share one report of the kind and one plan, made when first
-  // rolled: 100,000 references of one creature hold them once. Each group
-  // keeps its own heading and count.
-  struct Shared {
+  // name) share one report of the kind and one plan: 100,000 references of
+  // one creature make and hold them once. A share's report is made when its
+  // first group is rolled and let go after its last, so that a roll holds
+  // the reports of the kinds that are still to come again, not of every
+  // kind, and a group no more than the index of its share.
+  struct Live {
     KindReport kind;
-    std::optional<GenerationPlan> plan;
+    GenerationPlan plan;
+  };
+  struct Shared {
+    std::size_t lastGroup = 0;
+    std::unique_ptr<Live> live;
   };
   std::vector<Shared> shared;
-  std::map<std::tuple<const CreatureTemplate*, bool, int, int, std::string>, std::size_t> sharedOf;
   std::vector<std::size_t> groupShares;
-  std::vector<KindReport> kinds;
-  // One heading per group, held for the whole roll (the renderers' start
-  // lists them): reserved, so that 10,000 groups do not hold a grown copy
-  // beside the one being moved out of.
-  kinds.reserve(encounter.groups.size());
   groupShares.reserve(encounter.groups.size());
   RollInfo info;
   info.seed = encounter.seed;
   info.skip = encounter.skip;
-  for (const EncounterGroup& group : encounter.groups) {
-    const auto key = std::make_tuple(group.creatureTemplate, group.chaosRoll, group.category,
-                                     group.id, group.name);
-    auto found = sharedOf.find(key);
-    if (found == sharedOf.end()) {
-      found = sharedOf.emplace(key, shared.size()).first;
-      shared.push_back({makeKindReport(group, tables), std::nullopt});
-      const KindReport& kind = shared.back().kind;
-      widenFor(info, kind);
+  {
+    std::map<std::tuple<const CreatureTemplate*, bool, int, int, std::string_view>, std::size_t>
+        sharedOf;
+    for (std::size_t g = 0; g < encounter.groups.size(); ++g) {
+      const EncounterGroup& group = encounter.groups[g];
+      const auto key = std::make_tuple(group.creatureTemplate, group.chaosRoll, group.category,
+                                       group.id, std::string_view(group.name));
+      const auto [found, added] = sharedOf.emplace(key, shared.size());
+      if (added) {
+        shared.emplace_back();
+        widenFor(info, *group.creatureTemplate);
+      }
+      shared[found->second].lastGroup = g;
+      groupShares.push_back(found->second);
+      if (info.firstKinds.size() < kRollKindsNamed) info.firstKinds.push_back(headingOf(group));
+      info.individuals += group.count;
     }
-    groupShares.push_back(found->second);
-    KindReport& heading = kinds.emplace_back(headingOf(shared[found->second].kind));
-    heading.count = group.count;
-    info.individuals += group.count;
   }
-  info.kinds = kinds;
+  info.kindCount = encounter.groups.size();
 
   std::string buffer;
   buffer.reserve(kOutputBlockBytes * 2);
@@ -110,15 +131,20 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
   random.skip(encounter.skip);
   IndividualRoll roll;
   Explanation explanation;
+  KindTableTexts texts(tables);
   std::int64_t number = encounter.firstNumber - 1;
   renderer.beginRoll(info, buffer);
-  for (std::size_t g = 0; g < kinds.size(); ++g) {
+  for (std::size_t g = 0; g < encounter.groups.size(); ++g) {
+    const EncounterGroup& group = encounter.groups[g];
     Shared& share = shared[groupShares[g]];
-    KindReport& kind = share.kind;
-    kind.count = kinds[g].count;
     // What generation works out of the template once, for all its individuals.
-    if (!share.plan) share.plan = planGeneration(*kind.creatureTemplate, tables, kind.chaosRoll);
-    const GenerationPlan& plan = *share.plan;
+    if (!share.live)
+      share.live = std::make_unique<Live>(
+          Live{makeKindReport(group, texts),
+               planGeneration(*group.creatureTemplate, tables, group.chaosRoll)});
+    KindReport& kind = share.live->kind;
+    const GenerationPlan& plan = share.live->plan;
+    kind.count = group.count;
     renderer.beginKind(kind, buffer);
     for (std::int64_t k = 0; k < kind.count; ++k) {
       if (encounter.explain)
@@ -128,6 +154,7 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
       renderer.individual(kind, roll.report, buffer);
       if (!flushed(false)) return false;
     }
+    if (share.lastGroup == g) share.live.reset();
   }
   renderer.endRoll(buffer);
   return flushed(true);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,41 @@ struct KindReport {
   bool chaosRoll = true;                    // false: no chaos roll, no chaos features
 };
 
+// The rows and names of the built-in tables that kinds' reports copy (a
+// hit location's row, a skill's name, the skill categories' names), each
+// made the first time a report asks for it: a roll that makes the reports
+// of many kinds converts each text once, where a report converted them all
+// (half of its work). Holds no more than the tables have.
+class KindTableTexts {
+ public:
+  explicit KindTableTexts(const BuiltInTables& tables) : tables_(tables) {}
+  const BuiltInTables& tables() const { return tables_; }
+  // Row `row` of hit-location table `bodyType` as a report holds it.
+  const KindLocation& location(float bodyType, int row);
+  const ReportText& skillName(float skillNumber);
+  const std::array<ReportText, 7>& categoryNames();
+
+ private:
+  const BuiltInTables& tables_;
+  std::map<const HitLocationRow*, KindLocation> locations_;
+  std::map<const std::string*, ReportText> skillNames_;
+  std::optional<std::array<ReportText, 7>> categoryNames_;
+};
+
 KindReport makeKindReport(const EncounterGroup& group, const BuiltInTables& tables);
+// The same with the tables' texts made once for all the reports `texts`
+// serves.
+KindReport makeKindReport(const EncounterGroup& group, KindTableTexts& texts);
+
+// How many rows of each the report of a kind of `creature` holds: the
+// template's counts bounded by their tables.
+struct KindRows {
+  int locations = 0;
+  int skills = 0;
+  int weapons = 0;
+  int description = 0;  // lines
+};
+KindRows kindRowsOf(const CreatureTemplate& creature);
 
 // The name of skill `skillNumber` once rounded (halves to even): 1 to 35
 // name skills; any other number names none.

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,20 @@
 
 namespace bestiaron {
 
+// The kinds a roll's start names at most (the page's title names three).
+inline constexpr std::size_t kRollKindsNamed = 3;
+
 struct RollInfo {
   std::uint32_t seed = 0;
   std::uint64_t skip = 0;  // values thrown away before the first individual
-  // In the order they are rolled, with their counts: the heading of each
-  // (category, id, name, count, movement, chaos roll or not, template); its
-  // rows (locations, skills, weapons, description) come with beginKind, so
-  // that a roll of many references of one creature holds them once.
-  std::span<const KindReport> kinds;
+  // The first kinds in the order they are rolled (at most kRollKindsNamed),
+  // with their counts: the heading of each (category, id, name, count,
+  // movement, chaos roll or not, template), and how many kinds there are in
+  // all. A kind's rows (locations, skills, weapons, description) come with
+  // beginKind: a roll of 10,000 references holds neither a heading nor a
+  // report of each for its start.
+  std::vector<KindReport> firstKinds;
+  std::size_t kindCount = 0;
   std::int64_t individuals = 0;  // of all kinds
   // The most rows of any kind: the columns a table of all the individuals needs.
   int maxLocations = 0;
@@ -41,6 +46,9 @@ struct RollInfo {
 
 // The most rows of `info` widened to those of `kind`.
 void widenFor(RollInfo& info, const KindReport& kind);
+// The same for the kind of `creature`, without making its report: its rows
+// are as many as makeKindReport makes (kindRowsOf).
+void widenFor(RollInfo& info, const CreatureTemplate& creature);
 
 class RollRenderer {
  public:

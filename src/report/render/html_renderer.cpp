@@ -208,13 +208,14 @@ HtmlPageRenderer::HtmlPageRenderer(const BuiltInTables& tables, HtmlPageContext 
 void HtmlPageRenderer::beginRoll(const RollInfo& roll, std::string& out) {
   out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  for (std::size_t k = 0; k < roll.kinds.size() && k < kKindsInTitle; ++k) {
+  static_assert(kKindsInTitle <= kRollKindsNamed, "the roll names the kinds the title shows");
+  for (std::size_t k = 0; k < roll.firstKinds.size() && k < kKindsInTitle; ++k) {
     if (k > 0) out += "、";
-    appendKindTitle(out, roll.kinds[k], scratch_);
+    appendKindTitle(out, roll.firstKinds[k], scratch_);
   }
-  if (roll.kinds.size() > kKindsInTitle) {
+  if (roll.kindCount > kKindsInTitle) {
     out += " ほか";
-    appendInteger(out, static_cast<std::int64_t>(roll.kinds.size() - kKindsInTitle));
+    appendInteger(out, static_cast<std::int64_t>(roll.kindCount - kKindsInTitle));
     out += "種";
   }
   out += " - ";
