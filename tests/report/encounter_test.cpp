@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -170,6 +171,28 @@ TEST(EncounterShares, GroupsOfOneCreatureRollWhatGroupsOfTheirOwnWould) {
     EXPECT_EQ(once, rendered(*formats[f](), apart));
     EXPECT_FALSE(once.empty());
   }
+}
+
+TEST(EncounterShares, AnExplanationIsNotTakenForThatOfAKindLetGo) {
+  // Kinds named once each are let go after their group, and the next may be
+  // made where the last stood; named again at the end (none of them rolled
+  // there), every kind is held to the end of the roll. The explained lines
+  // must be the same both ways.
+  const auto& library = testing::bundledLibrary().creatures;
+  Encounter letGo{5, 0, {}};
+  letGo.explain = true;
+  const std::size_t creatures[] = {0, 103, 1, 200, 2, 95};
+  for (const std::size_t c : creatures)
+    letGo.groups.push_back(
+        {library[c].category, library[c].id, library[c].name, &library[c].tmpl, 3, true});
+  Encounter held = letGo;
+  for (const std::size_t c : creatures)
+    held.groups.push_back(
+        {library[c].category, library[c].id, library[c].name, &library[c].tmpl, 0, true});
+  JsonLinesRenderer a, b;
+  const std::string lines = rendered(a, letGo);
+  EXPECT_EQ(lines, rendered(b, held));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 18);
 }
 
 TEST(EncounterTitle, NamesTheFirstKindsAndCountsTheRest) {

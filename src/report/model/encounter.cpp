@@ -154,7 +154,10 @@ bool rollEncounter(const Encounter& encounter, const BuiltInTables& tables, Roll
       renderer.individual(kind, roll.report, buffer);
       if (!flushed(false)) return false;
     }
-    if (share.lastGroup == g) share.live.reset();
+    if (share.lastGroup == g) {
+      share.live.reset();
+      explanation.forgetKind();
+    }
   }
   renderer.endRoll(buffer);
   return flushed(true);

@@ -104,13 +104,23 @@ struct Explanation {
   // weapon numbers, the rules of each value) is worked out again only when
   // one of these changes, and a writer keeps what it writes of them while
   // they stay. An Explanation serves one roll, whose kinds, plans and rules
-  // stay where they are while it lasts.
+  // stay where they are while it lasts, or until forgetKind.
   const KindReport* kind = nullptr;
   const GenerationPlan* plan = nullptr;
   const GameRules* rules = nullptr;
   // The JSON writer's, made on its first individual. Mutable: the writer is
   // given the explanation to read, and this is no part of what it tells.
   mutable std::unique_ptr<ExplanationWriterMemory> writerMemory;
+
+  // Forgets what was made of the last kind, and what its writer kept: for a
+  // roll that lets a kind's report go, since the next kind's may be made
+  // where it stood.
+  void forgetKind() {
+    kind = nullptr;
+    plan = nullptr;
+    rules = nullptr;
+    writerMemory.reset();
+  }
 };
 
 // The trace that records into an Explanation what generation tells it;
