@@ -13,7 +13,7 @@ namespace {
 // A chaos text with the UTF-8 form the chaos lines hold for it, converted
 // only when the text is not the line it names (set by hand, as tests do).
 // Returns the line's index, or -1 for such a text.
-int assignChaosLine(ReportText& out, const std::string& text, int index) {
+int assignChaosLine(ChaosLineText& out, const std::string& text, int index) {
   const ChaosLines& lines = chaosLines();
   if (index >= 0 && index < lines.lineCount() && lines.line(index) == text) {
     out.assign(text, lines.lineUtf8(index));
