@@ -10,13 +10,13 @@ namespace bestiaron {
 
 namespace {
 
-// A chaos text with the UTF-8 form the chaos lines hold for it, converted
-// only when the text is not the line it names (set by hand, as tests do).
-// Returns the line's index, or -1 for such a text.
+// A chaos text: the line of the chaos lines it names, held by reference,
+// or, when the text is not that line (set by hand, as tests do), a copy
+// converted. Returns the line's index, or -1 for such a text.
 int assignChaosLine(ChaosLineText& out, const std::string& text, int index) {
   const ChaosLines& lines = chaosLines();
   if (index >= 0 && index < lines.lineCount() && lines.line(index) == text) {
-    out.assign(text, lines.lineUtf8(index));
+    out.refer(lines.line(index), lines.lineUtf8(index));
     return index;
   }
   out.assign(text);
@@ -54,11 +54,11 @@ void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::
   if (out.chaosLineCount > 0)
     out.chaosLineIndex[0] = assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
   else
-    out.chaosLines[0].assign(std::string_view(), std::string_view());
+    out.chaosLines[0].clear();
   if (out.chaosLineCount == 2)
     out.chaosLineIndex[1] = assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
   else
-    out.chaosLines[1].assign(std::string_view(), std::string_view());
+    out.chaosLines[1].clear();
   out.chaosBonus = chaos.chaosBonus;
 }
 

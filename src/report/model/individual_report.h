@@ -43,6 +43,13 @@ class ChaosLineText {
     sjis_ = &shiftJis;
     utf8_ = &utf8;
   }
+  // No text: what a report without a second line holds, set again for
+  // every individual, so without a copy when it is empty already.
+  void clear() {
+    sjis_ = utf8_ = nullptr;
+    if (!text_.sjis().empty() || !text_.utf8().empty())
+      text_.assign(std::string_view(), std::string_view());
+  }
 
   const std::string& sjis() const { return sjis_ != nullptr ? *sjis_ : text_.sjis(); }
   const std::string& utf8() const { return utf8_ != nullptr ? *utf8_ : text_.utf8(); }
