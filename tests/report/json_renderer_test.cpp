@@ -501,5 +501,67 @@ TEST(JsonLinePlan, AValueOutsideTheReportIsRefused) {
                std::logic_error);
 }
 
+// A line takes the fast way while every real value is a whole number of
+// kSmallLow to kSmallHigh, and the general way for the rest: the two write
+// the same bytes, whichever value of a group of four stands outside the
+// range, and in any place of the line.
+TEST(JsonLinePlan, TheFastWayWritesWhatTheGeneralWayWrites) {
+  JsonLinePlan plan;
+  plan.open("", '{');
+  plan.integer("seed", 7);
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    plan.value(
+        kCharacteristicNames[i], [i](const IndividualReport& r) -> auto& {
+          return r.creature.charValue[i];
+        });
+  plan.value(
+      "index", [](const IndividualReport& r) -> auto& { return r.number; });
+  plan.value(
+      "hp", [](const IndividualReport& r) -> auto& { return r.creature.hitPoints; });
+  plan.text("a longer piece between the values, past what one block copies", "x");
+  plan.value(
+      "mp", [](const IndividualReport& r) -> auto& { return r.creature.magicPoints; });
+  plan.special("kindIndex", JsonLinePlan::Special::KindIndex);
+  plan.value(
+      "armour", [](const IndividualReport& r) -> auto& { return r.chaosBonus[0]; });
+  plan.close('}');
+  plan.done();
+  auto specials = [](json::Cursor& line, JsonLinePlan::Special, std::string_view key) {
+    line.raw(key);
+    line.literal("1");
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[] = {-99, 999, -100, 1000, -0.0f, 0.5f, -1e-3f, 1e10f, -2147483648.0f, nan};
+  IndividualReport r;
+  r.number = 123456;
+  for (std::size_t place = 0; place < 10; ++place) {
+    for (const float v : odd) {
+      for (std::size_t i = 0; i < kCharacteristics; ++i)
+        r.creature.charValue[i] = static_cast<float>(i * 37) - 20;
+      r.creature.hitPoints = 12;
+      r.creature.magicPoints = 0;
+      r.chaosBonus[0] = -3;
+      float* at[] = {&r.creature.charValue[0], &r.creature.charValue[1], &r.creature.charValue[2],
+                     &r.creature.charValue[3], &r.creature.charValue[4], &r.creature.charValue[5],
+                     &r.creature.charValue[6], &r.creature.hitPoints,    &r.creature.magicPoints,
+                     &r.chaosBonus[0]};
+      *at[place] = v;
+      std::string fast, general, buffer;
+      {
+        json::Cursor line(fast, buffer);
+        plan.write(line, r, specials);
+      }
+      {
+        json::Cursor line(general, buffer);
+        plan.writeGeneral(line, r, specials);
+      }
+      std::string number;
+      json::appendNumber(number, v);
+      EXPECT_EQ(fast, general) << v << " at " << place;
+      EXPECT_NE(fast.find(":" + number), std::string::npos) << fast;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bestiaron

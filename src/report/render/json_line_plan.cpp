@@ -9,6 +9,10 @@ void JsonLinePlan::clear() {
   pieceStart_ = 0;
   tail_ = tailSize_ = room_ = 0;
   first_.clear();
+  runs_.clear();
+  realPiece_.clear();
+  realAt_.clear();
+  realText_.clear();
 }
 
 void JsonLinePlan::key(std::string_view name) {
@@ -92,6 +96,24 @@ void JsonLinePlan::done() {
   tailSize_ = bytes_.size() - pieceStart_;
   room_ = bytes_.size() + steps_.size() * kNumberBytes + kCopy;
   bytes_.append(kCopy, '\0');  // what a piece's copy reads past the last piece
+  Run run;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const Step& s = steps_[i];
+    if (s.kind == Kind::Float) {
+      realPiece_.push_back(s.piece);
+      realPiece_.push_back(s.pieceSize);
+      realAt_.push_back(s.at);
+      ++run.reals;
+    } else {
+      run.other = static_cast<std::uint32_t>(i);
+      runs_.push_back(run);
+      run = Run();
+    }
+  }
+  run.other = kNoStep;
+  runs_.push_back(run);
+  while (realAt_.size() % 4 != 0) realAt_.push_back(realAt_.front());
+  realText_.assign(realAt_.size(), 0);
 }
 
 }  // namespace bestiaron

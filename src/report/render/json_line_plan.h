@@ -8,6 +8,8 @@
 // between them, written in one loop through a json::Cursor.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -59,8 +61,14 @@ class JsonLinePlan {
 
   // The line of `individual`; `specials(cursor, special, key)` writes a
   // special's member, its key (with the comma before it) given as bytes.
+  // The fast way when every real value is a whole number of kSmallLow to
+  // kSmallHigh (nearly every line), else the general one.
   template <typename Specials>
-  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials) const;
+  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials);
+  // The general way, for any value (what the fast one is held to).
+  template <typename Specials>
+  void writeGeneral(json::Cursor& line, const IndividualReport& individual,
+                    Specials&& specials) const;
 
  private:
   enum class Kind : std::uint8_t { Float, Integer, Special };
@@ -84,6 +92,23 @@ class JsonLinePlan {
   static const IndividualReport& probeReport();
   static std::uint32_t placeIn(const IndividualReport& report, const void* value, std::size_t size);
   void addStep(Step step);
+  // The fast way: the real values' texts, found for all of them first,
+  // four at a time (smallValues), then the pieces and texts in turn. Its
+  // steps are in runs_: real values, each after its piece, and then the
+  // step of another kind that ends them (an integer, a special), or none
+  // at the end of the line.
+  struct Run {
+    std::uint32_t reals = 0;  // real values in the run
+    std::uint32_t other = 0;  // index in steps_ of the step after them, kNoStep at the end
+  };
+  static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
+  // Into `index`, for each real value (in the order of realAt_), its text's
+  // index in json::kSmallNumbers; false when one has no text there.
+  bool smallValues(const unsigned char* report, std::uint32_t* index) const;
+  template <typename Specials>
+  char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
+                   Specials& specials) const;
+
   static char* copy(char* p, const char* from, std::size_t n) {
     if (n <= kCopy) {
       std::memcpy(p, from, kCopy / 2);
@@ -100,6 +125,13 @@ class JsonLinePlan {
   std::size_t tail_ = 0, tailSize_ = 0;  // after the last value
   std::size_t room_ = 0;                 // the most a line needs, besides its texts
   std::vector<bool> first_;              // of each open object or array: nothing in it yet
+  std::vector<Run> runs_;
+  std::vector<std::uint32_t> realPiece_;  // the piece before each real value, its size
+  // Where each real value lies in the report, padded to a multiple of four
+  // with the first's place; and the texts' indexes smallValues finds, kept
+  // for the next line.
+  std::vector<std::uint32_t> realAt_;
+  std::vector<std::uint32_t> realText_;
 };
 
 template <typename At>
@@ -116,8 +148,8 @@ void JsonLinePlan::value(std::string_view name, At&& at) {
 }
 
 template <typename Specials>
-void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
-                         Specials&& specials) const {
+void JsonLinePlan::writeGeneral(json::Cursor& line, const IndividualReport& individual,
+                                Specials&& specials) const {
   const char* bytes = bytes_.data();
   const auto* report = reinterpret_cast<const unsigned char*>(&individual);
   char* p = line.reserve(room_);
@@ -158,6 +190,72 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
       specials(line, s.special, std::string_view(bytes + s.at, s.keySize));
     }
     p = line.reserve(room_);
+  }
+  p = copy(p, bytes + tail_, tailSize_);
+  line.advance(p);
+}
+
+inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t* index) const {
+  // A value is whole when it converts to a 32-bit integer and back to
+  // itself: cvttps2dq gives 0x80000000 for NaN and what lies beyond, which
+  // is not in the range or does not convert back. In the range, its text's
+  // index is the integer less kSmallLow.
+  const __m128i bias = _mm_set1_epi32(-json::kSmallLow);
+  const __m128i none = _mm_set1_epi32(-1);
+  const __m128i count = _mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1);
+  __m128i bad = _mm_setzero_si128();
+  const std::uint32_t* at = realAt_.data();
+  auto load = [report](std::uint32_t offset) {
+    return _mm_load_ss(reinterpret_cast<const float*>(report + offset));
+  };
+  for (std::size_t k = 0; k < realAt_.size(); k += 4) {
+    const __m128 v = _mm_movelh_ps(_mm_unpacklo_ps(load(at[k]), load(at[k + 1])),
+                                   _mm_unpacklo_ps(load(at[k + 2]), load(at[k + 3])));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), v));
+    const __m128i biased = _mm_add_epi32(whole, bias);
+    const __m128i inRange =
+        _mm_and_si128(_mm_cmpgt_epi32(biased, none), _mm_cmpgt_epi32(count, biased));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_and_si128(same, inRange), none));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), biased);
+  }
+  return _mm_movemask_epi8(bad) == 0;
+}
+
+template <typename Specials>
+char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
+                               const unsigned char* report, Specials& specials) const {
+  const char* bytes = bytes_.data();
+  p = copy(p, bytes + s.piece, s.pieceSize);
+  if (s.kind == Kind::Integer) {
+    std::int64_t v;
+    std::memcpy(&v, report + s.at, sizeof v);
+    return json::Cursor::putInteger(p, v);
+  }
+  line.advance(p);
+  specials(line, s.special, std::string_view(bytes + s.at, s.keySize));
+  return line.reserve(room_);
+}
+
+template <typename Specials>
+void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
+                         Specials&& specials) {
+  const auto* report = reinterpret_cast<const unsigned char*>(&individual);
+  if (!smallValues(report, realText_.data())) {
+    writeGeneral(line, individual, specials);
+    return;
+  }
+  const char* bytes = bytes_.data();
+  const std::uint32_t* piece = realPiece_.data();
+  const std::uint32_t* text = realText_.data();
+  char* p = line.reserve(room_);
+  for (const Run& run : runs_) {
+    for (std::uint32_t k = 0; k < run.reals; ++k, piece += 2) {
+      p = copy(p, bytes + piece[0], piece[1]);
+      p = json::putSmallText(p, *text++);
+    }
+    if (run.other == kNoStep) break;
+    p = writeOther(line, p, steps_[run.other], report, specials);
   }
   p = copy(p, bytes + tail_, tailSize_);
   line.advance(p);

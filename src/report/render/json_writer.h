@@ -67,6 +67,14 @@ inline char* putSmall(char* p, int v) {
   return p + t.size;
 }
 
+// The text of index `i` of kSmallNumbers (the number i + kSmallLow) at p,
+// which has room for four bytes; returns the end.
+inline char* putSmallText(char* p, std::uint32_t i) {
+  const SmallNumberText& t = kSmallNumbers[i];
+  std::memcpy(p, t.bytes, 4);
+  return p + t.size;
+}
+
 // Writes the same pieces through a pointer into a buffer of the caller's,
 // which reach the string when the cursor is finished: a piece costs a
 // comparison and a copy, where the string's own append costs a call and a
