@@ -80,8 +80,8 @@ class JsonLinePlan {
     std::uint32_t at = 0;  // of the value in the report; of a special's key in bytes_
     std::uint32_t keySize = 0;
   };
-  // A piece of up to 32 bytes, most of them, is copied in one or two blocks
-  // of 16 without a call: the bytes after the last piece are padding, and
+  // A piece of up to 32 bytes, most of them, is copied as one block of 32
+  // without a call: the bytes after the last piece are padding, and
   // the line has the room for what is copied past the piece's end (written
   // over by what comes next).
   static constexpr std::size_t kCopy = 32;
@@ -109,10 +109,19 @@ class JsonLinePlan {
   char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
                    Specials& specials) const;
 
+  // Up to 128 bytes (a hit location's names and ranges, a skill's number
+  // and name) as two blocks of a fixed size, the second ending where the
+  // piece ends, over the first where they meet: a call of memcpy and the
+  // registers kept around it cost more.
   static char* copy(char* p, const char* from, std::size_t n) {
     if (n <= kCopy) {
-      std::memcpy(p, from, kCopy / 2);
-      if (n > kCopy / 2) std::memcpy(p + kCopy / 2, from + kCopy / 2, kCopy / 2);
+      std::memcpy(p, from, kCopy);
+    } else if (n <= 2 * kCopy) {
+      std::memcpy(p, from, kCopy);
+      std::memcpy(p + n - kCopy, from + n - kCopy, kCopy);
+    } else if (n <= 4 * kCopy) {
+      std::memcpy(p, from, 2 * kCopy);
+      std::memcpy(p + n - 2 * kCopy, from + n - 2 * kCopy, 2 * kCopy);
     } else {
       std::memcpy(p, from, n);
     }
@@ -202,20 +211,22 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
   // index is the integer less kSmallLow.
   const __m128i bias = _mm_set1_epi32(-json::kSmallLow);
   const __m128i none = _mm_set1_epi32(-1);
-  const __m128i count = _mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1);
+  const __m128i texts = _mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1);
   __m128i bad = _mm_setzero_si128();
+  // The end read once: a vector store may change any object.
   const std::uint32_t* at = realAt_.data();
+  const std::size_t count = realAt_.size();
   auto load = [report](std::uint32_t offset) {
     return _mm_load_ss(reinterpret_cast<const float*>(report + offset));
   };
-  for (std::size_t k = 0; k < realAt_.size(); k += 4) {
+  for (std::size_t k = 0; k < count; k += 4) {
     const __m128 v = _mm_movelh_ps(_mm_unpacklo_ps(load(at[k]), load(at[k + 1])),
                                    _mm_unpacklo_ps(load(at[k + 2]), load(at[k + 3])));
     const __m128i whole = _mm_cvttps_epi32(v);
     const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), v));
     const __m128i biased = _mm_add_epi32(whole, bias);
     const __m128i inRange =
-        _mm_and_si128(_mm_cmpgt_epi32(biased, none), _mm_cmpgt_epi32(count, biased));
+        _mm_and_si128(_mm_cmpgt_epi32(biased, none), _mm_cmpgt_epi32(texts, biased));
     bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_and_si128(same, inRange), none));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), biased);
   }
@@ -250,7 +261,10 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
   const std::uint32_t* text = realText_.data();
   char* p = line.reserve(room_);
   for (const Run& run : runs_) {
-    for (std::uint32_t k = 0; k < run.reals; ++k, piece += 2) {
+    // Read before the loop: a store through a char pointer may change any
+    // object, so that the compiler would read run.reals again after each.
+    const std::uint32_t* const end = text + run.reals;
+    for (; text != end; piece += 2) {
       p = copy(p, bytes + piece[0], piece[1]);
       p = json::putSmallText(p, *text++);
     }
