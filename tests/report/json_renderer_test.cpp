@@ -501,6 +501,49 @@ TEST(JsonLinePlan, AValueOutsideTheReportIsRefused) {
                std::logic_error);
 }
 
+// A count's text kept from one number to the next: what putInteger writes,
+// across a carry into a new digit, after a jump, back down, below zero and
+// at the ends of the range.
+TEST(JsonNumbers, ACountWritesWhatPutIntegerWrites) {
+  const std::vector<std::int64_t> numbers = {1,
+                                             2,
+                                             3,
+                                             9,
+                                             10,
+                                             11,
+                                             99,
+                                             100,
+                                             101,
+                                             5,
+                                             6,
+                                             999999,
+                                             1000000,
+                                             1000001,
+                                             0,
+                                             1,
+                                             -1,
+                                             0,
+                                             -2,
+                                             -1,
+                                             0,
+                                             1,
+                                             7,
+                                             7,
+                                             8,
+                                             std::numeric_limits<std::int64_t>::max() - 1,
+                                             std::numeric_limits<std::int64_t>::max(),
+                                             std::numeric_limits<std::int64_t>::min(),
+                                             1};
+  json::CountText count;
+  for (const std::int64_t v : numbers) {
+    char want[32], got[32];
+    const std::string_view expected(
+        want, static_cast<std::size_t>(json::Cursor::putInteger(want, v) - want));
+    const std::string_view written(got, static_cast<std::size_t>(count.put(got, v) - got));
+    EXPECT_EQ(written, expected) << v;
+  }
+}
+
 // A line takes the fast way while every real value is a whole number of
 // kSmallLow to kSmallHigh, and the general way for the rest: the two write
 // the same bytes, whichever value of a group of four stands outside the

@@ -13,6 +13,7 @@ void JsonLinePlan::clear() {
   realPiece_.clear();
   realAt_.clear();
   realText_.clear();
+  counts_.clear();
 }
 
 void JsonLinePlan::key(std::string_view name) {
@@ -98,13 +99,17 @@ void JsonLinePlan::done() {
   bytes_.append(kCopy, '\0');  // what a piece's copy reads past the last piece
   Run run;
   for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const Step& s = steps_[i];
+    const Step s = steps_[i];
     if (s.kind == Kind::Float) {
       realPiece_.push_back(s.piece);
       realPiece_.push_back(s.pieceSize);
       realAt_.push_back(s.at);
       ++run.reals;
     } else {
+      if (s.kind == Kind::Integer) {
+        steps_[i].count = static_cast<std::uint32_t>(counts_.size());
+        counts_.emplace_back();
+      }
       run.other = static_cast<std::uint32_t>(i);
       runs_.push_back(run);
       run = Run();

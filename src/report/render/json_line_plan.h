@@ -79,6 +79,7 @@ class JsonLinePlan {
     Special special = Special::DamageBonus;
     std::uint32_t at = 0;  // of the value in the report; of a special's key in bytes_
     std::uint32_t keySize = 0;
+    std::uint32_t count = 0;  // an integer's text kept in counts_
   };
   // A piece of up to 32 bytes, most of them, is copied as one block of 32
   // without a call: the bytes after the last piece are padding, and
@@ -107,7 +108,7 @@ class JsonLinePlan {
   bool smallValues(const unsigned char* report, std::uint32_t* index) const;
   template <typename Specials>
   char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
-                   Specials& specials) const;
+                   Specials& specials);
 
   // Up to 128 bytes (a hit location's names and ranges, a skill's number
   // and name) as two blocks of a fixed size, the second ending where the
@@ -141,6 +142,7 @@ class JsonLinePlan {
   // for the next line.
   std::vector<std::uint32_t> realAt_;
   std::vector<std::uint32_t> realText_;
+  std::vector<json::CountText> counts_;  // of each integer ("index"), as it was last written
 };
 
 template <typename At>
@@ -235,13 +237,13 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
 
 template <typename Specials>
 char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
-                               const unsigned char* report, Specials& specials) const {
+                               const unsigned char* report, Specials& specials) {
   const char* bytes = bytes_.data();
   p = copy(p, bytes + s.piece, s.pieceSize);
   if (s.kind == Kind::Integer) {
     std::int64_t v;
     std::memcpy(&v, report + s.at, sizeof v);
-    return json::Cursor::putInteger(p, v);
+    return counts_[s.count].put(p, v);
   }
   line.advance(p);
   specials(line, s.special, std::string_view(bytes + s.at, s.keySize));

@@ -180,7 +180,7 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
         break;
       case Special::KindIndex:
         line.raw(key);
-        line.integer(++indexInKind_);
+        line.advance(kindIndexText_.put(line.reserve(json::CountText::kRoom), ++indexInKind_));
         break;
       case Special::Explanation:
         if (ind.explanation == nullptr) break;

@@ -13,6 +13,7 @@
 
 #include "report/model/roll_renderer.h"
 #include "report/render/json_line_plan.h"
+#include "report/render/json_writer.h"
 
 namespace bestiaron {
 
@@ -29,7 +30,8 @@ class JsonLinesRenderer final : public RollRenderer {
   JsonLinePlan plan_;             // of the kind being written
   std::int64_t kindNumber_ = 0;   // of the kind being written, from 1
   std::int64_t indexInKind_ = 0;  // of the last individual written, from 1
-  std::string lineBuffer_;        // where a line is written before it is appended
+  json::CountText kindIndexText_;
+  std::string lineBuffer_;  // where a line is written before it is appended
   // Each chaos line of the table as a JSON string, by its index among the
   // chaos lines, made the first time a line holds it (empty until then).
   std::vector<std::string> chaosJson_;

@@ -198,4 +198,49 @@ class Cursor {
   char* end_;
 };
 
+// A number written again and again, each time as a rule one more than the
+// time before (an individual's number in its roll and in its kind): its
+// digits are kept and the last ones raised, where writing it anew takes
+// its digits out one division at a time.
+class CountText {
+ public:
+  // `v` at p, which has room for kRoom bytes; returns the end.
+  static constexpr std::size_t kRoom = 24;
+  char* put(char* p, std::int64_t v) {
+    if (v > 0 && v - 1 == value_)
+      next();
+    else
+      set(v);
+    std::memcpy(p, digits_ + kRoom - size_, kRoom);
+    return p + size_;
+  }
+
+ private:
+  void next() {
+    ++value_;
+    char* d = digits_ + kRoom - 1;
+    while (*d == '9') *d-- = '0';
+    if (*d == ' ') {  // 99 became 00: one digit more
+      *d = '1';
+      ++size_;
+    } else {
+      ++*d;
+    }
+  }
+  void set(std::int64_t v) {
+    char text[kRoom];
+    const auto size = static_cast<std::size_t>(Cursor::putInteger(text, v) - text);
+    std::memset(digits_, ' ', kRoom);
+    std::memcpy(digits_ + kRoom - size, text, size);
+    size_ = size;
+    value_ = v;
+  }
+
+  std::int64_t value_ = -2;  // none yet: the first is set
+  std::size_t size_ = 0;
+  // The digits end at kRoom, blanks before them; what follows is only
+  // copied with them, and written over.
+  char digits_[2 * kRoom] = {};
+};
+
 }  // namespace bestiaron::json
