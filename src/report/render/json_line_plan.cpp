@@ -92,6 +92,18 @@ void JsonLinePlan::special(std::string_view name, Special s) {
   pieceStart_ = bytes_.size();
 }
 
+void JsonLinePlan::alwaysSpecial(std::string_view name, Special s) {
+  key(name);
+  Step step;
+  step.kind = Kind::Special;
+  step.special = s;
+  step.piece = static_cast<std::uint32_t>(pieceStart_);
+  step.pieceSize = static_cast<std::uint32_t>(bytes_.size() - pieceStart_);
+  step.at = static_cast<std::uint32_t>(bytes_.size());
+  steps_.push_back(step);
+  pieceStart_ = bytes_.size();
+}
+
 void JsonLinePlan::done() {
   tail_ = pieceStart_;
   tailSize_ = bytes_.size() - pieceStart_;

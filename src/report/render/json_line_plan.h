@@ -58,6 +58,9 @@ class JsonLinePlan {
   // A special may be left out of a line (the explanation): then it is not
   // the first member of its object.
   void special(std::string_view name, Special s);
+  // A special that every line has: its key is written with the piece before
+  // it, and `specials` is given no key.
+  void alwaysSpecial(std::string_view name, Special s);
 
   // The line of `individual`; `specials(cursor, special, key)` writes a
   // special's member, its key (with the comma before it) given as bytes.

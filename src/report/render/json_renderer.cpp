@@ -2,6 +2,7 @@
 #include "report/render/json_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "report/render/explanation_json.h"
@@ -55,7 +56,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
       "dexStrikeRank", [](const Report& r) -> auto& { return r.creature.dexStrikeRank; });
   p.value(
       "baseStrikeRank", [](const Report& r) -> auto& { return r.creature.baseStrikeRank; });
-  p.special("damageBonus", Special::DamageBonus);
+  p.alwaysSpecial("damageBonus", Special::DamageBonus);
   p.open("move", '[');
   for (const ReportText& move : kind.move) p.text("", move.utf8());
   p.close(']');
@@ -111,7 +112,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   }
   p.close(']');
   p.open("chaos", '{');
-  p.special("lines", Special::ChaosLines);
+  p.alwaysSpecial("lines", Special::ChaosLines);
   p.open("bonus", '{');
   p.value(
       "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
@@ -124,12 +125,19 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   for (const ReportText& line : kind.description) p.text("", line.utf8());
   p.close(']');
   p.integer("kind", kindNumber_);
-  p.special("kindIndex", Special::KindIndex);
+  p.alwaysSpecial("kindIndex", Special::KindIndex);
   p.literal("chaosRoll", kind.chaosRoll ? "true" : "false");
   p.special("explain", Special::Explanation);
   p.close('}');
   p.raw("\n");
   p.done();
+}
+
+std::string JsonLinesRenderer::bonusJson(std::string_view bonus) {
+  if (bonus.empty()) return "null";
+  std::string json;
+  json::appendString(json, bonus);
+  return json;
 }
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
@@ -138,29 +146,30 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
   plan_.write(line, ind, [&](json::Cursor& line, Special special, std::string_view key) {
     switch (special) {
       case Special::DamageBonus: {
-        line.raw(key);
-        const std::string_view bonus = ind.damageBonusText();
-        if (bonus.empty()) {
-          line.literal("null");
-          break;
-        }
-        // A roll holds a few bonuses ("1d4", "2d6"), each escaped once.
+        // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
+        // found by the text generation wrote, its blanks and all.
+        const std::string& text = ind.creature.damageBonus;
         auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
-                                  [bonus](const BonusJson& b) { return b.text == bonus; });
+                                  [&text](const BonusJson& b) { return b.text == text; });
         if (known == bonusJson_.end()) {
+          BonusJson b{text, bonusJson(ind.damageBonusText()), 0};
+          b.size = b.json.size();
+          b.json.append(kPadding, '\0');
           if (bonusJson_.size() >= kKnownBonuses) {
-            line.string(bonus);
+            line.raw(std::string_view(b.json.data(), b.size));
             break;
           }
-          BonusJson b{std::string(bonus), {}};
-          json::appendString(b.json, bonus);
           known = bonusJson_.insert(bonusJson_.end(), std::move(b));
         }
-        line.raw(known->json);
+        char* p = line.reserve(known->size + kPadding);
+        if (known->size <= kPadding)
+          std::memcpy(p, known->json.data(), kPadding);
+        else
+          std::memcpy(p, known->json.data(), known->size);
+        line.advance(p + known->size);
         break;
       }
       case Special::ChaosLines:
-        line.raw(key);
         line.raw('[');
         for (int k = 0; k < ind.chaosLineCount; ++k) {
           if (k > 0) line.raw(',');
@@ -179,7 +188,6 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
         line.raw(']');
         break;
       case Special::KindIndex:
-        line.raw(key);
         line.advance(kindIndexText_.put(line.reserve(json::CountText::kRoom), ++indexInKind_));
         break;
       case Special::Explanation:

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/model/roll_renderer.h"
@@ -35,14 +36,19 @@ class JsonLinesRenderer final : public RollRenderer {
   // Each chaos line of the table as a JSON string, by its index among the
   // chaos lines, made the first time a line holds it (empty until then).
   std::vector<std::string> chaosJson_;
-  // The damage bonuses met so far as JSON strings, searched one by one: a
-  // strong creature's bonus grows a die at a time, so that a roll has a few
-  // and only a made-up creature many, beyond kKnownBonuses escaped each time.
+  // The damage bonuses met so far, as generation wrote them, and as JSON
+  // (null for none) with room after it to be copied as one block of
+  // kPadding; searched one by one: a strong creature's bonus grows a die at
+  // a time, so that a roll has a few and only a made-up creature many,
+  // beyond kKnownBonuses escaped each time.
   struct BonusJson {
     std::string text, json;
+    std::size_t size;  // of the JSON
   };
   static constexpr std::size_t kKnownBonuses = 16;
+  static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
+  static std::string bonusJson(std::string_view bonus);
 };
 
 }  // namespace bestiaron
