@@ -113,23 +113,8 @@ class JsonLinePlan {
   char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
                    Specials& specials);
 
-  // Up to 128 bytes (a hit location's names and ranges, a skill's number
-  // and name) as two blocks of a fixed size, the second ending where the
-  // piece ends, over the first where they meet: a call of memcpy and the
-  // registers kept around it cost more.
   static char* copy(char* p, const char* from, std::size_t n) {
-    if (n <= kCopy) {
-      std::memcpy(p, from, kCopy);
-    } else if (n <= 2 * kCopy) {
-      std::memcpy(p, from, kCopy);
-      std::memcpy(p + n - kCopy, from + n - kCopy, kCopy);
-    } else if (n <= 4 * kCopy) {
-      std::memcpy(p, from, 2 * kCopy);
-      std::memcpy(p + n - 2 * kCopy, from + n - 2 * kCopy, 2 * kCopy);
-    } else {
-      std::memcpy(p, from, n);
-    }
-    return p + n;
+    return json::copyBlocks(p, from, n);
   }
 
   std::string bytes_;        // the pieces and the specials' keys

@@ -161,12 +161,8 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
           }
           known = bonusJson_.insert(bonusJson_.end(), std::move(b));
         }
-        char* p = line.reserve(known->size + kPadding);
-        if (known->size <= kPadding)
-          std::memcpy(p, known->json.data(), kPadding);
-        else
-          std::memcpy(p, known->json.data(), known->size);
-        line.advance(p + known->size);
+        line.advance(json::copyBlocks(line.reserve(known->size + kPadding), known->json.data(),
+                                      known->size));
         break;
       }
       case Special::ChaosLines:
@@ -182,8 +178,14 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
           // A line of the table, escaped once.
           const auto at = static_cast<std::size_t>(index);
           if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
-          if (chaosJson_[at].empty()) json::appendString(chaosJson_[at], utf8);
-          line.raw(chaosJson_[at]);
+          PaddedJson& json = chaosJson_[at];
+          if (json.size == 0) {
+            json::appendString(json.json, utf8);
+            json.size = json.json.size();
+            json.json.append(kPadding, '\0');
+          }
+          line.advance(
+              json::copyBlocks(line.reserve(json.size + kPadding), json.json.data(), json.size));
         }
         line.raw(']');
         break;

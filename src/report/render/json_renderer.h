@@ -35,7 +35,11 @@ class JsonLinesRenderer final : public RollRenderer {
   std::string lineBuffer_;  // where a line is written before it is appended
   // Each chaos line of the table as a JSON string, by its index among the
   // chaos lines, made the first time a line holds it (empty until then).
-  std::vector<std::string> chaosJson_;
+  struct PaddedJson {
+    std::string json;      // with kPadding bytes after it, to be copied in blocks
+    std::size_t size = 0;  // without them; 0 until made
+  };
+  std::vector<PaddedJson> chaosJson_;
   // The damage bonuses met so far, as generation wrote them, and as JSON
   // (null for none) with room after it to be copied as one block of
   // kPadding; searched one by one: a strong creature's bonus grows a die at

@@ -75,6 +75,27 @@ inline char* putSmallText(char* p, std::uint32_t i) {
   return p + t.size;
 }
 
+// `n` bytes from `from` at p, as blocks of a fixed size: up to 32 bytes as
+// one block of 32, up to 128 as two blocks, the second ending where the
+// bytes end (over the first where they meet), more through memcpy. Both
+// sides must have room for 32 bytes past the n. A call of memcpy, and the
+// registers kept around it, cost more than the blocks for the short texts
+// of a line. Returns the end.
+inline char* copyBlocks(char* p, const char* from, std::size_t n) {
+  if (n <= 32) {
+    std::memcpy(p, from, 32);
+  } else if (n <= 64) {
+    std::memcpy(p, from, 32);
+    std::memcpy(p + n - 32, from + n - 32, 32);
+  } else if (n <= 128) {
+    std::memcpy(p, from, 64);
+    std::memcpy(p + n - 64, from + n - 64, 64);
+  } else {
+    std::memcpy(p, from, n);
+  }
+  return p + n;
+}
+
 // Writes the same pieces through a pointer into a buffer of the caller's,
 // which reach the string when the cursor is finished: a piece costs a
 // comparison and a copy, where the string's own append costs a call and a
