@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -198,11 +199,13 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
   // A value is whole when it converts to a 32-bit integer and back to
   // itself: cvttps2dq gives 0x80000000 for NaN and what lies beyond, which
   // is not in the range or does not convert back. In the range, its text's
-  // index is the integer less kSmallLow.
+  // index is the integer less kSmallLow: an index below the number of
+  // texts, compared without sign (its sign bit flipped, then compared with
+  // sign, which SSE2 has).
   const __m128i bias = _mm_set1_epi32(-json::kSmallLow);
-  const __m128i none = _mm_set1_epi32(-1);
-  const __m128i texts = _mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1);
-  __m128i bad = _mm_setzero_si128();
+  const __m128i sign = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+  const __m128i texts = _mm_xor_si128(_mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1), sign);
+  __m128i good = _mm_set1_epi32(-1);
   // The end read once: a vector store may change any object.
   const std::uint32_t* at = realAt_.data();
   const std::size_t count = realAt_.size();
@@ -215,12 +218,11 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
     const __m128i whole = _mm_cvttps_epi32(v);
     const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), v));
     const __m128i biased = _mm_add_epi32(whole, bias);
-    const __m128i inRange =
-        _mm_and_si128(_mm_cmpgt_epi32(biased, none), _mm_cmpgt_epi32(texts, biased));
-    bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_and_si128(same, inRange), none));
+    const __m128i inRange = _mm_cmpgt_epi32(texts, _mm_xor_si128(biased, sign));
+    good = _mm_and_si128(good, _mm_and_si128(same, inRange));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), biased);
   }
-  return _mm_movemask_epi8(bad) == 0;
+  return _mm_movemask_epi8(good) == 0xFFFF;
 }
 
 template <typename Specials>
@@ -255,8 +257,12 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     // object, so that the compiler would read run.reals again after each.
     const std::uint32_t* const end = text + run.reals;
     for (; text != end; piece += 2) {
-      p = copy(p, bytes + piece[0], piece[1]);
-      p = json::putSmallText(p, *text++);
+      const std::uint32_t n = piece[1];
+      if (n <= kCopy) [[likely]]
+        std::memcpy(p, bytes + piece[0], kCopy);
+      else
+        json::copyBlocks(p, bytes + piece[0], n);
+      p = json::putSmallText(p + n, *text++);
     }
     if (run.other == kNoStep) break;
     p = writeOther(line, p, steps_[run.other], report, specials);
