@@ -113,8 +113,7 @@ void JsonLinePlan::done() {
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const Step s = steps_[i];
     if (s.kind == Kind::Float) {
-      realPiece_.push_back(s.piece);
-      realPiece_.push_back(s.pieceSize);
+      realPiece_.push_back({bytes_.data() + s.piece, s.pieceSize});
       realAt_.push_back(s.at);
       ++run.reals;
     } else {

@@ -26,6 +26,9 @@ namespace bestiaron {
 
 class JsonLinePlan {
  public:
+  JsonLinePlan() = default;
+  JsonLinePlan(const JsonLinePlan&) = delete;
+  JsonLinePlan& operator=(const JsonLinePlan&) = delete;
   // The individual's values that are more than a number at its place.
   enum class Special : std::uint8_t {
     DamageBonus,  // its text, or null when it has none
@@ -125,7 +128,14 @@ class JsonLinePlan {
   std::size_t room_ = 0;                 // the most a line needs, besides its texts
   std::vector<bool> first_;              // of each open object or array: nothing in it yet
   std::vector<Run> runs_;
-  std::vector<std::uint32_t> realPiece_;  // the piece before each real value, its size
+  // The piece before each real value: where it starts in bytes_ (which no
+  // longer changes once the plan is done, and a plan is not copied), and
+  // its size.
+  struct RealPiece {
+    const char* bytes;
+    std::size_t size;
+  };
+  std::vector<RealPiece> realPiece_;
   // Where each real value lies in the report, padded to a multiple of four
   // with the first's place; and the texts' indexes smallValues finds, kept
   // for the next line.
@@ -249,19 +259,19 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     return;
   }
   const char* bytes = bytes_.data();
-  const std::uint32_t* piece = realPiece_.data();
+  const RealPiece* piece = realPiece_.data();
   const std::uint32_t* text = realText_.data();
   char* p = line.reserve(room_);
   for (const Run& run : runs_) {
     // Read before the loop: a store through a char pointer may change any
     // object, so that the compiler would read run.reals again after each.
     const std::uint32_t* const end = text + run.reals;
-    for (; text != end; piece += 2) {
-      const std::uint32_t n = piece[1];
+    for (; text != end; ++piece) {
+      const std::size_t n = piece->size;
       if (n <= kCopy) [[likely]]
-        std::memcpy(p, bytes + piece[0], kCopy);
+        std::memcpy(p, piece->bytes, kCopy);
       else
-        json::copyBlocks(p, bytes + piece[0], n);
+        json::copyBlocks(p, piece->bytes, n);
       p = json::putSmallText(p + n, *text++);
     }
     if (run.other == kNoStep) break;
