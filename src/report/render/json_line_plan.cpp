@@ -13,6 +13,7 @@ void JsonLinePlan::clear() {
   realPiece_.clear();
   realAt_.clear();
   realText_.clear();
+  realTogether_.clear();
   counts_.clear();
 }
 
@@ -129,6 +130,12 @@ void JsonLinePlan::done() {
   run.other = kNoStep;
   runs_.push_back(run);
   while (realAt_.size() % 4 != 0) realAt_.push_back(realAt_.front());
+  for (std::size_t k = 0; k < realAt_.size(); k += 4) {
+    bool together = true;
+    for (std::size_t j = 1; j < 4; ++j)
+      together = together && realAt_[k + j] == realAt_[k] + j * sizeof(float);
+    realTogether_.push_back(together ? 1 : 0);
+  }
   realText_.assign(realAt_.size(), 0);
 }
 

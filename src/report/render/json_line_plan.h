@@ -141,6 +141,9 @@ class JsonLinePlan {
   // for the next line.
   std::vector<std::uint32_t> realAt_;
   std::vector<std::uint32_t> realText_;
+  // Of each four real values: 1 when they lie side by side in the report
+  // (the characteristics, a weapon's four values), read as one.
+  std::vector<std::uint8_t> realTogether_;
   std::vector<json::CountText> counts_;  // of each integer ("index"), as it was last written
 };
 
@@ -222,9 +225,12 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
   auto load = [report](std::uint32_t offset) {
     return _mm_load_ss(reinterpret_cast<const float*>(report + offset));
   };
+  const std::uint8_t* together = realTogether_.data();
   for (std::size_t k = 0; k < count; k += 4) {
-    const __m128 v = _mm_movelh_ps(_mm_unpacklo_ps(load(at[k]), load(at[k + 1])),
-                                   _mm_unpacklo_ps(load(at[k + 2]), load(at[k + 3])));
+    const __m128 v = together[k / 4] != 0
+                         ? _mm_loadu_ps(reinterpret_cast<const float*>(report + at[k]))
+                         : _mm_movelh_ps(_mm_unpacklo_ps(load(at[k]), load(at[k + 1])),
+                                         _mm_unpacklo_ps(load(at[k + 2]), load(at[k + 3])));
     const __m128i whole = _mm_cvttps_epi32(v);
     const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), v));
     const __m128i biased = _mm_add_epi32(whole, bias);
