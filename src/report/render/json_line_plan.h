@@ -226,6 +226,8 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
     return _mm_load_ss(reinterpret_cast<const float*>(report + offset));
   };
   const std::uint8_t* together = realTogether_.data();
+  // Unrolled, as the writing loop below.
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < count; k += 4) {
     const __m128 v = together[k / 4] != 0
                          ? _mm_loadu_ps(reinterpret_cast<const float*>(report + at[k]))
@@ -272,6 +274,10 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     // Read before the loop: a store through a char pointer may change any
     // object, so that the compiler would read run.reals again after each.
     const std::uint32_t* const end = text + run.reals;
+    // Unrolled: a value and its piece are a few instructions, of which the
+    // loop's own test and jump, and the moves of registers between turns,
+    // were a good part.
+#pragma GCC unroll 8
     for (; text != end; ++piece) {
       const std::size_t n = piece->size;
       if (n <= kCopy) [[likely]]
