@@ -140,65 +140,81 @@ std::string JsonLinesRenderer::bonusJson(std::string_view bonus) {
   return json;
 }
 
+std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::addBonus(
+    const IndividualReport& ind) {
+  BonusJson b{ind.creature.damageBonus, bonusJson(ind.damageBonusText()), 0};
+  b.size = b.json.size();
+  b.json.append(kPadding, '\0');
+  if (bonusJson_.size() >= kKnownBonuses) {
+    extraBonus_ = std::move(b);
+    return bonusJson_.end();
+  }
+  return bonusJson_.insert(bonusJson_.end(), std::move(b));
+}
+
+void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
+  json::appendString(json.json, utf8);
+  json.size = json.json.size();
+  json.json.append(kPadding, '\0');
+}
+
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
-  plan_.write(line, ind, [&](json::Cursor& line, Special special, std::string_view key) {
-    switch (special) {
-      case Special::DamageBonus: {
-        // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
-        // found by the text generation wrote, its blanks and all.
-        const std::string& text = ind.creature.damageBonus;
-        auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
-                                  [&text](const BonusJson& b) { return b.text == text; });
-        if (known == bonusJson_.end()) {
-          BonusJson b{text, bonusJson(ind.damageBonusText()), 0};
-          b.size = b.json.size();
-          b.json.append(kPadding, '\0');
-          if (bonusJson_.size() >= kKnownBonuses) {
-            line.raw(std::string_view(b.json.data(), b.size));
+  // Made part of the plan's loop (always_inline): called on its own, with
+  // the registers it keeps, it cost more than most of what it writes.
+  plan_.write(
+      line, ind,
+      [&](json::Cursor & line, Special special,
+          std::string_view key) __attribute__((always_inline)) {
+        switch (special) {
+          case Special::DamageBonus: {
+            // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
+            // found by the text generation wrote, its blanks and all.
+            const std::string& text = ind.creature.damageBonus;
+            auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
+                                      [&text](const BonusJson& b) { return b.text == text; });
+            if (known == bonusJson_.end()) {
+              known = addBonus(ind);
+              if (known == bonusJson_.end()) {  // one too many to keep
+                line.raw(std::string_view(extraBonus_.json.data(), extraBonus_.size));
+                break;
+              }
+            }
+            line.advance(json::copyBlocks(line.reserve(known->size + kPadding), known->json.data(),
+                                          known->size));
             break;
           }
-          known = bonusJson_.insert(bonusJson_.end(), std::move(b));
+          case Special::ChaosLines:
+            line.raw('[');
+            for (int k = 0; k < ind.chaosLineCount; ++k) {
+              if (k > 0) line.raw(',');
+              const std::string& utf8 = ind.chaosLines[static_cast<std::size_t>(k)].utf8();
+              const int index = ind.chaosLineIndex[static_cast<std::size_t>(k)];
+              if (index < 0) {
+                line.string(utf8);
+                continue;
+              }
+              // A line of the table, escaped once.
+              const auto at = static_cast<std::size_t>(index);
+              if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
+              PaddedJson& json = chaosJson_[at];
+              if (json.size == 0) makePadded(json, utf8);
+              line.advance(json::copyBlocks(line.reserve(json.size + kPadding), json.json.data(),
+                                            json.size));
+            }
+            line.raw(']');
+            break;
+          case Special::KindIndex:
+            line.advance(kindIndexText_.put(line.reserve(json::CountText::kRoom), ++indexInKind_));
+            break;
+          case Special::Explanation:
+            if (ind.explanation == nullptr) break;
+            line.raw(key);
+            appendExplanationJson(line.string(), kind, ind, *ind.explanation);
+            break;
         }
-        line.advance(json::copyBlocks(line.reserve(known->size + kPadding), known->json.data(),
-                                      known->size));
-        break;
-      }
-      case Special::ChaosLines:
-        line.raw('[');
-        for (int k = 0; k < ind.chaosLineCount; ++k) {
-          if (k > 0) line.raw(',');
-          const std::string& utf8 = ind.chaosLines[static_cast<std::size_t>(k)].utf8();
-          const int index = ind.chaosLineIndex[static_cast<std::size_t>(k)];
-          if (index < 0) {
-            line.string(utf8);
-            continue;
-          }
-          // A line of the table, escaped once.
-          const auto at = static_cast<std::size_t>(index);
-          if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
-          PaddedJson& json = chaosJson_[at];
-          if (json.size == 0) {
-            json::appendString(json.json, utf8);
-            json.size = json.json.size();
-            json.json.append(kPadding, '\0');
-          }
-          line.advance(
-              json::copyBlocks(line.reserve(json.size + kPadding), json.json.data(), json.size));
-        }
-        line.raw(']');
-        break;
-      case Special::KindIndex:
-        line.advance(kindIndexText_.put(line.reserve(json::CountText::kRoom), ++indexInKind_));
-        break;
-      case Special::Explanation:
-        if (ind.explanation == nullptr) break;
-        line.raw(key);
-        appendExplanationJson(line.string(), kind, ind, *ind.explanation);
-        break;
-    }
-  });
+      });
 }
 
 }  // namespace bestiaron

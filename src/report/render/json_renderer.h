@@ -47,12 +47,18 @@ class JsonLinesRenderer final : public RollRenderer {
   // beyond kKnownBonuses escaped each time.
   struct BonusJson {
     std::string text, json;
-    std::size_t size;  // of the JSON
+    std::size_t size = 0;  // of the JSON
   };
   static constexpr std::size_t kKnownBonuses = 16;
   static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
   static std::string bonusJson(std::string_view bonus);
+  // The rare ways, kept out of the line's loop: a bonus not met yet (kept,
+  // or when kKnownBonuses are, made into extraBonus_ and end() returned),
+  // a chaos line's JSON made the first time.
+  [[gnu::noinline]] std::vector<BonusJson>::iterator addBonus(const IndividualReport& ind);
+  [[gnu::noinline]] static void makePadded(PaddedJson& json, std::string_view utf8);
+  BonusJson extraBonus_;
 };
 
 }  // namespace bestiaron
