@@ -32,10 +32,15 @@ void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
 void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
   ++kindNumber_;
   indexInKind_ = 0;
-  JsonLinePlan& p = plan_;
+  planSeed_ = seed_;
+  makePlan(plan_, kind, false);
+  armourPlanMade_ = false;
+}
+
+void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, bool templateArmour) {
   p.clear();
   p.open("", '{');
-  p.integer("seed", seed_);
+  p.integer("seed", planSeed_);
   p.value(
       "index", [](const Report& r) -> auto& { return r.number; });
   p.integer("category", kind.category);
@@ -69,8 +74,11 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     p.text("missile", l.missile.utf8());
     p.literal("meleeRange", range(l.meleeRange));
     p.literal("missileRange", range(l.missileRange));
-    p.value(
-        "armour", [k](const Report& r) -> auto& { return r.locationArmour[k]; });
+    if (templateArmour)
+      p.number("armour", kind.creatureTemplate->locationArmour[k]);
+    else
+      p.value(
+          "armour", [k](const Report& r) -> auto& { return r.locationArmour[k]; });
     p.value(
         "hitPoints", [k](const Report& r) -> auto& { return r.creature.locationHp[k]; });
     p.close('}');
@@ -158,12 +166,30 @@ void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
   json.json.append(kPadding, '\0');
 }
 
+// True when every location's armour is the template's (no chaos bonus to
+// armour, nearly every individual): the same text as the value would write,
+// a whole float equal to another having the same text, 0 and -0 alike.
+bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualReport& ind) {
+  const auto& armour = kind.creatureTemplate->locationArmour;
+  for (std::size_t r = 0; r < kind.locations.size(); ++r)
+    if (!(ind.locationArmour[r] == armour[r])) return false;
+  return true;
+}
+
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
+  JsonLinePlan* plan = &plan_;
+  if (!kind.locations.empty() && templateArmour(kind, ind)) {
+    if (!armourPlanMade_) {
+      makePlan(armourPlan_, kind, true);
+      armourPlanMade_ = true;
+    }
+    plan = &armourPlan_;
+  }
   // Made part of the plan's loop (always_inline): called on its own, with
   // the registers it keeps, it cost more than most of what it writes.
-  plan_.write(
+  plan->write(
       line, ind,
       [&](json::Cursor & line, Special special,
           std::string_view key) __attribute__((always_inline)) {
