@@ -372,18 +372,23 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     Lines lines(tmpl, tables, 4000000000u, 3, 9, name);
     RandomSource random(2024);
     IndividualRoll roll;
-    // The lines of the template's armour (written into the kind's plan) and
-    // those of a chaos bonus to armour (read from each report) both come.
-    int armourBonus = 0;
+    // The lines of each of the kind's plans come: the template's armour and
+    // chaos bonuses of 0 written into the plan, the template's armour only,
+    // and a chaos bonus to armour read from each report.
+    int armourBonus = 0, noBonus = 0;
     for (int index = 1; index <= 400; ++index) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
           documentOf(tmpl, tables, 4000000000u, name, index, roll.report.creature, roll.chaos);
       ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
       if (roll.chaos.chaosBonus[0] != 0) ++armourBonus;
+      if (std::all_of(roll.chaos.chaosBonus.begin(), roll.chaos.chaosBonus.end(),
+                      [](float b) { return b == 0; }))
+        ++noBonus;
     }
     EXPECT_GT(armourBonus, 0);
-    EXPECT_LT(armourBonus, 400);
+    EXPECT_GT(noBonus, 0);
+    EXPECT_LT(armourBonus + noBonus, 400);
   }
 }
 

@@ -33,11 +33,11 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   ++kindNumber_;
   indexInKind_ = 0;
   planSeed_ = seed_;
-  makePlan(plan_, kind, false);
-  armourPlanMade_ = false;
+  makePlan(plan_, kind, Steady::None);
+  armourPlanMade_ = steadyPlanMade_ = false;
 }
 
-void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, bool templateArmour) {
+void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, Steady steady) {
   p.clear();
   p.open("", '{');
   p.integer("seed", planSeed_);
@@ -74,7 +74,7 @@ void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, bool t
     p.text("missile", l.missile.utf8());
     p.literal("meleeRange", range(l.meleeRange));
     p.literal("missileRange", range(l.missileRange));
-    if (templateArmour)
+    if (steady != Steady::None)
       p.number("armour", kind.creatureTemplate->locationArmour[k]);
     else
       p.value(
@@ -122,11 +122,16 @@ void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, bool t
   p.open("chaos", '{');
   p.alwaysSpecial("lines", Special::ChaosLines);
   p.open("bonus", '{');
-  p.value(
-      "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
-  for (std::size_t i = 0; i < kCharacteristics; ++i)
+  if (steady == Steady::ArmourAndNoBonus) {
+    p.integer("armour", 0);
+    for (std::size_t i = 0; i < kCharacteristics; ++i) p.integer(kCharacteristicNames[i], 0);
+  } else {
     p.value(
-        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.chaosBonus[i + 1]; });
+        "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
+    for (std::size_t i = 0; i < kCharacteristics; ++i)
+      p.value(
+          kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.chaosBonus[i + 1]; });
+  }
   p.close('}');
   p.close('}');
   p.open("description", '[');
@@ -180,12 +185,17 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
   JsonLinePlan* plan = &plan_;
-  if (!kind.locations.empty() && templateArmour(kind, ind)) {
-    if (!armourPlanMade_) {
-      makePlan(armourPlan_, kind, true);
-      armourPlanMade_ = true;
+  if (templateArmour(kind, ind)) {
+    // A bonus of 0 (or -0) is written "0", as the plan writes it.
+    const bool noBonus =
+        std::all_of(ind.chaosBonus.begin(), ind.chaosBonus.end(), [](float b) { return b == 0; });
+    JsonLinePlan& steady = noBonus ? steadyPlan_ : armourPlan_;
+    bool& made = noBonus ? steadyPlanMade_ : armourPlanMade_;
+    if (!made) {
+      makePlan(steady, kind, noBonus ? Steady::ArmourAndNoBonus : Steady::Armour);
+      made = true;
     }
-    plan = &armourPlan_;
+    plan = &steady;
   }
   // Made part of the plan's loop (always_inline): called on its own, with
   // the registers it keeps, it cost more than most of what it writes.

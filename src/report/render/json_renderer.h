@@ -29,13 +29,15 @@ class JsonLinesRenderer final : public RollRenderer {
  private:
   std::uint32_t seed_ = 0;
   JsonLinePlan plan_;  // of the kind being written
-  // The same with the template's armour of each location written in, for
-  // the individuals whose armour it is (templateArmour): seven to twelve
-  // values fewer. Made the first time a line can use it.
-  JsonLinePlan armourPlan_;
-  bool armourPlanMade_ = false;
+  // The same with what most individuals of a kind share written in: the
+  // template's armour of each location (for the individuals whose armour it
+  // is, templateArmour: seven to twelve values fewer), and also chaos
+  // bonuses of 0 (eight fewer). Each made the first time a line can use it.
+  enum class Steady : std::uint8_t { None, Armour, ArmourAndNoBonus };
+  JsonLinePlan armourPlan_, steadyPlan_;
+  bool armourPlanMade_ = false, steadyPlanMade_ = false;
   std::uint32_t planSeed_ = 0;  // the seed the plans show
-  void makePlan(JsonLinePlan& p, const KindReport& kind, bool templateArmour);
+  void makePlan(JsonLinePlan& p, const KindReport& kind, Steady steady);
   static bool templateArmour(const KindReport& kind, const IndividualReport& ind);
   std::int64_t kindNumber_ = 0;   // of the kind being written, from 1
   std::int64_t indexInKind_ = 0;  // of the last individual written, from 1
