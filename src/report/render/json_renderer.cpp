@@ -1,6 +1,8 @@
 // The JSON lines of a roll.
 #include "report/render/json_renderer.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -175,9 +177,15 @@ void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
 // armour, nearly every individual): the same text as the value would write,
 // a whole float equal to another having the same text, 0 and -0 alike.
 bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualReport& ind) {
-  const auto& armour = kind.creatureTemplate->locationArmour;
-  for (std::size_t r = 0; r < kind.locations.size(); ++r)
-    if (!(ind.locationArmour[r] == armour[r])) return false;
+  const float* armour = kind.creatureTemplate->locationArmour.data();
+  const float* shown = ind.locationArmour.data();
+  const std::size_t rows = kind.locations.size();
+  std::size_t r = 0;
+  for (; r + 4 <= rows; r += 4)  // four rows at a time; NaN is unequal
+    if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r))) != 0)
+      return false;
+  for (; r < rows; ++r)
+    if (!(shown[r] == armour[r])) return false;
   return true;
 }
 
