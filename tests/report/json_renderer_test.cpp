@@ -372,12 +372,23 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     Lines lines(tmpl, tables, 4000000000u, 3, 9, name);
     RandomSource random(2024);
     IndividualRoll roll;
+    // The lines of each of the kind's plans come: the template's armour and
+    // chaos bonuses of 0 written into the plan, the template's armour only,
+    // and a chaos bonus to armour read from each report.
+    int armourBonus = 0, noBonus = 0;
     for (int index = 1; index <= 400; ++index) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
           documentOf(tmpl, tables, 4000000000u, name, index, roll.report.creature, roll.chaos);
       ASSERT_EQ(line, dumped(expected) + "\n") << "individual " << index;
+      if (roll.chaos.chaosBonus[0] != 0) ++armourBonus;
+      if (std::all_of(roll.chaos.chaosBonus.begin(), roll.chaos.chaosBonus.end(),
+                      [](float b) { return b == 0; }))
+        ++noBonus;
     }
+    EXPECT_GT(armourBonus, 0);
+    EXPECT_GT(noBonus, 0);
+    EXPECT_LT(armourBonus + noBonus, 400);
   }
 }
 
@@ -499,6 +510,111 @@ TEST(JsonLinePlan, AValueOutsideTheReportIsRefused) {
   plan.open("", '{');
   EXPECT_THROW(plan.value("x", [](const IndividualReport&) -> const float& { return elsewhere; }),
                std::logic_error);
+}
+
+// A count's text kept from one number to the next: what putInteger writes,
+// across a carry into a new digit, after a jump, back down, below zero and
+// at the ends of the range.
+TEST(JsonNumbers, ACountWritesWhatPutIntegerWrites) {
+  const std::vector<std::int64_t> numbers = {1,
+                                             2,
+                                             3,
+                                             9,
+                                             10,
+                                             11,
+                                             99,
+                                             100,
+                                             101,
+                                             5,
+                                             6,
+                                             999999,
+                                             1000000,
+                                             1000001,
+                                             0,
+                                             1,
+                                             -1,
+                                             0,
+                                             -2,
+                                             -1,
+                                             0,
+                                             1,
+                                             7,
+                                             7,
+                                             8,
+                                             std::numeric_limits<std::int64_t>::max() - 1,
+                                             std::numeric_limits<std::int64_t>::max(),
+                                             std::numeric_limits<std::int64_t>::min(),
+                                             1};
+  json::CountText count;
+  for (const std::int64_t v : numbers) {
+    char want[32], got[32];
+    const std::string_view expected(
+        want, static_cast<std::size_t>(json::Cursor::putInteger(want, v) - want));
+    const std::string_view written(got, static_cast<std::size_t>(count.put(got, v) - got));
+    EXPECT_EQ(written, expected) << v;
+  }
+}
+
+// A line takes the fast way while every real value is a whole number of
+// kSmallLow to kSmallHigh, and the general way for the rest: the two write
+// the same bytes, whichever value of a group of four stands outside the
+// range, and in any place of the line.
+TEST(JsonLinePlan, TheFastWayWritesWhatTheGeneralWayWrites) {
+  JsonLinePlan plan;
+  plan.open("", '{');
+  plan.integer("seed", 7);
+  for (std::size_t i = 0; i < kCharacteristics; ++i)
+    plan.value(
+        kCharacteristicNames[i], [i](const IndividualReport& r) -> auto& {
+          return r.creature.charValue[i];
+        });
+  plan.value(
+      "index", [](const IndividualReport& r) -> auto& { return r.number; });
+  plan.value(
+      "hp", [](const IndividualReport& r) -> auto& { return r.creature.hitPoints; });
+  plan.text("a longer piece between the values, past what one block copies", "x");
+  plan.value(
+      "mp", [](const IndividualReport& r) -> auto& { return r.creature.magicPoints; });
+  plan.special("kindIndex", JsonLinePlan::Special::KindIndex);
+  plan.value(
+      "armour", [](const IndividualReport& r) -> auto& { return r.chaosBonus[0]; });
+  plan.close('}');
+  plan.done();
+  auto specials = [](json::Cursor& line, JsonLinePlan::Special, std::string_view key) {
+    line.raw(key);
+    line.literal("1");
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[] = {-99, 999, -100, 1000, -0.0f, 0.5f, -1e-3f, 1e10f, -2147483648.0f, nan};
+  IndividualReport r;
+  r.number = 123456;
+  for (std::size_t place = 0; place < 10; ++place) {
+    for (const float v : odd) {
+      for (std::size_t i = 0; i < kCharacteristics; ++i)
+        r.creature.charValue[i] = static_cast<float>(i * 37) - 20;
+      r.creature.hitPoints = 12;
+      r.creature.magicPoints = 0;
+      r.chaosBonus[0] = -3;
+      float* at[] = {&r.creature.charValue[0], &r.creature.charValue[1], &r.creature.charValue[2],
+                     &r.creature.charValue[3], &r.creature.charValue[4], &r.creature.charValue[5],
+                     &r.creature.charValue[6], &r.creature.hitPoints,    &r.creature.magicPoints,
+                     &r.chaosBonus[0]};
+      *at[place] = v;
+      std::string fast, general, buffer;
+      {
+        json::Cursor line(fast, buffer);
+        plan.write(line, r, specials);
+      }
+      {
+        json::Cursor line(general, buffer);
+        plan.writeGeneral(line, r, specials);
+      }
+      std::string number;
+      json::appendNumber(number, v);
+      EXPECT_EQ(fast, general) << v << " at " << place;
+      EXPECT_NE(fast.find(":" + number), std::string::npos) << fast;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The report of one individual.
 #include "report/model/individual_report.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 #include "chaos/chaos.h"
@@ -10,14 +12,17 @@ namespace bestiaron {
 
 namespace {
 
-// A chaos text with the UTF-8 form the chaos lines hold for it, converted
-// only when the text is not the line it names (set by hand, as tests do).
-// Returns the line's index, or -1 for such a text.
-int assignChaosLine(ReportText& out, const std::string& text, int index) {
-  const ChaosLines& lines = chaosLines();
-  if (index >= 0 && index < lines.lineCount() && lines.line(index) == text) {
-    out.assign(text, lines.lineUtf8(index));
-    return index;
+// A chaos text: the line of the chaos lines it names, held by reference,
+// or, when the text is not that line (set by hand, as tests do), a copy
+// converted. Returns the line's index, or -1 for such a text.
+int assignChaosLine(const ChaosLines& lines, ChaosLineText& out, const std::string& text,
+                    int index) {
+  if (index >= 0 && index < lines.lineCount()) {
+    const std::string& line = lines.line(index);
+    if (line == text) {
+      out.refer(line, lines.lineUtf8(index));
+      return index;
+    }
   }
   out.assign(text);
   return -1;
@@ -45,20 +50,29 @@ void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::
   const CreatureTemplate& t = *kind.creatureTemplate;
   out.number = number;
   out.drawnBefore = drawnBefore;
-  for (std::size_t r = 0; r < kind.locations.size(); ++r)
-    out.locationArmour[r] = t.locationArmour[r] + chaos.chaosBonus[0];
+  // Four rows at a time, then the rest.
+  const std::size_t rows = kind.locations.size();
+  const float bonus = chaos.chaosBonus[0];
+  std::size_t r = 0;
+  for (; r + 4 <= rows; r += 4)
+    _mm_storeu_ps(out.locationArmour.data() + r,
+                  _mm_add_ps(_mm_loadu_ps(t.locationArmour.data() + r), _mm_set1_ps(bonus)));
+  for (; r < rows; ++r) out.locationArmour[r] = t.locationArmour[r] + bonus;
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], out.creature);
   out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;
   out.chaosLineIndex = {-1, -1};
-  if (out.chaosLineCount > 0)
-    out.chaosLineIndex[0] = assignChaosLine(out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
-  else
-    out.chaosLines[0].assign(std::string_view(), std::string_view());
-  if (out.chaosLineCount == 2)
-    out.chaosLineIndex[1] = assignChaosLine(out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
-  else
-    out.chaosLines[1].assign(std::string_view(), std::string_view());
+  if (out.chaosLineCount > 0) {
+    const ChaosLines& lines = chaosLines();
+    out.chaosLineIndex[0] =
+        assignChaosLine(lines, out.chaosLines[0], chaos.chaosText1, chaos.chaosLine1);
+    if (out.chaosLineCount == 2)
+      out.chaosLineIndex[1] =
+          assignChaosLine(lines, out.chaosLines[1], chaos.chaosText2, chaos.chaosLine2);
+  } else {
+    out.chaosLines[0].clear();
+  }
+  if (out.chaosLineCount < 2) out.chaosLines[1].clear();
   out.chaosBonus = chaos.chaosBonus;
 }
 

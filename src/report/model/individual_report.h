@@ -24,6 +24,42 @@ struct Explanation;
 // chaos roll, after "混沌の諸相：" on the sheet (UTF-8).
 inline constexpr std::string_view kNoChaosFeatures = "なし";
 
+// A chaos line of a report: a ReportText (its Shift-JIS bytes and their
+// UTF-8 form), or a line of the chaos table held by reference, since the
+// table keeps each line it has made for the whole process: filling a report
+// with one of its lines copies no text. The accessors are ReportText's.
+class ChaosLineText {
+ public:
+  void assign(std::string_view shiftJis) {
+    text_.assign(shiftJis);
+    sjis_ = utf8_ = nullptr;
+  }
+  void assign(std::string_view shiftJis, std::string_view utf8) {
+    text_.assign(shiftJis, utf8);
+    sjis_ = utf8_ = nullptr;
+  }
+  // Strings that outlive every use of the report (a line of chaosLines()).
+  void refer(const std::string& shiftJis, const std::string& utf8) {
+    sjis_ = &shiftJis;
+    utf8_ = &utf8;
+  }
+  // No text: what a report without a second line holds, set again for
+  // every individual, so without a copy when it is empty already.
+  void clear() {
+    sjis_ = utf8_ = nullptr;
+    if (!text_.sjis().empty() || !text_.utf8().empty())
+      text_.assign(std::string_view(), std::string_view());
+  }
+
+  const std::string& sjis() const { return sjis_ != nullptr ? *sjis_ : text_.sjis(); }
+  const std::string& utf8() const { return utf8_ != nullptr ? *utf8_ : text_.utf8(); }
+
+ private:
+  ReportText text_;
+  const std::string* sjis_ = nullptr;  // null: the text is text_
+  const std::string* utf8_ = nullptr;
+};
+
 struct IndividualReport {
   std::int64_t number = 0;        // in the roll, from 1, across all its kinds
   std::uint64_t drawnBefore = 0;  // random values drawn before it: with the seed, it again
@@ -38,7 +74,7 @@ struct IndividualReport {
   std::array<WeaponLineValues, kMaxWeapons> weapons{};
   // 1, or 2 after a doubling or a roll twice; 0 without a chaos roll.
   int chaosLineCount = 1;
-  std::array<ReportText, 2> chaosLines;
+  std::array<ChaosLineText, 2> chaosLines;
   // Where each chaos line stands among chaosLines()' lines, -1 for a text
   // that is not one of them: what a renderer that keeps something per line
   // finds it by.

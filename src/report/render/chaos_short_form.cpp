@@ -207,7 +207,7 @@ std::size_t ChaosShortForms::append(const IndividualReport& individual, std::str
     width += out.size() - from;
   };
   for (int k = 0; k < individual.chaosLineCount; ++k) {
-    const ReportText& line = individual.chaosLines[static_cast<std::size_t>(k)];
+    const ChaosLineText& line = individual.chaosLines[static_cast<std::size_t>(k)];
     const int index = individual.chaosLineIndex[static_cast<std::size_t>(k)];
     const Form* form = index >= 0 ? &formOf(index) : formOf(line.sjis());
     if (form == nullptr || form->whole) {

@@ -9,6 +9,12 @@ void JsonLinePlan::clear() {
   pieceStart_ = 0;
   tail_ = tailSize_ = room_ = 0;
   first_.clear();
+  runs_.clear();
+  realPiece_.clear();
+  realAt_.clear();
+  realText_.clear();
+  realTogether_.clear();
+  counts_.clear();
 }
 
 void JsonLinePlan::key(std::string_view name) {
@@ -87,11 +93,50 @@ void JsonLinePlan::special(std::string_view name, Special s) {
   pieceStart_ = bytes_.size();
 }
 
+void JsonLinePlan::alwaysSpecial(std::string_view name, Special s) {
+  key(name);
+  Step step;
+  step.kind = Kind::Special;
+  step.special = s;
+  step.piece = static_cast<std::uint32_t>(pieceStart_);
+  step.pieceSize = static_cast<std::uint32_t>(bytes_.size() - pieceStart_);
+  step.at = static_cast<std::uint32_t>(bytes_.size());
+  steps_.push_back(step);
+  pieceStart_ = bytes_.size();
+}
+
 void JsonLinePlan::done() {
   tail_ = pieceStart_;
   tailSize_ = bytes_.size() - pieceStart_;
   room_ = bytes_.size() + steps_.size() * kNumberBytes + kCopy;
   bytes_.append(kCopy, '\0');  // what a piece's copy reads past the last piece
+  Run run;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const Step s = steps_[i];
+    if (s.kind == Kind::Float) {
+      realPiece_.push_back({bytes_.data() + s.piece, s.pieceSize});
+      realAt_.push_back(s.at);
+      ++run.reals;
+    } else {
+      if (s.kind == Kind::Integer) {
+        steps_[i].count = static_cast<std::uint32_t>(counts_.size());
+        counts_.emplace_back();
+      }
+      run.other = static_cast<std::uint32_t>(i);
+      runs_.push_back(run);
+      run = Run();
+    }
+  }
+  run.other = kNoStep;
+  runs_.push_back(run);
+  while (realAt_.size() % 4 != 0) realAt_.push_back(realAt_.front());
+  for (std::size_t k = 0; k < realAt_.size(); k += 4) {
+    bool together = true;
+    for (std::size_t j = 1; j < 4; ++j)
+      together = together && realAt_[k + j] == realAt_[k] + j * sizeof(float);
+    realTogether_.push_back(together ? 1 : 0);
+  }
+  realText_.assign(realAt_.size(), 0);
 }
 
 }  // namespace bestiaron

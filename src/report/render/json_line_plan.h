@@ -8,8 +8,11 @@
 // between them, written in one loop through a json::Cursor.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +26,9 @@ namespace bestiaron {
 
 class JsonLinePlan {
  public:
+  JsonLinePlan() = default;
+  JsonLinePlan(const JsonLinePlan&) = delete;
+  JsonLinePlan& operator=(const JsonLinePlan&) = delete;
   // The individual's values that are more than a number at its place.
   enum class Special : std::uint8_t {
     DamageBonus,  // its text, or null when it has none
@@ -56,11 +62,20 @@ class JsonLinePlan {
   // A special may be left out of a line (the explanation): then it is not
   // the first member of its object.
   void special(std::string_view name, Special s);
+  // A special that every line has: its key is written with the piece before
+  // it, and `specials` is given no key.
+  void alwaysSpecial(std::string_view name, Special s);
 
   // The line of `individual`; `specials(cursor, special, key)` writes a
   // special's member, its key (with the comma before it) given as bytes.
+  // The fast way when every real value is a whole number of kSmallLow to
+  // kSmallHigh (nearly every line), else the general one.
   template <typename Specials>
-  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials) const;
+  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials);
+  // The general way, for any value (what the fast one is held to).
+  template <typename Specials>
+  void writeGeneral(json::Cursor& line, const IndividualReport& individual,
+                    Specials&& specials) const;
 
  private:
   enum class Kind : std::uint8_t { Float, Integer, Special };
@@ -71,9 +86,10 @@ class JsonLinePlan {
     Special special = Special::DamageBonus;
     std::uint32_t at = 0;  // of the value in the report; of a special's key in bytes_
     std::uint32_t keySize = 0;
+    std::uint32_t count = 0;  // an integer's text kept in counts_
   };
-  // A piece of up to 32 bytes, most of them, is copied in one or two blocks
-  // of 16 without a call: the bytes after the last piece are padding, and
+  // A piece of up to 32 bytes, most of them, is copied as one block of 32
+  // without a call: the bytes after the last piece are padding, and
   // the line has the room for what is copied past the piece's end (written
   // over by what comes next).
   static constexpr std::size_t kCopy = 32;
@@ -84,14 +100,25 @@ class JsonLinePlan {
   static const IndividualReport& probeReport();
   static std::uint32_t placeIn(const IndividualReport& report, const void* value, std::size_t size);
   void addStep(Step step);
+  // The fast way: the real values' texts, found for all of them first,
+  // four at a time (smallValues), then the pieces and texts in turn. Its
+  // steps are in runs_: real values, each after its piece, and then the
+  // step of another kind that ends them (an integer, a special), or none
+  // at the end of the line.
+  struct Run {
+    std::uint32_t reals = 0;  // real values in the run
+    std::uint32_t other = 0;  // index in steps_ of the step after them, kNoStep at the end
+  };
+  static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
+  // Into `index`, for each real value (in the order of realAt_), its text's
+  // index in json::kSmallNumbers; false when one has no text there.
+  bool smallValues(const unsigned char* report, std::uint32_t* index) const;
+  template <typename Specials>
+  char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
+                   Specials& specials);
+
   static char* copy(char* p, const char* from, std::size_t n) {
-    if (n <= kCopy) {
-      std::memcpy(p, from, kCopy / 2);
-      if (n > kCopy / 2) std::memcpy(p + kCopy / 2, from + kCopy / 2, kCopy / 2);
-    } else {
-      std::memcpy(p, from, n);
-    }
-    return p + n;
+    return json::copyBlocks(p, from, n);
   }
 
   std::string bytes_;        // the pieces and the specials' keys
@@ -100,6 +127,24 @@ class JsonLinePlan {
   std::size_t tail_ = 0, tailSize_ = 0;  // after the last value
   std::size_t room_ = 0;                 // the most a line needs, besides its texts
   std::vector<bool> first_;              // of each open object or array: nothing in it yet
+  std::vector<Run> runs_;
+  // The piece before each real value: where it starts in bytes_ (which no
+  // longer changes once the plan is done, and a plan is not copied), and
+  // its size.
+  struct RealPiece {
+    const char* bytes;
+    std::size_t size;
+  };
+  std::vector<RealPiece> realPiece_;
+  // Where each real value lies in the report, padded to a multiple of four
+  // with the first's place; and the texts' indexes smallValues finds, kept
+  // for the next line.
+  std::vector<std::uint32_t> realAt_;
+  std::vector<std::uint32_t> realText_;
+  // Of each four real values: 1 when they lie side by side in the report
+  // (the characteristics, a weapon's four values), read as one.
+  std::vector<std::uint8_t> realTogether_;
+  std::vector<json::CountText> counts_;  // of each integer ("index"), as it was last written
 };
 
 template <typename At>
@@ -116,8 +161,8 @@ void JsonLinePlan::value(std::string_view name, At&& at) {
 }
 
 template <typename Specials>
-void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
-                         Specials&& specials) const {
+void JsonLinePlan::writeGeneral(json::Cursor& line, const IndividualReport& individual,
+                                Specials&& specials) const {
   const char* bytes = bytes_.data();
   const auto* report = reinterpret_cast<const unsigned char*>(&individual);
   char* p = line.reserve(room_);
@@ -158,6 +203,91 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
       specials(line, s.special, std::string_view(bytes + s.at, s.keySize));
     }
     p = line.reserve(room_);
+  }
+  p = copy(p, bytes + tail_, tailSize_);
+  line.advance(p);
+}
+
+inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t* index) const {
+  // A value is whole when it converts to a 32-bit integer and back to
+  // itself: cvttps2dq gives 0x80000000 for NaN and what lies beyond, which
+  // is not in the range or does not convert back. In the range, its text's
+  // index is the integer less kSmallLow: an index below the number of
+  // texts, compared without sign (its sign bit flipped, then compared with
+  // sign, which SSE2 has).
+  const __m128i bias = _mm_set1_epi32(-json::kSmallLow);
+  const __m128i sign = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+  const __m128i texts = _mm_xor_si128(_mm_set1_epi32(json::kSmallHigh - json::kSmallLow + 1), sign);
+  __m128i good = _mm_set1_epi32(-1);
+  // The end read once: a vector store may change any object.
+  const std::uint32_t* at = realAt_.data();
+  const std::size_t count = realAt_.size();
+  auto load = [report](std::uint32_t offset) {
+    return _mm_load_ss(reinterpret_cast<const float*>(report + offset));
+  };
+  const std::uint8_t* together = realTogether_.data();
+  // Unrolled, as the writing loop below.
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < count; k += 4) {
+    const __m128 v = together[k / 4] != 0
+                         ? _mm_loadu_ps(reinterpret_cast<const float*>(report + at[k]))
+                         : _mm_movelh_ps(_mm_unpacklo_ps(load(at[k]), load(at[k + 1])),
+                                         _mm_unpacklo_ps(load(at[k + 2]), load(at[k + 3])));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), v));
+    const __m128i biased = _mm_add_epi32(whole, bias);
+    const __m128i inRange = _mm_cmpgt_epi32(texts, _mm_xor_si128(biased, sign));
+    good = _mm_and_si128(good, _mm_and_si128(same, inRange));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), biased);
+  }
+  return _mm_movemask_epi8(good) == 0xFFFF;
+}
+
+template <typename Specials>
+char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
+                               const unsigned char* report, Specials& specials) {
+  const char* bytes = bytes_.data();
+  p = copy(p, bytes + s.piece, s.pieceSize);
+  if (s.kind == Kind::Integer) {
+    std::int64_t v;
+    std::memcpy(&v, report + s.at, sizeof v);
+    return counts_[s.count].put(p, v);
+  }
+  line.advance(p);
+  specials(line, s.special, std::string_view(bytes + s.at, s.keySize));
+  return line.reserve(room_);
+}
+
+template <typename Specials>
+void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
+                         Specials&& specials) {
+  const auto* report = reinterpret_cast<const unsigned char*>(&individual);
+  if (!smallValues(report, realText_.data())) {
+    writeGeneral(line, individual, specials);
+    return;
+  }
+  const char* bytes = bytes_.data();
+  const RealPiece* piece = realPiece_.data();
+  const std::uint32_t* text = realText_.data();
+  char* p = line.reserve(room_);
+  for (const Run& run : runs_) {
+    // Read before the loop: a store through a char pointer may change any
+    // object, so that the compiler would read run.reals again after each.
+    const std::uint32_t* const end = text + run.reals;
+    // Unrolled: a value and its piece are a few instructions, of which the
+    // loop's own test and jump, and the moves of registers between turns,
+    // were a good part.
+#pragma GCC unroll 8
+    for (; text != end; ++piece) {
+      const std::size_t n = piece->size;
+      if (n <= kCopy) [[likely]]
+        std::memcpy(p, piece->bytes, kCopy);
+      else
+        json::copyBlocks(p, piece->bytes, n);
+      p = json::putSmallText(p + n, *text++);
+    }
+    if (run.other == kNoStep) break;
+    p = writeOther(line, p, steps_[run.other], report, specials);
   }
   p = copy(p, bytes + tail_, tailSize_);
   line.advance(p);

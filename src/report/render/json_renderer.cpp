@@ -1,7 +1,10 @@
 // The JSON lines of a roll.
 #include "report/render/json_renderer.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "report/render/explanation_json.h"
@@ -31,10 +34,15 @@ void JsonLinesRenderer::beginRoll(const RollInfo& roll, std::string& /*out*/) {
 void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) {
   ++kindNumber_;
   indexInKind_ = 0;
-  JsonLinePlan& p = plan_;
+  planSeed_ = seed_;
+  makePlan(plan_, kind, Steady::None);
+  armourPlanMade_ = steadyPlanMade_ = false;
+}
+
+void JsonLinesRenderer::makePlan(JsonLinePlan& p, const KindReport& kind, Steady steady) {
   p.clear();
   p.open("", '{');
-  p.integer("seed", seed_);
+  p.integer("seed", planSeed_);
   p.value(
       "index", [](const Report& r) -> auto& { return r.number; });
   p.integer("category", kind.category);
@@ -55,7 +63,7 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
       "dexStrikeRank", [](const Report& r) -> auto& { return r.creature.dexStrikeRank; });
   p.value(
       "baseStrikeRank", [](const Report& r) -> auto& { return r.creature.baseStrikeRank; });
-  p.special("damageBonus", Special::DamageBonus);
+  p.alwaysSpecial("damageBonus", Special::DamageBonus);
   p.open("move", '[');
   for (const ReportText& move : kind.move) p.text("", move.utf8());
   p.close(']');
@@ -68,8 +76,11 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
     p.text("missile", l.missile.utf8());
     p.literal("meleeRange", range(l.meleeRange));
     p.literal("missileRange", range(l.missileRange));
-    p.value(
-        "armour", [k](const Report& r) -> auto& { return r.locationArmour[k]; });
+    if (steady != Steady::None)
+      p.number("armour", kind.creatureTemplate->locationArmour[k]);
+    else
+      p.value(
+          "armour", [k](const Report& r) -> auto& { return r.locationArmour[k]; });
     p.value(
         "hitPoints", [k](const Report& r) -> auto& { return r.creature.locationHp[k]; });
     p.close('}');
@@ -111,20 +122,25 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   }
   p.close(']');
   p.open("chaos", '{');
-  p.special("lines", Special::ChaosLines);
+  p.alwaysSpecial("lines", Special::ChaosLines);
   p.open("bonus", '{');
-  p.value(
-      "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
-  for (std::size_t i = 0; i < kCharacteristics; ++i)
+  if (steady == Steady::ArmourAndNoBonus) {
+    p.integer("armour", 0);
+    for (std::size_t i = 0; i < kCharacteristics; ++i) p.integer(kCharacteristicNames[i], 0);
+  } else {
     p.value(
-        kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.chaosBonus[i + 1]; });
+        "armour", [](const Report& r) -> auto& { return r.chaosBonus[0]; });
+    for (std::size_t i = 0; i < kCharacteristics; ++i)
+      p.value(
+          kCharacteristicNames[i], [i](const Report& r) -> auto& { return r.chaosBonus[i + 1]; });
+  }
   p.close('}');
   p.close('}');
   p.open("description", '[');
   for (const ReportText& line : kind.description) p.text("", line.utf8());
   p.close(']');
   p.integer("kind", kindNumber_);
-  p.special("kindIndex", Special::KindIndex);
+  p.alwaysSpecial("kindIndex", Special::KindIndex);
   p.literal("chaosRoll", kind.chaosRoll ? "true" : "false");
   p.special("explain", Special::Explanation);
   p.close('}');
@@ -132,63 +148,117 @@ void JsonLinesRenderer::beginKind(const KindReport& kind, std::string& /*out*/) 
   p.done();
 }
 
+std::string JsonLinesRenderer::bonusJson(std::string_view bonus) {
+  if (bonus.empty()) return "null";
+  std::string json;
+  json::appendString(json, bonus);
+  return json;
+}
+
+std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::addBonus(
+    const IndividualReport& ind) {
+  BonusJson b{ind.creature.damageBonus, bonusJson(ind.damageBonusText()), 0};
+  b.size = b.json.size();
+  b.json.append(kPadding, '\0');
+  if (bonusJson_.size() >= kKnownBonuses) {
+    extraBonus_ = std::move(b);
+    return bonusJson_.end();
+  }
+  return bonusJson_.insert(bonusJson_.end(), std::move(b));
+}
+
+void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
+  json::appendString(json.json, utf8);
+  json.size = json.json.size();
+  json.json.append(kPadding, '\0');
+}
+
+// True when every location's armour is the template's (no chaos bonus to
+// armour, nearly every individual): the same text as the value would write,
+// a whole float equal to another having the same text, 0 and -0 alike.
+bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualReport& ind) {
+  const float* armour = kind.creatureTemplate->locationArmour.data();
+  const float* shown = ind.locationArmour.data();
+  const std::size_t rows = kind.locations.size();
+  std::size_t r = 0;
+  for (; r + 4 <= rows; r += 4)  // four rows at a time; NaN is unequal
+    if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r))) != 0)
+      return false;
+  for (; r < rows; ++r)
+    if (!(shown[r] == armour[r])) return false;
+  return true;
+}
+
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
   json::Cursor line(out, lineBuffer_);
-  plan_.write(line, ind, [&](json::Cursor& line, Special special, std::string_view key) {
-    switch (special) {
-      case Special::DamageBonus: {
-        line.raw(key);
-        const std::string_view bonus = ind.damageBonusText();
-        if (bonus.empty()) {
-          line.literal("null");
-          break;
-        }
-        // A roll holds a few bonuses ("1d4", "2d6"), each escaped once.
-        auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
-                                  [bonus](const BonusJson& b) { return b.text == bonus; });
-        if (known == bonusJson_.end()) {
-          if (bonusJson_.size() >= kKnownBonuses) {
-            line.string(bonus);
+  JsonLinePlan* plan = &plan_;
+  if (templateArmour(kind, ind)) {
+    // A bonus of 0 (or -0) is written "0", as the plan writes it.
+    const bool noBonus =
+        std::all_of(ind.chaosBonus.begin(), ind.chaosBonus.end(), [](float b) { return b == 0; });
+    JsonLinePlan& steady = noBonus ? steadyPlan_ : armourPlan_;
+    bool& made = noBonus ? steadyPlanMade_ : armourPlanMade_;
+    if (!made) {
+      makePlan(steady, kind, noBonus ? Steady::ArmourAndNoBonus : Steady::Armour);
+      made = true;
+    }
+    plan = &steady;
+  }
+  // Made part of the plan's loop (always_inline): called on its own, with
+  // the registers it keeps, it cost more than most of what it writes.
+  plan->write(
+      line, ind,
+      [&](json::Cursor & line, Special special,
+          std::string_view key) __attribute__((always_inline)) {
+        switch (special) {
+          case Special::DamageBonus: {
+            // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
+            // found by the text generation wrote, its blanks and all.
+            const std::string& text = ind.creature.damageBonus;
+            auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
+                                      [&text](const BonusJson& b) { return b.text == text; });
+            if (known == bonusJson_.end()) {
+              known = addBonus(ind);
+              if (known == bonusJson_.end()) {  // one too many to keep
+                line.raw(std::string_view(extraBonus_.json.data(), extraBonus_.size));
+                break;
+              }
+            }
+            line.advance(json::copyBlocks(line.reserve(known->size + kPadding), known->json.data(),
+                                          known->size));
             break;
           }
-          BonusJson b{std::string(bonus), {}};
-          json::appendString(b.json, bonus);
-          known = bonusJson_.insert(bonusJson_.end(), std::move(b));
+          case Special::ChaosLines:
+            line.raw('[');
+            for (int k = 0; k < ind.chaosLineCount; ++k) {
+              if (k > 0) line.raw(',');
+              const std::string& utf8 = ind.chaosLines[static_cast<std::size_t>(k)].utf8();
+              const int index = ind.chaosLineIndex[static_cast<std::size_t>(k)];
+              if (index < 0) {
+                line.string(utf8);
+                continue;
+              }
+              // A line of the table, escaped once.
+              const auto at = static_cast<std::size_t>(index);
+              if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
+              PaddedJson& json = chaosJson_[at];
+              if (json.size == 0) makePadded(json, utf8);
+              line.advance(json::copyBlocks(line.reserve(json.size + kPadding), json.json.data(),
+                                            json.size));
+            }
+            line.raw(']');
+            break;
+          case Special::KindIndex:
+            line.advance(kindIndexText_.put(line.reserve(json::CountText::kRoom), ++indexInKind_));
+            break;
+          case Special::Explanation:
+            if (ind.explanation == nullptr) break;
+            line.raw(key);
+            appendExplanationJson(line.string(), kind, ind, *ind.explanation);
+            break;
         }
-        line.raw(known->json);
-        break;
-      }
-      case Special::ChaosLines:
-        line.raw(key);
-        line.raw('[');
-        for (int k = 0; k < ind.chaosLineCount; ++k) {
-          if (k > 0) line.raw(',');
-          const std::string& utf8 = ind.chaosLines[static_cast<std::size_t>(k)].utf8();
-          const int index = ind.chaosLineIndex[static_cast<std::size_t>(k)];
-          if (index < 0) {
-            line.string(utf8);
-            continue;
-          }
-          // A line of the table, escaped once.
-          const auto at = static_cast<std::size_t>(index);
-          if (at >= chaosJson_.size()) chaosJson_.resize(at + 1);
-          if (chaosJson_[at].empty()) json::appendString(chaosJson_[at], utf8);
-          line.raw(chaosJson_[at]);
-        }
-        line.raw(']');
-        break;
-      case Special::KindIndex:
-        line.raw(key);
-        line.integer(++indexInKind_);
-        break;
-      case Special::Explanation:
-        if (ind.explanation == nullptr) break;
-        line.raw(key);
-        appendExplanationJson(line.string(), kind, ind, *ind.explanation);
-        break;
-    }
-  });
+      });
 }
 
 }  // namespace bestiaron

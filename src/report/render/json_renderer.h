@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/model/roll_renderer.h"
 #include "report/render/json_line_plan.h"
+#include "report/render/json_writer.h"
 
 namespace bestiaron {
 
@@ -26,21 +28,47 @@ class JsonLinesRenderer final : public RollRenderer {
 
  private:
   std::uint32_t seed_ = 0;
-  JsonLinePlan plan_;             // of the kind being written
+  JsonLinePlan plan_;  // of the kind being written
+  // The same with what most individuals of a kind share written in: the
+  // template's armour of each location (for the individuals whose armour it
+  // is, templateArmour: seven to twelve values fewer), and also chaos
+  // bonuses of 0 (eight fewer). Each made the first time a line can use it.
+  enum class Steady : std::uint8_t { None, Armour, ArmourAndNoBonus };
+  JsonLinePlan armourPlan_, steadyPlan_;
+  bool armourPlanMade_ = false, steadyPlanMade_ = false;
+  std::uint32_t planSeed_ = 0;  // the seed the plans show
+  void makePlan(JsonLinePlan& p, const KindReport& kind, Steady steady);
+  static bool templateArmour(const KindReport& kind, const IndividualReport& ind);
   std::int64_t kindNumber_ = 0;   // of the kind being written, from 1
   std::int64_t indexInKind_ = 0;  // of the last individual written, from 1
-  std::string lineBuffer_;        // where a line is written before it is appended
+  json::CountText kindIndexText_;
+  std::string lineBuffer_;  // where a line is written before it is appended
   // Each chaos line of the table as a JSON string, by its index among the
   // chaos lines, made the first time a line holds it (empty until then).
-  std::vector<std::string> chaosJson_;
-  // The damage bonuses met so far as JSON strings, searched one by one: a
-  // strong creature's bonus grows a die at a time, so that a roll has a few
-  // and only a made-up creature many, beyond kKnownBonuses escaped each time.
+  struct PaddedJson {
+    std::string json;      // with kPadding bytes after it, to be copied in blocks
+    std::size_t size = 0;  // without them; 0 until made
+  };
+  std::vector<PaddedJson> chaosJson_;
+  // The damage bonuses met so far, as generation wrote them, and as JSON
+  // (null for none) with room after it to be copied as one block of
+  // kPadding; searched one by one: a strong creature's bonus grows a die at
+  // a time, so that a roll has a few and only a made-up creature many,
+  // beyond kKnownBonuses escaped each time.
   struct BonusJson {
     std::string text, json;
+    std::size_t size = 0;  // of the JSON
   };
   static constexpr std::size_t kKnownBonuses = 16;
+  static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
+  static std::string bonusJson(std::string_view bonus);
+  // The rare ways, kept out of the line's loop: a bonus not met yet (kept,
+  // or when kKnownBonuses are, made into extraBonus_ and end() returned),
+  // a chaos line's JSON made the first time.
+  [[gnu::noinline]] std::vector<BonusJson>::iterator addBonus(const IndividualReport& ind);
+  [[gnu::noinline]] static void makePadded(PaddedJson& json, std::string_view utf8);
+  BonusJson extraBonus_;
 };
 
 }  // namespace bestiaron

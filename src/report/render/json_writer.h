@@ -67,6 +67,35 @@ inline char* putSmall(char* p, int v) {
   return p + t.size;
 }
 
+// The text of index `i` of kSmallNumbers (the number i + kSmallLow) at p,
+// which has room for four bytes; returns the end.
+inline char* putSmallText(char* p, std::uint32_t i) {
+  const SmallNumberText& t = kSmallNumbers[i];
+  std::memcpy(p, t.bytes, 4);
+  return p + t.size;
+}
+
+// `n` bytes from `from` at p, as blocks of a fixed size: up to 32 bytes as
+// one block of 32, up to 128 as two blocks, the second ending where the
+// bytes end (over the first where they meet), more through memcpy. Both
+// sides must have room for 32 bytes past the n. A call of memcpy, and the
+// registers kept around it, cost more than the blocks for the short texts
+// of a line. Returns the end.
+inline char* copyBlocks(char* p, const char* from, std::size_t n) {
+  if (n <= 32) {
+    std::memcpy(p, from, 32);
+  } else if (n <= 64) {
+    std::memcpy(p, from, 32);
+    std::memcpy(p + n - 32, from + n - 32, 32);
+  } else if (n <= 128) {
+    std::memcpy(p, from, 64);
+    std::memcpy(p + n - 64, from + n - 64, 64);
+  } else {
+    std::memcpy(p, from, n);
+  }
+  return p + n;
+}
+
 // Writes the same pieces through a pointer into a buffer of the caller's,
 // which reach the string when the cursor is finished: a piece costs a
 // comparison and a copy, where the string's own append costs a call and a
@@ -188,6 +217,51 @@ class Cursor {
   std::string& buffer_;
   char* p_;  // where the next byte goes in the buffer
   char* end_;
+};
+
+// A number written again and again, each time as a rule one more than the
+// time before (an individual's number in its roll and in its kind): its
+// digits are kept and the last ones raised, where writing it anew takes
+// its digits out one division at a time.
+class CountText {
+ public:
+  // `v` at p, which has room for kRoom bytes; returns the end.
+  static constexpr std::size_t kRoom = 24;
+  char* put(char* p, std::int64_t v) {
+    if (v > 0 && v - 1 == value_)
+      next();
+    else
+      set(v);
+    std::memcpy(p, digits_ + kRoom - size_, kRoom);
+    return p + size_;
+  }
+
+ private:
+  void next() {
+    ++value_;
+    char* d = digits_ + kRoom - 1;
+    while (*d == '9') *d-- = '0';
+    if (*d == ' ') {  // 99 became 00: one digit more
+      *d = '1';
+      ++size_;
+    } else {
+      ++*d;
+    }
+  }
+  void set(std::int64_t v) {
+    char text[kRoom];
+    const auto size = static_cast<std::size_t>(Cursor::putInteger(text, v) - text);
+    std::memset(digits_, ' ', kRoom);
+    std::memcpy(digits_ + kRoom - size, text, size);
+    size_ = size;
+    value_ = v;
+  }
+
+  std::int64_t value_ = -2;  // none yet: the first is set
+  std::size_t size_ = 0;
+  // The digits end at kRoom, blanks before them; what follows is only
+  // copied with them, and written over.
+  char digits_[2 * kRoom] = {};
 };
 
 }  // namespace bestiaron::json

@@ -90,7 +90,7 @@ bool writeShortNumber(char* p, std::uint32_t width, double value) {
 // screen would: the line wholly on the row (the label starts at column 3
 // and takes 12), its UTF-8 form the screen's (nothing undecodable, no
 // control byte). Trailing blanks are trimmed as the row's are.
-bool appendChaosRow(std::string& out, std::string_view label, const ReportText& line) {
+bool appendChaosRow(std::string& out, std::string_view label, const ChaosLineText& line) {
   if (line.sjis().size() > kScreenColumns - 2 - 12) return false;
   const std::string& utf8 = line.utf8();
   for (std::size_t i = 0; i < utf8.size(); ++i) {
