@@ -20,7 +20,8 @@
 // - httplib reaching its routes with a head the reader had not seen end
 //   where httplib's did, with a method but GET, HEAD and POST, or with a POST
 //   whose body it would wait for in vain (neither Content-Length nor
-//   chunked) or one past the body limit;
+//   chunked) or one past the body limit, or with a request line the reader
+//   took for one httplib refuses (after which the connection ends);
 // - a refusal while httplib read that the reader, given every byte at once,
 //   would not have made.
 #include <httplib.h>
@@ -250,6 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failed("a refusal under httplib that the whole bytes do not give", bytes);
   if (!routed.reached) return 0;
   if (routed.refused != 0) failed("httplib routed a refused request", bytes);
+  if (head2.malformed())
+    failed("httplib routed a request line the reader took for malformed", bytes);
   if (routed.inHead || routed.at != end) failed("httplib's head ended elsewhere", bytes);
   if (routed.method != "GET" && routed.method != "HEAD" && routed.method != "POST")
     failed("httplib routed the method " + routed.method, bytes);

@@ -99,6 +99,7 @@ class GuardedStream final : public httplib::Stream {
   }
   bool buffered() const { return begin_ < end_; }
   int refusedWith() const { return refused_; }
+  bool malformed() const { return head_.malformed(); }
   const std::string& requestLine() const { return head_.requestLine(); }
 
   bool is_readable() const override { return buffered(); }
@@ -324,9 +325,9 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
       const bool served = process_request(stream, last, closed, [](httplib::Request&) {});
       if (stream.refusedWith() != 0 && refusalLog_)
         refusalLog_({address, stream.requestLine(), stream.refusedWith()});
-      if (!served || closed || last || stream.refusedWith() != 0) break;
+      if (!served || closed || last || stream.refusedWith() != 0 || stream.malformed()) break;
     }
-    if (stream.refusedWith() != 0) lingerAfterRefusal(sock);
+    if (stream.refusedWith() != 0 || stream.malformed()) lingerAfterRefusal(sock);
     release(address);
   }
   ::shutdown(sock, SHUT_RDWR);

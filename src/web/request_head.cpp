@@ -23,13 +23,13 @@ bool sameName(const std::string& a, const char* b) {
   return k == a.size() && b[k] == '\0';
 }
 
-// The request line's words as httplib splits them: at each space, every
-// word trimmed of spaces and tabs, the empty ones left out.
-std::vector<std::string> wordsOf(const std::string& line) {
+// A text's parts as httplib splits it: at each `mark`, every part trimmed
+// of spaces and tabs, the empty ones left out.
+std::vector<std::string> partsOf(const std::string& line, char mark) {
   std::vector<std::string> words;
   std::size_t from = 0;
   while (from <= line.size()) {
-    std::size_t end = line.find(' ', from);
+    std::size_t end = line.find(mark, from);
     if (end == std::string::npos) end = line.size();
     std::size_t b = from, e = end;
     while (b < e && spaceOrTab(line[b])) ++b;
@@ -79,6 +79,7 @@ void RequestHead::begin() {
   transferEncoding_.reset();
   lengthsDiffer_ = false;
   post_ = false;
+  malformed_ = false;
   chunked_ = false;
   bodyBytes_ = 0;
   refusal_ = {};
@@ -157,11 +158,16 @@ void RequestHead::endLine() {
 // The request line, as soon as it is whole (httplib refuses a method it
 // does not know right after it, with a 400): a method the server does not
 // serve is answered here. A request line httplib would refuse for another
-// reason is left to it (400).
+// reason is left to it (400, 414), and marked, so that the connection ends
+// after its answer.
 bool RequestHead::judgeRequestLine() {
+  malformed_ = true;
+  // httplib answers a request line longer than this 414.
+  if (firstLine_.size() > 8192) return true;
   if (firstLine_.size() < 2 || firstLine_[firstLine_.size() - 2] != '\r') return true;
-  const std::vector<std::string> words = wordsOf(firstLine_.substr(0, firstLine_.size() - 2));
+  const std::vector<std::string> words = partsOf(firstLine_.substr(0, firstLine_.size() - 2), ' ');
   if (words.size() != 3 || (words[2] != "HTTP/1.1" && words[2] != "HTTP/1.0")) return true;
+  malformed_ = false;
   const std::string& method = words[0];
   if (method == "GET" || method == "HEAD") return true;
   if (method == "POST") {

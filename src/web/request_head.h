@@ -45,6 +45,9 @@ class RequestHead {
   const HeadRefusal& refusal() const { return refusal_; }
   // The head was whole and let through with a chunked body.
   bool chunked() const { return chunked_; }
+  // The request line is one httplib refuses (400): it would then read the
+  // bytes after it as the next request.
+  bool malformed() const { return malformed_; }
 
  private:
   bool refuse(int status, std::string reason, std::string allow = {});
@@ -64,6 +67,7 @@ class RequestHead {
   std::optional<std::string> contentLength_, transferEncoding_;
   bool lengthsDiffer_ = false;
   bool post_ = false;
+  bool malformed_ = false;
   bool chunked_ = false;
   std::size_t bodyBytes_ = 0;
   HeadRefusal refusal_;

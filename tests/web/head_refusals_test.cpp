@@ -173,6 +173,22 @@ TEST(WebHeadRefusals, AMethodTheServerDoesNotServeIsRefusedWithTheAddressesMetho
   EXPECT_EQ(head.body, "");
 }
 
+// httplib answers a request line it cannot read 400 and, left to itself,
+// would read what follows as the next request: the connection ends.
+TEST(WebHeadRefusals, ARequestLineHttplibCannotReadEndsTheConnection) {
+  RunningServer server(kData, limits());
+  const std::string next = "GET /api/find?q=x HTTP/1.1\r\nHost: " + server.hostHeader() +
+                           "\r\nConnection: close\r\n\r\n";
+  for (const std::string& line : std::vector<std::string>{
+           "BAD\r\n", "GET /api/find?q=x HTTP/1.1\n", "GET /api/find?q=x HTTP/2.0\r\n",
+           "GET /" + std::string(8200, 'a') + " HTTP/1.1\r\n"}) {
+    SCOPED_TRACE(line.substr(0, 40));
+    const std::string answer = rawExchange("127.0.0.1", server.port(), line + next, 3000ms);
+    EXPECT_EQ(statusOf(answer) / 100, 4) << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << answer;
+  }
+}
+
 // httplib ends a head only at CR LF alone, and skips a line that ends in a
 // bare LF: counting stopped at such a line would let any number of header
 // lines through after it.
