@@ -139,15 +139,16 @@ void RequestHead::endLine() {
     if (colon < end) {
       std::size_t from = colon + 1;
       while (from < end && spaceOrTab(line_[from])) ++from;
-      if (from < end) {
-        const std::string name = line_.substr(0, colon);
-        const std::string value =
-            httplib::detail::decode_url(line_.substr(from, end - from), false);
-        if (sameName(name, "Content-Length")) {
-          if (contentLength_ && *contentLength_ != value) lengthsDiffer_ = true;
-          if (!contentLength_) contentLength_ = value;
-        } else if (sameName(name, "Transfer-Encoding") && !transferEncoding_) {
-          transferEncoding_ = value;
+      const std::string name = line_.substr(0, colon);
+      const bool length = sameName(name, "Content-Length");
+      if (from < end && (length || (!transferEncoding_ && sameName(name, "Transfer-Encoding")))) {
+        std::string value = httplib::detail::decode_url(line_.substr(from, end - from), false);
+        if (!length) {
+          transferEncoding_ = std::move(value);
+        } else if (!contentLength_) {
+          contentLength_ = std::move(value);
+        } else if (*contentLength_ != value) {
+          lengthsDiffer_ = true;
         }
       }
     }
