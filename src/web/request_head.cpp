@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <string_view>
 #include <vector>
 
 #include "text/shown_text.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool spaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
-bool sameName(const std::string& a, const char* b) {
+bool sameName(std::string_view a, const char* b) {
   std::size_t k = 0;
   for (; k < a.size() && b[k] != '\0'; ++k) {
     const auto x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
@@ -139,7 +140,7 @@ void RequestHead::endLine() {
     if (colon < end) {
       std::size_t from = colon + 1;
       while (from < end && spaceOrTab(line_[from])) ++from;
-      const std::string name = line_.substr(0, colon);
+      const std::string_view name(line_.data(), colon);
       const bool length = sameName(name, "Content-Length");
       if (from < end && (length || (!transferEncoding_ && sameName(name, "Transfer-Encoding")))) {
         std::string value = httplib::detail::decode_url(line_.substr(from, end - from), false);
