@@ -149,20 +149,27 @@ fuzz-store:
 	$(MAKE) --no-print-directory fuzz-web
 
 # The web server's request handling without a socket, with both sanitizers,
-# for FUZZ_WEB_SECONDS on a copy of its seed corpus (fuzz/README.md).
+# for FUZZ_WEB_SECONDS on a copy of its seed corpus, then the guard's head
+# reader for FUZZ_HEAD_SECONDS on its own (fuzz/README.md).
 FUZZ_WEB_SECONDS ?= 45
+FUZZ_HEAD_SECONDS ?= 45
 .PHONY: fuzz-web
 fuzz-web:
 	@tools/ensure-deps fuzz
 	$(FUZZ_CMAKE) -B build-fuzz -DBESTIARON_FUZZ_SANITIZERS=address,undefined
-	cmake --build build-fuzz -j $(JOBS) --target web_request_fuzz
-	rm -rf build-fuzz/corpus-web
+	cmake --build build-fuzz -j $(JOBS) --target web_request_fuzz web_head_fuzz
+	rm -rf build-fuzz/corpus-web build-fuzz/corpus-head
 	mkdir -p build-fuzz/artifacts
 	cp -r fuzz/corpus-web build-fuzz/corpus-web
+	cp -r fuzz/corpus-head build-fuzz/corpus-head
 	$(FUZZ_ENV) build-fuzz/fuzz/web_request_fuzz -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
 	  -max_total_time=$(FUZZ_WEB_SECONDS) -max_len=2048 -dict=fuzz/web_request.dict \
 	  build-fuzz/corpus-web
+	$(FUZZ_ENV) build-fuzz/fuzz/web_head_fuzz -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
+	  -max_total_time=$(FUZZ_HEAD_SECONDS) -max_len=1024 -dict=fuzz/web_head.dict \
+	  build-fuzz/corpus-head
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-ub

@@ -60,7 +60,7 @@ std::string encodedName(const std::string& name) {
 
 }  // namespace
 
-void addClassicRoutes(httplib::Server& server, ClassicSessions& sessions) {
+void addClassicRoutes(GuardedServer& server, ClassicSessions& sessions) {
   server.Post("/api/classic", [&sessions](const httplib::Request& req, httplib::Response& res) {
     const auto body = bodyObject(req, res);
     if (!body) return;

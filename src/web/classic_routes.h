@@ -3,9 +3,8 @@
 // guard lets through only from the server's own pages.
 #pragma once
 
-#include <httplib.h>
-
 #include "web/classic_session.h"
+#include "web/guarded_server.h"
 
 namespace bestiaron::web {
 
@@ -15,6 +14,6 @@ namespace bestiaron::web {
 //   POST /api/classic/ID/keys      {"keys": ["Enter", "ArrowDown", …]} → the view
 //   POST /api/classic/ID/end       204
 //   GET  /api/classic/ID/file/N    a file of a print/save, as a download
-void addClassicRoutes(httplib::Server& server, ClassicSessions& sessions);
+void addClassicRoutes(GuardedServer& server, ClassicSessions& sessions);
 
 }  // namespace bestiaron::web

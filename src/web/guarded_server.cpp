@@ -15,26 +15,18 @@
 #include <chrono>
 #include <cstring>
 
+#include "web/api.h"
+
 namespace bestiaron::web {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* reasonPhrase(int status) {
-  switch (status) {
-    case 400:
-      return "Bad Request";
-    case 408:
-      return "Request Timeout";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 503:
-      return "Service Unavailable";
-    default:
-      return "Error";
-  }
-}
+// The request the thread serves now was answered by the guard: httplib,
+// whose reads then fail, goes on to answer it too (a 400 that is never
+// sent) and to log that.
+thread_local bool guardAnswered = false;
 
 std::string numericAddress(const sockaddr_storage& addr) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -98,19 +90,17 @@ bool sendAll(int fd, const char* p, std::size_t n, Clock::time_point deadline) {
 // request in time.
 class GuardedStream final : public httplib::Stream {
  public:
-  GuardedStream(int fd, const ServerLimits& limits) : fd_(fd), limits_(limits) {}
+  GuardedStream(int fd, const ServerLimits& limits, AllowedMethods allowed)
+      : fd_(fd), limits_(limits), head_(limits, std::move(allowed)) {}
 
   void beginRequest() {
     deadline_ = Clock::now() + limits_.requestTime;
-    inHead_ = true;
-    headBytes_ = 0;
-    headLines_ = 0;
-    lineBytes_ = 0;
-    requestLine_.clear();
+    head_.begin();
   }
   bool buffered() const { return begin_ < end_; }
   int refusedWith() const { return refused_; }
-  const std::string& requestLine() const { return requestLine_; }
+  bool malformed() const { return head_.malformed(); }
+  const std::string& requestLine() const { return head_.requestLine(); }
 
   bool is_readable() const override { return buffered(); }
   bool is_writable() const override {
@@ -124,7 +114,11 @@ class GuardedStream final : public httplib::Stream {
     const std::size_t n = std::min(size, end_ - begin_);
     std::memcpy(ptr, buffer_ + begin_, n);
     begin_ += n;
-    if (inHead_ && !countHead(ptr, n)) return -1;
+    if (!head_.take(ptr, n)) {
+      const HeadRefusal& r = head_.refusal();
+      refuse(r.status, r.reason, r.allow);
+      return -1;
+    }
     return static_cast<ssize_t>(n);
   }
 
@@ -143,10 +137,11 @@ class GuardedStream final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
   // Answers the request with `status` and stops the connection.
-  void refuse(int status, const std::string& reason) {
+  void refuse(int status, const std::string& reason, const std::string& allow = {}) {
     if (refused_ != 0) return;
     refused_ = status;
-    const std::string response = refusalResponse(status, reason);
+    guardAnswered = true;
+    const std::string response = refusalResponse(status, reason, allow);
     sendAll(fd_, response.data(), response.size(), Clock::now() + limits_.writeTime);
   }
 
@@ -176,54 +171,28 @@ class GuardedStream final : public httplib::Stream {
     }
   }
 
-  // Counts the head's bytes and lines as httplib takes them; false once a
-  // bound is passed (the request is refused).
-  bool countHead(const char* p, std::size_t n) {
-    for (std::size_t k = 0; k < n && inHead_; ++k) {
-      ++headBytes_;
-      if (headLines_ == 0 && p[k] != '\r' && p[k] != '\n' && requestLine_.size() < 512)
-        requestLine_ += p[k];
-      if (p[k] == '\n') {
-        if (lineBytes_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
-        ++headLines_;
-        lineBytes_ = 0;
-      } else if (p[k] != '\r') {
-        ++lineBytes_;
-      }
-    }
-    if (headLines_ > limits_.headerLines + 1) {
-      refuse(431, "more than " + std::to_string(limits_.headerLines) + " header lines");
-      return false;
-    }
-    if (headBytes_ > limits_.headBytes) {
-      refuse(431, "request line and headers longer than " + std::to_string(limits_.headBytes) +
-                      " bytes");
-      return false;
-    }
-    return true;
-  }
-
   int fd_;
   const ServerLimits& limits_;
   char buffer_[4096];
   std::size_t begin_ = 0, end_ = 0;
   Clock::time_point deadline_{};
-  bool inHead_ = true;
+  RequestHead head_;
   bool failed_ = false;
-  std::size_t headBytes_ = 0, headLines_ = 0, lineBytes_ = 0;
   int refused_ = 0;
-  std::string requestLine_;
 };
 
 }  // namespace
 
-std::string refusalResponse(int status, const std::string& reason) {
-  const std::string body = reason + "\n";
+// The API's error form (web/api.h), whatever the address: the page reads
+// every error as JSON, and a refusal here comes before a route is known.
+std::string refusalResponse(int status, const std::string& reason, const std::string& allow) {
+  const std::string body = errorJson(reason) + "\n";
   return "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
-         "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-         std::to_string(body.size()) +
-         "\r\nConnection: close\r\nX-Content-Type-Options: nosniff\r\n"
-         "Content-Security-Policy: default-src 'none'\r\n\r\n" +
+         "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n" + (allow.empty() ? "" : "Allow: " + allow + "\r\n") +
+         "Connection: close\r\nX-Content-Type-Options: nosniff\r\n"
+         "Content-Security-Policy: default-src 'none'\r\nReferrer-Policy: no-referrer\r\n"
+         "X-Frame-Options: DENY\r\nCache-Control: no-store\r\n\r\n" +
          body;
 }
 
@@ -242,6 +211,29 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   set_payload_max_length(limits_.bodyBytes);
   set_keep_alive_max_count(limits_.requestsPerConnection);
 }
+
+GuardedServer& GuardedServer::Get(const std::string& pattern, Handler handler) {
+  routes_.push_back({std::regex(pattern), false});
+  httplib::Server::Get(pattern, std::move(handler));
+  return *this;
+}
+
+GuardedServer& GuardedServer::Post(const std::string& pattern, Handler handler) {
+  routes_.push_back({std::regex(pattern), true});
+  httplib::Server::Post(pattern, std::move(handler));
+  return *this;
+}
+
+// Matched as httplib matches its routes: the whole decoded path.
+std::optional<std::string> GuardedServer::allowedAt(const std::string& path) const {
+  bool get = false, post = false;
+  for (const Route& route : routes_)
+    if (std::regex_match(path, route.pattern)) (route.post ? post : get) = true;
+  if (!get && !post) return std::nullopt;
+  return get && post ? "GET, HEAD, POST" : get ? "GET, HEAD" : "POST";
+}
+
+bool GuardedServer::answeredByGuard() { return guardAnswered; }
 
 void GuardedServer::finish() {
   finishing_ = true;
@@ -291,6 +283,25 @@ bool GuardedServer::waitForRequest(int fd, bool buffered) const {
   return false;
 }
 
+// A refusal may leave bytes of its request unread (the body of a 413, the
+// rest of a head too long): closing then would make the kernel reset the
+// connection, and a client that is still sending could lose the answer
+// before it reads it. So the sending side is closed and what still comes is
+// read and dropped, for a moment and a few bytes at most.
+void GuardedServer::lingerAfterRefusal(int fd) const {
+  ::shutdown(fd, SHUT_WR);
+  const auto until = Clock::now() + std::chrono::milliseconds(500);
+  char sink[4096];
+  for (std::size_t dropped = 0; dropped < 256 * 1024;) {
+    const int wait = millisecondsUntil(until);
+    pollfd r{fd, POLLIN, 0};
+    if (wait == 0 || ::poll(&r, 1, wait) <= 0) return;
+    const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) return;
+    if (got > 0) dropped += static_cast<std::size_t>(got);
+  }
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   const int one = 1;
   ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -303,17 +314,20 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     sendAll(sock, response.data(), response.size(), Clock::now() + limits_.writeTime);
     if (refusalLog_) refusalLog_({address, "", 503});
   } else {
-    GuardedStream stream(sock, limits_);
+    GuardedStream stream(sock, limits_,
+                         [this](const std::string& path) { return allowedAt(path); });
     for (std::size_t n = 0; n < limits_.requestsPerConnection; ++n) {
       if (!waitForRequest(sock, stream.buffered())) break;
       stream.beginRequest();
+      guardAnswered = false;
       const bool last = n + 1 == limits_.requestsPerConnection || finishing_;
       bool closed = false;
       const bool served = process_request(stream, last, closed, [](httplib::Request&) {});
       if (stream.refusedWith() != 0 && refusalLog_)
         refusalLog_({address, stream.requestLine(), stream.refusedWith()});
-      if (!served || closed || last || stream.refusedWith() != 0) break;
+      if (!served || closed || last || stream.refusedWith() != 0 || stream.malformed()) break;
     }
+    if (stream.refusedWith() != 0 || stream.malformed()) lingerAfterRefusal(sock);
     release(address);
   }
   ::shutdown(sock, SHUT_RDWR);

@@ -246,6 +246,7 @@ struct WebServer::State {
           res.set_content(errorJson(what) + "\n", "application/json; charset=utf-8");
         });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+      if (GuardedServer::answeredByGuard()) return;
       log(accessLine(req.remote_addr,
                      req.method + " " + withoutToken(req.target) + " " + req.version, res.status,
                      res.body.size()));

@@ -51,6 +51,9 @@ TEST(WebLimits, RequestsPastABoundAreRefusedWithTheirReason) {
     const std::string answer = rawExchange("127.0.0.1", server.port(), bytes, 3000ms);
     EXPECT_EQ(statusOf(answer), status) << answer.substr(0, 200);
     EXPECT_NE(answer.find(reason), std::string::npos) << answer.substr(0, 300);
+    if (status != 200) {
+      EXPECT_NE(answer.find("\r\n\r\n{\"error\":\""), std::string::npos) << answer;
+    }
   }
 }
 
@@ -64,6 +67,7 @@ TEST(WebLimits, ATrickledRequestIsCutOffAtItsDeadline) {
                   get(server, "X-Slow: " + std::string(40, 's') + "\r\n"), 4000ms, 1, 50ms);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(statusOf(answer), 408) << answer;
+  EXPECT_NE(answer.find("\r\n\r\n{\"error\":\""), std::string::npos) << answer;
   EXPECT_LT(took, 3000ms);
   EXPECT_EQ(statusOf(rawExchange("127.0.0.1", server.port(), get(server), 3000ms)), 200);
   bool logged = false;
@@ -83,6 +87,7 @@ TEST(WebLimits, ConnectionsAreCappedPerAddressAndInAll) {
   const std::string fourth = rawExchange("127.0.0.1", server.port(), get(server), 3000ms);
   EXPECT_EQ(statusOf(fourth), 503) << fourth;
   EXPECT_NE(fourth.find("from one address"), std::string::npos);
+  EXPECT_NE(fourth.find("\r\n\r\n{\"error\":\""), std::string::npos) << fourth;
   // Another address still gets in, up to the cap of all.
   EXPECT_EQ(
       statusOf(rawExchange("127.0.0.1", server.port(), get(server), 3000ms, 0, {}, "127.0.0.2")),
