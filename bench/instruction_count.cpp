@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench_template.h"
 #include "generation/generate.h"
@@ -52,13 +53,22 @@ int replay(const char* file, std::string_view separator, long n) {
       bytes.append(block, got);
     std::fclose(in);
   }
+  // Where each item ends, found once for the whole file whatever N is, so
+  // that the difference of two counts is the copying alone (finding the end
+  // of a card, whose text holds a '<' every few bytes, costs more than its
+  // copy).
+  std::vector<std::size_t> ends;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t found = bytes.find(separator, at);
+    at = found == std::string::npos ? bytes.size() : found + separator.size();
+    ends.push_back(at);
+  }
   std::string buffer;
   buffer.reserve(kOutputBlockBytes * 2);
-  std::size_t at = 0;
-  for (long i = 0; i < n && !bytes.empty(); ++i) {
-    if (at == bytes.size()) at = 0;  // from the start again, for a count past the file's
-    std::size_t end = bytes.find(separator, at);
-    end = end == std::string::npos ? bytes.size() : end + separator.size();
+  std::size_t item = 0, at = 0;
+  for (long i = 0; i < n && !ends.empty(); ++i) {
+    if (item == ends.size()) item = at = 0;  // from the start again, for a count past the file's
+    const std::size_t end = ends[item++];
     buffer.append(bytes, at, end - at);
     at = end;
     if (buffer.size() >= kOutputBlockBytes) {
