@@ -179,14 +179,46 @@ void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
 bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualReport& ind) {
   const float* armour = kind.creatureTemplate->locationArmour.data();
   const float* shown = ind.locationArmour.data();
-  const std::size_t rows = kind.locations.size();
+  // Four rows at a time, the last four with the rows past the kind's masked
+  // out (both arrays hold kMaxLocations, a multiple of four); NaN is unequal.
+  static_assert(kMaxLocations % 4 == 0);
+  const std::size_t rows = std::min(kind.locations.size(), std::size_t{kMaxLocations});
   std::size_t r = 0;
-  for (; r + 4 <= rows; r += 4)  // four rows at a time; NaN is unequal
+  for (; r + 4 <= rows; r += 4)
     if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r))) != 0)
       return false;
-  for (; r < rows; ++r)
-    if (!(shown[r] == armour[r])) return false;
-  return true;
+  if (r == rows) return true;
+  const int unequal =
+      _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r)));
+  return (unequal & ((1 << (rows - r)) - 1)) == 0;
+}
+
+// The bonus of the line before first (a roll's bonuses come in runs), then
+// the others; compared a byte at a time, since a bonus is a few bytes and a
+// call of memcmp costs more than they do.
+std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::findBonus(
+    const std::string& text) {
+  // Read once: a compare of chars may alias anything, the string's own
+  // pointer and size among them.
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  auto same = [bytes, size](const BonusJson& known) {
+    if (known.text.size() != size) return false;
+    const char* k = known.text.data();
+    for (std::size_t i = 0; i < size; ++i)
+      if (k[i] != bytes[i]) return false;
+    return true;
+  };
+  const std::size_t count = bonusJson_.size();
+  BonusJson* const known = bonusJson_.data();
+  if (lastBonus_ < count && same(known[lastBonus_]))
+    return bonusJson_.begin() + static_cast<std::ptrdiff_t>(lastBonus_);
+  for (std::size_t b = 0; b < count; ++b)
+    if (same(known[b])) {
+      lastBonus_ = b;
+      return bonusJson_.begin() + static_cast<std::ptrdiff_t>(b);
+    }
+  return bonusJson_.end();
 }
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
@@ -195,8 +227,12 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
   JsonLinePlan* plan = &plan_;
   if (templateArmour(kind, ind)) {
     // A bonus of 0 (or -0) is written "0", as the plan writes it.
-    const bool noBonus =
-        std::all_of(ind.chaosBonus.begin(), ind.chaosBonus.end(), [](float b) { return b == 0; });
+    // Eight at a time; NaN is unequal.
+    static_assert(std::tuple_size_v<decltype(ind.chaosBonus)> == 8);
+    const __m128 zero = _mm_setzero_ps();
+    const bool noBonus = _mm_movemask_ps(_mm_or_ps(
+                             _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data()), zero),
+                             _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data() + 4), zero))) == 0;
     JsonLinePlan& steady = noBonus ? steadyPlan_ : armourPlan_;
     bool& made = noBonus ? steadyPlanMade_ : armourPlanMade_;
     if (!made) {
@@ -216,8 +252,7 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
             // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
             // found by the text generation wrote, its blanks and all.
             const std::string& text = ind.creature.damageBonus;
-            auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
-                                      [&text](const BonusJson& b) { return b.text == text; });
+            auto known = findBonus(text);
             if (known == bonusJson_.end()) {
               known = addBonus(ind);
               if (known == bonusJson_.end()) {  // one too many to keep

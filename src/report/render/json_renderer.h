@@ -63,6 +63,8 @@ class JsonLinesRenderer final : public RollRenderer {
   static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
   static std::string bonusJson(std::string_view bonus);
+  std::vector<BonusJson>::iterator findBonus(const std::string& text);
+  std::size_t lastBonus_ = 0;  // where the last line's bonus was found
   // The rare ways, kept out of the line's loop: a bonus not met yet (kept,
   // or when kKnownBonuses are, made into extraBonus_ and end() returned),
   // a chaos line's JSON made the first time.
