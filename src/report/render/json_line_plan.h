@@ -70,8 +70,11 @@ class JsonLinePlan {
   // special's member, its key (with the comma before it) given as bytes.
   // The fast way when every real value is a whole number of kSmallLow to
   // kSmallHigh (nearly every line), else the general one.
+  // Always inline: a renderer's versions for each kind of processor
+  // (json_renderer.cpp) each have their own.
   template <typename Specials>
-  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials);
+  [[gnu::always_inline]] inline void write(json::Cursor& line, const IndividualReport& individual,
+                                           Specials&& specials);
   // The general way, for any value (what the fast one is held to).
   template <typename Specials>
   void writeGeneral(json::Cursor& line, const IndividualReport& individual,
@@ -112,13 +115,37 @@ class JsonLinePlan {
   static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
   // Into `index`, for each real value (in the order of realAt_), its text's
   // index in json::kSmallNumbers; false when one has no text there.
-  bool smallValues(const unsigned char* report, std::uint32_t* index) const;
+  [[gnu::always_inline]] inline bool smallValues(const unsigned char* report,
+                                                 std::uint32_t* index) const;
   template <typename Specials>
-  char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
-                   Specials& specials);
+  [[gnu::always_inline]] inline char* writeOther(json::Cursor& line, char* p, const Step& s,
+                                                 const unsigned char* report, Specials& specials);
 
-  static char* copy(char* p, const char* from, std::size_t n) {
-    return json::copyBlocks(p, from, n);
+  static char* copy(char* p, const char* from, std::size_t n) { return copyPiece(p, from, n); }
+  // Blocks of 32 bytes as one value of GCC's vector type: two moves of 16
+  // bytes, or one where the function is built for AVX2 (a renderer's
+  // version of its own, json_renderer.cpp), which memcpy's expansion is not.
+  typedef char Block __attribute__((vector_size(32), aligned(1), may_alias));
+  static void copyBlock(char* p, const char* from) {
+    *reinterpret_cast<Block*>(p) = *reinterpret_cast<const Block*>(from);
+  }
+  // As json::copyBlocks: up to 32 bytes as one block, up to 128 as blocks
+  // from the start and from the end, more through memcpy.
+  static char* copyPiece(char* p, const char* from, std::size_t n) {
+    if (n <= 32) {
+      copyBlock(p, from);
+    } else if (n <= 64) {
+      copyBlock(p, from);
+      copyBlock(p + n - 32, from + n - 32);
+    } else if (n <= 128) {
+      copyBlock(p, from);
+      copyBlock(p + 32, from + 32);
+      copyBlock(p + n - 64, from + n - 64);
+      copyBlock(p + n - 32, from + n - 32);
+    } else {
+      std::memcpy(p, from, n);
+    }
+    return p + n;
   }
 
   std::string bytes_;        // the pieces and the specials' keys
@@ -281,9 +308,9 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     for (; text != end; ++piece) {
       const std::size_t n = piece->size;
       if (n <= kCopy) [[likely]]
-        std::memcpy(p, piece->bytes, kCopy);
+        copyBlock(p, piece->bytes);
       else
-        json::copyBlocks(p, piece->bytes, n);
+        copyPiece(p, piece->bytes, n);
       p = json::putSmallText(p + n, *text++);
     }
     if (run.other == kNoStep) break;

@@ -10,6 +10,23 @@
 #include "report/render/explanation_json.h"
 #include "report/render/json_writer.h"
 
+// The line also in an AVX2 version, chosen when the program starts where
+// the compiler and the platform can (GCC's ifunc on x86-64 ELF), as the
+// random source's blocks are: a piece's block of 32 bytes is one move
+// instead of two, and a line is some 45 of them. The same bytes either way.
+// Defining BESTIARON_JSON_CLONES empty builds one version only.
+#ifndef BESTIARON_JSON_CLONES
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
+    defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define BESTIARON_JSON_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#endif
+#ifndef BESTIARON_JSON_CLONES
+#define BESTIARON_JSON_CLONES
+#endif
+
 namespace bestiaron {
 
 namespace {
@@ -205,9 +222,19 @@ std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::findBonus
   auto same = [bytes, size](const BonusJson& known) {
     if (known.text.size() != size) return false;
     const char* k = known.text.data();
-    for (std::size_t i = 0; i < size; ++i)
-      if (k[i] != bytes[i]) return false;
-    return true;
+    // Two words, the second ending at the end, for a bonus of 4 to 16 bytes
+    // (generation's are four or more: " 1d4").
+    auto sameWord = [k, bytes](std::size_t at, auto word) {
+      decltype(word) x, y;
+      std::memcpy(&x, k + at, sizeof x);
+      std::memcpy(&y, bytes + at, sizeof y);
+      return x == y;
+    };
+    if (size >= 8 && size <= 16)
+      return sameWord(0, std::uint64_t{}) && sameWord(size - 8, std::uint64_t{});
+    if (size >= 4 && size < 8)
+      return sameWord(0, std::uint32_t{}) && sameWord(size - 4, std::uint32_t{});
+    return std::memcmp(k, bytes, size) == 0;
   };
   const std::size_t count = bonusJson_.size();
   BonusJson* const known = bonusJson_.data();
@@ -223,6 +250,12 @@ std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::findBonus
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
+  writeLine(kind, ind, out);
+}
+
+BESTIARON_JSON_CLONES void JsonLinesRenderer::writeLine(const KindReport& kind,
+                                                        const IndividualReport& ind,
+                                                        std::string& out) {
   json::Cursor line(out, lineBuffer_);
   JsonLinePlan* plan = &plan_;
   if (templateArmour(kind, ind)) {

@@ -62,6 +62,9 @@ class JsonLinesRenderer final : public RollRenderer {
   static constexpr std::size_t kKnownBonuses = 16;
   static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
+  // What individual() writes, in a version of its own for each kind of
+  // processor where the build makes them (json_renderer.cpp).
+  void writeLine(const KindReport& kind, const IndividualReport& ind, std::string& out);
   static std::string bonusJson(std::string_view bonus);
   std::vector<BonusJson>::iterator findBonus(const std::string& text);
   std::size_t lastBonus_ = 0;  // where the last line's bonus was found
