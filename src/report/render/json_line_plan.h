@@ -70,9 +70,10 @@ class JsonLinePlan {
   // special's member, its key (with the comma before it) given as bytes.
   // The fast way when every real value is a whole number of kSmallLow to
   // kSmallHigh (nearly every line), else the general one.
-  // Always inline: a renderer's versions for each kind of processor
-  // (json_renderer.cpp) each have their own.
-  template <typename Specials>
+  // kWide: the pieces' blocks of 32 bytes as one move, for a caller built
+  // for AVX2 (JsonLinesRenderer's version for such processors); else as two
+  // of 16. Always inline: each of the renderer's versions has its own.
+  template <bool kWide = false, typename Specials>
   [[gnu::always_inline]] inline void write(json::Cursor& line, const IndividualReport& individual,
                                            Specials&& specials);
   // The general way, for any value (what the fast one is held to).
@@ -117,31 +118,39 @@ class JsonLinePlan {
   // index in json::kSmallNumbers; false when one has no text there.
   [[gnu::always_inline]] inline bool smallValues(const unsigned char* report,
                                                  std::uint32_t* index) const;
-  template <typename Specials>
+  template <bool kWide, typename Specials>
   [[gnu::always_inline]] inline char* writeOther(json::Cursor& line, char* p, const Step& s,
                                                  const unsigned char* report, Specials& specials);
 
-  static char* copy(char* p, const char* from, std::size_t n) { return copyPiece(p, from, n); }
-  // Blocks of 32 bytes as one value of GCC's vector type: two moves of 16
-  // bytes, or one where the function is built for AVX2 (a renderer's
-  // version of its own, json_renderer.cpp), which memcpy's expansion is not.
+  static char* copy(char* p, const char* from, std::size_t n) {
+    return copyPiece<false>(p, from, n);
+  }
+  // A block of 32 bytes: wide, as one value of GCC's vector type, which is
+  // one move where the caller is built for AVX2 (memcpy's expansion is two
+  // there too) but goes through the stack without it; else through memcpy,
+  // two moves of 16.
   typedef char Block __attribute__((vector_size(32), aligned(1), may_alias));
+  template <bool kWide>
   static void copyBlock(char* p, const char* from) {
-    *reinterpret_cast<Block*>(p) = *reinterpret_cast<const Block*>(from);
+    if constexpr (kWide)
+      *reinterpret_cast<Block*>(p) = *reinterpret_cast<const Block*>(from);
+    else
+      std::memcpy(p, from, 32);
   }
   // As json::copyBlocks: up to 32 bytes as one block, up to 128 as blocks
   // from the start and from the end, more through memcpy.
+  template <bool kWide>
   static char* copyPiece(char* p, const char* from, std::size_t n) {
     if (n <= 32) {
-      copyBlock(p, from);
+      copyBlock<kWide>(p, from);
     } else if (n <= 64) {
-      copyBlock(p, from);
-      copyBlock(p + n - 32, from + n - 32);
+      copyBlock<kWide>(p, from);
+      copyBlock<kWide>(p + n - 32, from + n - 32);
     } else if (n <= 128) {
-      copyBlock(p, from);
-      copyBlock(p + 32, from + 32);
-      copyBlock(p + n - 64, from + n - 64);
-      copyBlock(p + n - 32, from + n - 32);
+      copyBlock<kWide>(p, from);
+      copyBlock<kWide>(p + 32, from + 32);
+      copyBlock<kWide>(p + n - 64, from + n - 64);
+      copyBlock<kWide>(p + n - 32, from + n - 32);
     } else {
       std::memcpy(p, from, n);
     }
@@ -270,11 +279,11 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
   return _mm_movemask_epi8(good) == 0xFFFF;
 }
 
-template <typename Specials>
+template <bool kWide, typename Specials>
 char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
                                const unsigned char* report, Specials& specials) {
   const char* bytes = bytes_.data();
-  p = copy(p, bytes + s.piece, s.pieceSize);
+  p = copyPiece<kWide>(p, bytes + s.piece, s.pieceSize);
   if (s.kind == Kind::Integer) {
     std::int64_t v;
     std::memcpy(&v, report + s.at, sizeof v);
@@ -285,7 +294,7 @@ char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
   return line.reserve(room_);
 }
 
-template <typename Specials>
+template <bool kWide, typename Specials>
 void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
                          Specials&& specials) {
   const auto* report = reinterpret_cast<const unsigned char*>(&individual);
@@ -308,15 +317,15 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     for (; text != end; ++piece) {
       const std::size_t n = piece->size;
       if (n <= kCopy) [[likely]]
-        copyBlock(p, piece->bytes);
+        copyBlock<kWide>(p, piece->bytes);
       else
-        copyPiece(p, piece->bytes, n);
+        copyPiece<kWide>(p, piece->bytes, n);
       p = json::putSmallText(p + n, *text++);
     }
     if (run.other == kNoStep) break;
-    p = writeOther(line, p, steps_[run.other], report, specials);
+    p = writeOther<kWide>(line, p, steps_[run.other], report, specials);
   }
-  p = copy(p, bytes + tail_, tailSize_);
+  p = copyPiece<kWide>(p, bytes + tail_, tailSize_);
   line.advance(p);
 }
 

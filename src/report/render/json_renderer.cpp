@@ -10,21 +10,17 @@
 #include "report/render/explanation_json.h"
 #include "report/render/json_writer.h"
 
-// The line also in an AVX2 version, chosen when the program starts where
-// the compiler and the platform can (GCC's ifunc on x86-64 ELF), as the
-// random source's blocks are: a piece's block of 32 bytes is one move
-// instead of two, and a line is some 45 of them. The same bytes either way.
-// Defining BESTIARON_JSON_CLONES empty builds one version only.
-#ifndef BESTIARON_JSON_CLONES
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
-    defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define BESTIARON_JSON_CLONES __attribute__((target_clones("avx2", "default")))
+// The line also in a version built for AVX2, taken where the processor has
+// it, as the random source's blocks are: a piece's block of 32 bytes is one
+// move instead of two there, and a line is some 45 of them. The same bytes
+// either way. Where GCC cannot build it (or BESTIARON_JSON_WIDE is defined
+// 0) there is one version.
+#ifndef BESTIARON_JSON_WIDE
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BESTIARON_JSON_WIDE 1
+#else
+#define BESTIARON_JSON_WIDE 0
 #endif
-#endif
-#endif
-#ifndef BESTIARON_JSON_CLONES
-#define BESTIARON_JSON_CLONES
 #endif
 
 namespace bestiaron {
@@ -248,14 +244,36 @@ std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::findBonus
   return bonusJson_.end();
 }
 
-void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
-                                   std::string& out) {
-  writeLine(kind, ind, out);
+bool JsonLinesRenderer::processorIsWide() {
+#if BESTIARON_JSON_WIDE
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
 }
 
-BESTIARON_JSON_CLONES void JsonLinesRenderer::writeLine(const KindReport& kind,
-                                                        const IndividualReport& ind,
-                                                        std::string& out) {
+#if BESTIARON_JSON_WIDE
+__attribute__((target("avx2"))) void JsonLinesRenderer::writeWide(const KindReport& kind,
+                                                                  const IndividualReport& ind,
+                                                                  std::string& out) {
+  writeLine<true>(kind, ind, out);
+}
+#endif
+
+void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
+                                   std::string& out) {
+#if BESTIARON_JSON_WIDE
+  if (wide_) {
+    writeWide(kind, ind, out);
+    return;
+  }
+#endif
+  writeLine<false>(kind, ind, out);
+}
+
+template <bool kWide>
+void JsonLinesRenderer::writeLine(const KindReport& kind, const IndividualReport& ind,
+                                  std::string& out) {
   json::Cursor line(out, lineBuffer_);
   JsonLinePlan* plan = &plan_;
   if (templateArmour(kind, ind)) {
@@ -276,7 +294,7 @@ BESTIARON_JSON_CLONES void JsonLinesRenderer::writeLine(const KindReport& kind,
   }
   // Made part of the plan's loop (always_inline): called on its own, with
   // the registers it keeps, it cost more than most of what it writes.
-  plan->write(
+  plan->write<kWide>(
       line, ind,
       [&](json::Cursor & line, Special special,
           std::string_view key) __attribute__((always_inline)) {

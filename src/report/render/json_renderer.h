@@ -63,9 +63,14 @@ class JsonLinesRenderer final : public RollRenderer {
   static constexpr std::size_t kKnownBonuses = 16;
   static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
-  // What individual() writes, in a version of its own for each kind of
-  // processor where the build makes them (json_renderer.cpp).
-  void writeLine(const KindReport& kind, const IndividualReport& ind, std::string& out);
+  // What individual() writes; kWide for the version built for AVX2
+  // (writeWide), taken where the processor has it (json_renderer.cpp).
+  template <bool kWide>
+  [[gnu::always_inline]] inline void writeLine(const KindReport& kind, const IndividualReport& ind,
+                                               std::string& out);
+  void writeWide(const KindReport& kind, const IndividualReport& ind, std::string& out);
+  static bool processorIsWide();
+  bool wide_ = processorIsWide();
   static std::string bonusJson(std::string_view bonus);
   [[gnu::always_inline]] inline std::vector<BonusJson>::iterator findBonus(const std::string& text);
   std::size_t lastBonus_ = 0;  // where the last line's bonus was found
