@@ -71,5 +71,34 @@ TEST(IndividualReport, EachFillShowsItsOwnChaosLines) {
   }
 }
 
+// A text is the line it names only when every byte is the same: each line
+// of the table (of every length it has, short and long) against itself and
+// against itself with one byte changed, at its start, its middle and its end.
+TEST(IndividualReport, ATextIsTheLineItNamesOnlyByteForByte) {
+  const BuiltInTables tables = loadBuiltInTables();
+  const CreatureTemplate tmpl = testing::fixedTemplate({10, 10, 10, 10, 10, 10, 10});
+  const KindReport kind = makeKindReport({1, 1, "a", &tmpl, 1, true}, tables);
+  const ChaosLines& lines = chaosLines();
+  IndividualReport report;
+  auto indexOf = [&](const std::string& text, int line) {
+    ChaosState chaos;
+    chaos.chaosText1 = text;
+    chaos.chaosLine1 = line;
+    fillIndividualReport(kind, chaos, 1, 0, report);
+    return report.chaosLineIndex[0];
+  };
+  for (int line = 0; line < lines.lineCount(); ++line) {
+    const std::string& text = lines.line(line);
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(indexOf(text, line), line);
+    for (const std::size_t at : {std::size_t{0}, text.size() / 2, text.size() - 1}) {
+      if (text.empty()) break;
+      std::string changed = text;
+      changed[at] = static_cast<char>(changed[at] ^ 0x01);
+      EXPECT_EQ(indexOf(changed, line), -1) << "byte " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bestiaron

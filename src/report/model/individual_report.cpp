@@ -1,9 +1,11 @@
 // The report of one individual.
 #include "report/model/individual_report.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "chaos/chaos.h"
 #include "generation/generate.h"
@@ -12,6 +14,32 @@ namespace bestiaron {
 
 namespace {
 
+// The same n bytes: sixteen at a time, the last sixteen ending at n, where
+// a call of memcmp costs more than the compare of a chaos text's few dozen.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n < 16) {  // two words, the second ending at n
+    auto same = [a, b](std::size_t at, auto word) {
+      decltype(word) x, y;
+      std::memcpy(&x, a + at, sizeof x);
+      std::memcpy(&y, b + at, sizeof y);
+      return x == y;
+    };
+    if (n >= 8) return same(0, std::uint64_t{}) && same(n - 8, std::uint64_t{});
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    for (std::size_t k = 0; k < n; ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  auto differ = [a, b](std::size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+  };
+  for (std::size_t k = 0; k + 16 < n; k += 16)
+    if (differ(k)) return false;
+  return !differ(n - 16);
+}
+
 // A chaos text: the line of the chaos lines it names, held by reference,
 // or, when the text is not that line (set by hand, as tests do), a copy
 // converted. Returns the line's index, or -1 for such a text.
@@ -19,7 +47,7 @@ int assignChaosLine(const ChaosLines& lines, ChaosLineText& out, const std::stri
                     int index) {
   if (index >= 0 && index < lines.lineCount()) {
     const std::string& line = lines.line(index);
-    if (line == text) {
+    if (line.size() == text.size() && sameBytes(line.data(), text.data(), text.size())) {
       out.refer(line, lines.lineUtf8(index));
       return index;
     }
@@ -50,14 +78,14 @@ void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::
   const CreatureTemplate& t = *kind.creatureTemplate;
   out.number = number;
   out.drawnBefore = drawnBefore;
-  // Four rows at a time, then the rest.
-  const std::size_t rows = kind.locations.size();
-  const float bonus = chaos.chaosBonus[0];
-  std::size_t r = 0;
-  for (; r + 4 <= rows; r += 4)
+  // Four rows at a time, the last four with rows past the kind's (both
+  // arrays hold kMaxLocations, a multiple of four), which no one reads.
+  static_assert(kMaxLocations % 4 == 0);
+  const std::size_t rows = std::min(kind.locations.size(), std::size_t{kMaxLocations});
+  const __m128 bonus = _mm_set1_ps(chaos.chaosBonus[0]);
+  for (std::size_t r = 0; r < rows; r += 4)
     _mm_storeu_ps(out.locationArmour.data() + r,
-                  _mm_add_ps(_mm_loadu_ps(t.locationArmour.data() + r), _mm_set1_ps(bonus)));
-  for (; r < rows; ++r) out.locationArmour[r] = t.locationArmour[r] + bonus;
+                  _mm_add_ps(_mm_loadu_ps(t.locationArmour.data() + r), bonus));
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], out.creature);
   out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;

@@ -70,8 +70,12 @@ class JsonLinePlan {
   // special's member, its key (with the comma before it) given as bytes.
   // The fast way when every real value is a whole number of kSmallLow to
   // kSmallHigh (nearly every line), else the general one.
-  template <typename Specials>
-  void write(json::Cursor& line, const IndividualReport& individual, Specials&& specials);
+  // kWide: the pieces' blocks of 32 bytes as one move, for a caller built
+  // for AVX2 (JsonLinesRenderer's version for such processors); else as two
+  // of 16. Always inline: each of the renderer's versions has its own.
+  template <bool kWide = false, typename Specials>
+  [[gnu::always_inline]] inline void write(json::Cursor& line, const IndividualReport& individual,
+                                           Specials&& specials);
   // The general way, for any value (what the fast one is held to).
   template <typename Specials>
   void writeGeneral(json::Cursor& line, const IndividualReport& individual,
@@ -112,13 +116,45 @@ class JsonLinePlan {
   static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
   // Into `index`, for each real value (in the order of realAt_), its text's
   // index in json::kSmallNumbers; false when one has no text there.
-  bool smallValues(const unsigned char* report, std::uint32_t* index) const;
-  template <typename Specials>
-  char* writeOther(json::Cursor& line, char* p, const Step& s, const unsigned char* report,
-                   Specials& specials);
+  [[gnu::always_inline]] inline bool smallValues(const unsigned char* report,
+                                                 std::uint32_t* index) const;
+  template <bool kWide, typename Specials>
+  [[gnu::always_inline]] inline char* writeOther(json::Cursor& line, char* p, const Step& s,
+                                                 const unsigned char* report, Specials& specials);
 
   static char* copy(char* p, const char* from, std::size_t n) {
-    return json::copyBlocks(p, from, n);
+    return copyPiece<false>(p, from, n);
+  }
+  // A block of 32 bytes: wide, as one value of GCC's vector type, which is
+  // one move where the caller is built for AVX2 (memcpy's expansion is two
+  // there too) but goes through the stack without it; else through memcpy,
+  // two moves of 16.
+  typedef char Block __attribute__((vector_size(32), aligned(1), may_alias));
+  template <bool kWide>
+  static void copyBlock(char* p, const char* from) {
+    if constexpr (kWide)
+      *reinterpret_cast<Block*>(p) = *reinterpret_cast<const Block*>(from);
+    else
+      std::memcpy(p, from, 32);
+  }
+  // As json::copyBlocks: up to 32 bytes as one block, up to 128 as blocks
+  // from the start and from the end, more through memcpy.
+  template <bool kWide>
+  static char* copyPiece(char* p, const char* from, std::size_t n) {
+    if (n <= 32) {
+      copyBlock<kWide>(p, from);
+    } else if (n <= 64) {
+      copyBlock<kWide>(p, from);
+      copyBlock<kWide>(p + n - 32, from + n - 32);
+    } else if (n <= 128) {
+      copyBlock<kWide>(p, from);
+      copyBlock<kWide>(p + 32, from + 32);
+      copyBlock<kWide>(p + n - 64, from + n - 64);
+      copyBlock<kWide>(p + n - 32, from + n - 32);
+    } else {
+      std::memcpy(p, from, n);
+    }
+    return p + n;
   }
 
   std::string bytes_;        // the pieces and the specials' keys
@@ -243,11 +279,11 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
   return _mm_movemask_epi8(good) == 0xFFFF;
 }
 
-template <typename Specials>
+template <bool kWide, typename Specials>
 char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
                                const unsigned char* report, Specials& specials) {
   const char* bytes = bytes_.data();
-  p = copy(p, bytes + s.piece, s.pieceSize);
+  p = copyPiece<kWide>(p, bytes + s.piece, s.pieceSize);
   if (s.kind == Kind::Integer) {
     std::int64_t v;
     std::memcpy(&v, report + s.at, sizeof v);
@@ -258,7 +294,7 @@ char* JsonLinePlan::writeOther(json::Cursor& line, char* p, const Step& s,
   return line.reserve(room_);
 }
 
-template <typename Specials>
+template <bool kWide, typename Specials>
 void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
                          Specials&& specials) {
   const auto* report = reinterpret_cast<const unsigned char*>(&individual);
@@ -281,15 +317,15 @@ void JsonLinePlan::write(json::Cursor& line, const IndividualReport& individual,
     for (; text != end; ++piece) {
       const std::size_t n = piece->size;
       if (n <= kCopy) [[likely]]
-        std::memcpy(p, piece->bytes, kCopy);
+        copyBlock<kWide>(p, piece->bytes);
       else
-        json::copyBlocks(p, piece->bytes, n);
+        copyPiece<kWide>(p, piece->bytes, n);
       p = json::putSmallText(p + n, *text++);
     }
     if (run.other == kNoStep) break;
-    p = writeOther(line, p, steps_[run.other], report, specials);
+    p = writeOther<kWide>(line, p, steps_[run.other], report, specials);
   }
-  p = copy(p, bytes + tail_, tailSize_);
+  p = copyPiece<kWide>(p, bytes + tail_, tailSize_);
   line.advance(p);
 }
 

@@ -10,6 +10,19 @@
 #include "report/render/explanation_json.h"
 #include "report/render/json_writer.h"
 
+// The line also in a version built for AVX2, taken where the processor has
+// it, as the random source's blocks are: a piece's block of 32 bytes is one
+// move instead of two there, and a line is some 45 of them. The same bytes
+// either way. Where GCC cannot build it (or BESTIARON_JSON_WIDE is defined
+// 0) there is one version.
+#ifndef BESTIARON_JSON_WIDE
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BESTIARON_JSON_WIDE 1
+#else
+#define BESTIARON_JSON_WIDE 0
+#endif
+#endif
+
 namespace bestiaron {
 
 namespace {
@@ -179,24 +192,98 @@ void JsonLinesRenderer::makePadded(PaddedJson& json, std::string_view utf8) {
 bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualReport& ind) {
   const float* armour = kind.creatureTemplate->locationArmour.data();
   const float* shown = ind.locationArmour.data();
-  const std::size_t rows = kind.locations.size();
+  // Four rows at a time, the last four with the rows past the kind's masked
+  // out (both arrays hold kMaxLocations, a multiple of four); NaN is unequal.
+  static_assert(kMaxLocations % 4 == 0);
+  const std::size_t rows = std::min(kind.locations.size(), std::size_t{kMaxLocations});
   std::size_t r = 0;
-  for (; r + 4 <= rows; r += 4)  // four rows at a time; NaN is unequal
+  for (; r + 4 <= rows; r += 4)
     if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r))) != 0)
       return false;
-  for (; r < rows; ++r)
-    if (!(shown[r] == armour[r])) return false;
-  return true;
+  if (r == rows) return true;
+  const int unequal =
+      _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r)));
+  return (unequal & ((1 << (rows - r)) - 1)) == 0;
 }
+
+// The bonus of the line before first (a roll's bonuses come in runs), then
+// the others; compared a byte at a time, since a bonus is a few bytes and a
+// call of memcmp costs more than they do.
+std::vector<JsonLinesRenderer::BonusJson>::iterator JsonLinesRenderer::findBonus(
+    const std::string& text) {
+  // Read once: a compare of chars may alias anything, the string's own
+  // pointer and size among them.
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  auto same = [bytes, size](const BonusJson& known) {
+    if (known.text.size() != size) return false;
+    const char* k = known.text.data();
+    // Two words, the second ending at the end, for a bonus of 4 to 16 bytes
+    // (generation's are four or more: " 1d4").
+    auto sameWord = [k, bytes](std::size_t at, auto word) {
+      decltype(word) x, y;
+      std::memcpy(&x, k + at, sizeof x);
+      std::memcpy(&y, bytes + at, sizeof y);
+      return x == y;
+    };
+    if (size >= 8 && size <= 16)
+      return sameWord(0, std::uint64_t{}) && sameWord(size - 8, std::uint64_t{});
+    if (size >= 4 && size < 8)
+      return sameWord(0, std::uint32_t{}) && sameWord(size - 4, std::uint32_t{});
+    return std::memcmp(k, bytes, size) == 0;
+  };
+  const std::size_t count = bonusJson_.size();
+  BonusJson* const known = bonusJson_.data();
+  if (lastBonus_ < count && same(known[lastBonus_]))
+    return bonusJson_.begin() + static_cast<std::ptrdiff_t>(lastBonus_);
+  for (std::size_t b = 0; b < count; ++b)
+    if (same(known[b])) {
+      lastBonus_ = b;
+      return bonusJson_.begin() + static_cast<std::ptrdiff_t>(b);
+    }
+  return bonusJson_.end();
+}
+
+bool JsonLinesRenderer::processorIsWide() {
+#if BESTIARON_JSON_WIDE
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+#if BESTIARON_JSON_WIDE
+__attribute__((target("avx2"))) void JsonLinesRenderer::writeWide(const KindReport& kind,
+                                                                  const IndividualReport& ind,
+                                                                  std::string& out) {
+  writeLine<true>(kind, ind, out);
+}
+#endif
 
 void JsonLinesRenderer::individual(const KindReport& kind, const IndividualReport& ind,
                                    std::string& out) {
+#if BESTIARON_JSON_WIDE
+  if (wide_) {
+    writeWide(kind, ind, out);
+    return;
+  }
+#endif
+  writeLine<false>(kind, ind, out);
+}
+
+template <bool kWide>
+void JsonLinesRenderer::writeLine(const KindReport& kind, const IndividualReport& ind,
+                                  std::string& out) {
   json::Cursor line(out, lineBuffer_);
   JsonLinePlan* plan = &plan_;
   if (templateArmour(kind, ind)) {
     // A bonus of 0 (or -0) is written "0", as the plan writes it.
-    const bool noBonus =
-        std::all_of(ind.chaosBonus.begin(), ind.chaosBonus.end(), [](float b) { return b == 0; });
+    // Eight at a time; NaN is unequal.
+    static_assert(std::tuple_size_v<decltype(ind.chaosBonus)> == 8);
+    const __m128 zero = _mm_setzero_ps();
+    const bool noBonus = _mm_movemask_ps(_mm_or_ps(
+                             _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data()), zero),
+                             _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data() + 4), zero))) == 0;
     JsonLinePlan& steady = noBonus ? steadyPlan_ : armourPlan_;
     bool& made = noBonus ? steadyPlanMade_ : armourPlanMade_;
     if (!made) {
@@ -207,7 +294,7 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
   }
   // Made part of the plan's loop (always_inline): called on its own, with
   // the registers it keeps, it cost more than most of what it writes.
-  plan->write(
+  plan->write<kWide>(
       line, ind,
       [&](json::Cursor & line, Special special,
           std::string_view key) __attribute__((always_inline)) {
@@ -216,8 +303,7 @@ void JsonLinesRenderer::individual(const KindReport& kind, const IndividualRepor
             // A roll holds a few bonuses ("1d4", "2d6"), each escaped once and
             // found by the text generation wrote, its blanks and all.
             const std::string& text = ind.creature.damageBonus;
-            auto known = std::find_if(bonusJson_.begin(), bonusJson_.end(),
-                                      [&text](const BonusJson& b) { return b.text == text; });
+            auto known = findBonus(text);
             if (known == bonusJson_.end()) {
               known = addBonus(ind);
               if (known == bonusJson_.end()) {  // one too many to keep

@@ -38,7 +38,8 @@ class JsonLinesRenderer final : public RollRenderer {
   bool armourPlanMade_ = false, steadyPlanMade_ = false;
   std::uint32_t planSeed_ = 0;  // the seed the plans show
   void makePlan(JsonLinePlan& p, const KindReport& kind, Steady steady);
-  static bool templateArmour(const KindReport& kind, const IndividualReport& ind);
+  [[gnu::always_inline]] static inline bool templateArmour(const KindReport& kind,
+                                                           const IndividualReport& ind);
   std::int64_t kindNumber_ = 0;   // of the kind being written, from 1
   std::int64_t indexInKind_ = 0;  // of the last individual written, from 1
   json::CountText kindIndexText_;
@@ -62,7 +63,17 @@ class JsonLinesRenderer final : public RollRenderer {
   static constexpr std::size_t kKnownBonuses = 16;
   static constexpr std::size_t kPadding = 32;
   std::vector<BonusJson> bonusJson_;
+  // What individual() writes; kWide for the version built for AVX2
+  // (writeWide), taken where the processor has it (json_renderer.cpp).
+  template <bool kWide>
+  [[gnu::always_inline]] inline void writeLine(const KindReport& kind, const IndividualReport& ind,
+                                               std::string& out);
+  void writeWide(const KindReport& kind, const IndividualReport& ind, std::string& out);
+  static bool processorIsWide();
+  bool wide_ = processorIsWide();
   static std::string bonusJson(std::string_view bonus);
+  [[gnu::always_inline]] inline std::vector<BonusJson>::iterator findBonus(const std::string& text);
+  std::size_t lastBonus_ = 0;  // where the last line's bonus was found
   // The rare ways, kept out of the line's loop: a bonus not met yet (kept,
   // or when kKnownBonuses are, made into extraBonus_ and end() returned),
   // a chaos line's JSON made the first time.
