@@ -372,11 +372,13 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     Lines lines(tmpl, tables, 4000000000u, 3, 9, name);
     RandomSource random(2024);
     IndividualRoll roll;
-    // The lines of each of the kind's plans come: the template's armour and
-    // chaos bonuses of 0 written into the plan, the template's armour only,
-    // and a chaos bonus to armour read from each report.
+    // The lines of each of the kind's plans come (those with what most
+    // individuals share written in after the kind's 256th line): the
+    // template's armour and chaos bonuses of 0 written into the plan, the
+    // template's armour only, and a chaos bonus to armour read from each
+    // report.
     int armourBonus = 0, noBonus = 0;
-    for (int index = 1; index <= 400; ++index) {
+    for (int index = 1; index <= 800; ++index) {
       const std::string line = lines.next(random, index, roll);
       const Json expected =
           documentOf(tmpl, tables, 4000000000u, name, index, roll.report.creature, roll.chaos);
@@ -388,7 +390,7 @@ TEST(JsonLines, EveryLineIsWhatDumpWritesForTheSameObject) {
     }
     EXPECT_GT(armourBonus, 0);
     EXPECT_GT(noBonus, 0);
-    EXPECT_LT(armourBonus + noBonus, 400);
+    EXPECT_LT(armourBonus + noBonus, 800);
   }
 }
 

@@ -276,7 +276,7 @@ void JsonLinesRenderer::writeLine(const KindReport& kind, const IndividualReport
                                   std::string& out) {
   json::Cursor line(out, lineBuffer_);
   JsonLinePlan* plan = &plan_;
-  if (templateArmour(kind, ind)) {
+  if (indexInKind_ >= kSteadyPlanAfter && templateArmour(kind, ind)) {
     // A bonus of 0 (or -0) is written "0", as the plan writes it.
     // Eight at a time; NaN is unequal.
     static_assert(std::tuple_size_v<decltype(ind.chaosBonus)> == 8);

@@ -32,8 +32,12 @@ class JsonLinesRenderer final : public RollRenderer {
   // The same with what most individuals of a kind share written in: the
   // template's armour of each location (for the individuals whose armour it
   // is, templateArmour: seven to twelve values fewer), and also chaos
-  // bonuses of 0 (eight fewer). Each made the first time a line can use it.
+  // bonuses of 0 (eight fewer). Each made the first time a line can use it,
+  // once the kind has written kSteadyPlanAfter lines: a plan costs some
+  // 65,000 instructions to make and saves about 80 a line, so that an
+  // encounter of many small kinds would pay for them on every kind.
   enum class Steady : std::uint8_t { None, Armour, ArmourAndNoBonus };
+  static constexpr std::int64_t kSteadyPlanAfter = 256;
   JsonLinePlan armourPlan_, steadyPlan_;
   bool armourPlanMade_ = false, steadyPlanMade_ = false;
   std::uint32_t planSeed_ = 0;  // the seed the plans show
