@@ -105,6 +105,11 @@ inline char* putBlanks(char* p, std::size_t n) {
 // and a value per cell, where laying out its cells one by one costs some 45
 // instructions a cell. The last column (the chaos features), whose text
 // varies in width, is left to the renderer's own layout.
+// A kind's template is made at its second row: making it costs about ten
+// rows' worth of laying out cell by cell, which an encounter of many kinds
+// of one individual each would pay on every kind.
+inline constexpr int kRowTemplateFromRow = 2;
+
 class RosterRowTemplate {
  public:
   // What stands in a varying cell while the template is laid out: no text

@@ -92,7 +92,8 @@ void RosterMarkdownRenderer::beginKind(const KindReport& kind, std::string& out)
   for (const RosterColumn& c : columns_->columns()) rowRoom_ += roomOf(c) + 3;
   columns_->labels(cells_);
   appendRow(cells_, true, out);
-  makeTemplate();
+  template_ = RosterRowTemplate();
+  rowsOfKind_ = 0;
   out += '|';
   for (const RosterColumn& c : columns_->columns()) {
     const std::size_t dashes = roomOf(c) + 1;
@@ -133,6 +134,7 @@ void RosterMarkdownRenderer::makeTemplate() {
 
 void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
                                         const IndividualReport& individual, std::string& out) {
+  if (++rowsOfKind_ == kRowTemplateFromRow) makeTemplate();
   if (!template_.empty()) {
     std::string_view chaos;
     std::size_t chaosWidth = 0;

@@ -47,6 +47,7 @@ class RosterMarkdownRenderer final : public RollRenderer {
   std::size_t rowRoom_ = 0;  // see beginKind
   std::string rowBuffer_;    // where a row is written before it is appended
   bool rowTemplates_ = true;
+  int rowsOfKind_ = 0;          // the kind's rows so far, this one's included
   RosterRowTemplate template_;  // empty where the kind's rows are laid out cell by cell
   std::string chaosText_;       // an individual's chaos features, then RosterCells::kSlack blanks
 };

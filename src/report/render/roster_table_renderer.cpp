@@ -58,7 +58,8 @@ void RosterTableRenderer::beginKind(const KindReport& kind, std::string& out) {
   out += '\n';
   columns_->labels(cells_);
   appendLines(cells_, out);
-  makeTemplate();
+  template_ = RosterRowTemplate();
+  rowsOfKind_ = 0;
 }
 
 void RosterTableRenderer::makeTemplate() {
@@ -84,6 +85,7 @@ void RosterTableRenderer::makeTemplate() {
 
 void RosterTableRenderer::individual(const KindReport& /*kind*/, const IndividualReport& individual,
                                      std::string& out) {
+  if (++rowsOfKind_ == kRowTemplateFromRow) makeTemplate();
   if (!template_.empty()) {
     std::string_view chaos;
     std::size_t chaosWidth = 0;

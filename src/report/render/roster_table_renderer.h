@@ -65,6 +65,7 @@ class RosterTableRenderer final : public RollRenderer {
   std::size_t lineRoom_ = 0;  // see beginKind
   std::string lineBuffer_;    // where an individual's lines are written before they are appended
   bool rowTemplates_ = true;
+  int rowsOfKind_ = 0;          // the kind's rows so far, this one's included
   RosterRowTemplate template_;  // empty where the kind's lines are laid out cell by cell
   LineState templateEnd_;       // where a line from the template stands before its last cell
   std::string chaosText_;       // an individual's chaos features, then RosterCells::kSlack blanks
