@@ -103,7 +103,8 @@ bool quickForStats(const CreatureTemplate& tmpl) {
 void renderEveryOutput(Shared& shared, const KindReport& kind, const IndividualReport& report) {
   RollInfo info;
   info.seed = 1;
-  info.kinds = std::span<const KindReport>(&kind, 1);
+  info.firstKinds = {kind};
+  info.kindCount = 1;
   info.individuals = 1;
   info.maxLocations = static_cast<int>(kind.locations.size());
   info.maxSkills = static_cast<int>(kind.skills.size());
