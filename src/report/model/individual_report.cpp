@@ -1,7 +1,9 @@
 // The report of one individual.
 #include "report/model/individual_report.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -31,9 +33,13 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
     return true;
   }
   auto differ = [a, b](std::size_t at) {
+#if defined(__SSE2__)
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
     return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+#else
+    return std::memcmp(a + at, b + at, 16) != 0;
+#endif
   };
   for (std::size_t k = 0; k + 16 < n; k += 16)
     if (differ(k)) return false;
@@ -82,10 +88,15 @@ void fillIndividualReport(const KindReport& kind, const ChaosState& chaos, std::
   // arrays hold kMaxLocations, a multiple of four), which no one reads.
   static_assert(kMaxLocations % 4 == 0);
   const std::size_t rows = std::min(kind.locations.size(), std::size_t{kMaxLocations});
+#if defined(__SSE2__)
   const __m128 bonus = _mm_set1_ps(chaos.chaosBonus[0]);
   for (std::size_t r = 0; r < rows; r += 4)
     _mm_storeu_ps(out.locationArmour.data() + r,
                   _mm_add_ps(_mm_loadu_ps(t.locationArmour.data() + r), bonus));
+#else
+  for (std::size_t r = 0; r < (rows + 3) / 4 * 4; ++r)
+    out.locationArmour[r] = t.locationArmour[r] + chaos.chaosBonus[0];
+#endif
   for (std::size_t i = 0; i < kind.weapons.size(); ++i)
     out.weapons[i] = weaponLineValues(t.weapons[i], out.creature);
   out.chaosLineCount = !kind.chaosRoll ? 0 : chaos.chaosTwoLines == 1 ? 2 : 1;

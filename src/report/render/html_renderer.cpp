@@ -1,10 +1,13 @@
 // The printable page of a roll.
 #include "report/render/html_renderer.h"
 
+#if defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -473,7 +476,13 @@ bool tableWhole(float v, int& whole) {
   // hold (where static_cast is undefined), so that the one comparison after
   // it finds them all: INT_MIN's float is none of them but -2^31, which
   // lies beyond the table.
+#if defined(__SSE2__)
   whole = _mm_cvttss_si32(_mm_set_ss(v));
+#else
+  // The same without SSE: INT_MIN for NaN and for what int cannot hold.
+  whole = v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v)
+                                                   : std::numeric_limits<int>::min();
+#endif
   return static_cast<float>(whole) == v &&
          static_cast<unsigned>(whole - json::kSmallLow) <=
              static_cast<unsigned>(json::kSmallHigh - json::kSmallLow);

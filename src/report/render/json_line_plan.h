@@ -8,7 +8,9 @@
 // between them, written in one loop through a json::Cursor.
 #pragma once
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -245,6 +247,21 @@ void JsonLinePlan::writeGeneral(json::Cursor& line, const IndividualReport& indi
 }
 
 inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t* index) const {
+#if !defined(__SSE2__)
+  // The same one value at a time: a whole number of the texts' range.
+  bool good = true;
+  for (std::size_t k = 0; k < realAt_.size(); ++k) {
+    float v;
+    std::memcpy(&v, report + realAt_[k], sizeof v);
+    const bool inRange = v >= static_cast<float>(json::kSmallLow) &&
+                         v <= static_cast<float>(json::kSmallHigh) &&
+                         static_cast<float>(static_cast<std::int32_t>(v)) == v;
+    index[k] =
+        inRange ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v) - json::kSmallLow) : 0;
+    good = good && inRange;
+  }
+  return good;
+#else
   // A value is whole when it converts to a 32-bit integer and back to
   // itself: cvttps2dq gives 0x80000000 for NaN and what lies beyond, which
   // is not in the range or does not convert back. In the range, its text's
@@ -277,6 +294,7 @@ inline bool JsonLinePlan::smallValues(const unsigned char* report, std::uint32_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), biased);
   }
   return _mm_movemask_epi8(good) == 0xFFFF;
+#endif
 }
 
 template <bool kWide, typename Specials>

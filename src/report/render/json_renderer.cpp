@@ -1,7 +1,9 @@
 // The JSON lines of a roll.
 #include "report/render/json_renderer.h"
 
+#if defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -196,6 +198,7 @@ bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualR
   // out (both arrays hold kMaxLocations, a multiple of four); NaN is unequal.
   static_assert(kMaxLocations % 4 == 0);
   const std::size_t rows = std::min(kind.locations.size(), std::size_t{kMaxLocations});
+#if defined(__SSE2__)
   std::size_t r = 0;
   for (; r + 4 <= rows; r += 4)
     if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r))) != 0)
@@ -204,6 +207,11 @@ bool JsonLinesRenderer::templateArmour(const KindReport& kind, const IndividualR
   const int unequal =
       _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(shown + r), _mm_loadu_ps(armour + r)));
   return (unequal & ((1 << (rows - r)) - 1)) == 0;
+#else
+  for (std::size_t r = 0; r < rows; ++r)
+    if (!(shown[r] == armour[r])) return false;
+  return true;
+#endif
 }
 
 // The bonus of the line before first (a roll's bonuses come in runs), then
@@ -280,10 +288,15 @@ void JsonLinesRenderer::writeLine(const KindReport& kind, const IndividualReport
     // A bonus of 0 (or -0) is written "0", as the plan writes it.
     // Eight at a time; NaN is unequal.
     static_assert(std::tuple_size_v<decltype(ind.chaosBonus)> == 8);
+#if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
     const bool noBonus = _mm_movemask_ps(_mm_or_ps(
                              _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data()), zero),
                              _mm_cmpneq_ps(_mm_loadu_ps(ind.chaosBonus.data() + 4), zero))) == 0;
+#else
+    const bool noBonus =
+        std::all_of(ind.chaosBonus.begin(), ind.chaosBonus.end(), [](float b) { return b == 0; });
+#endif
     JsonLinePlan& steady = noBonus ? steadyPlan_ : armourPlan_;
     bool& made = noBonus ? steadyPlanMade_ : armourPlanMade_;
     if (!made) {
