@@ -233,4 +233,15 @@ std::size_t ChaosShortForms::append(const IndividualReport& individual, std::str
   return width;
 }
 
+std::string_view ChaosShortForms::padded(const IndividualReport& individual, std::string& scratch,
+                                         std::size_t& width) const {
+  std::string_view text;
+  if (shown(individual, text, width)) return text;
+  scratch.clear();
+  width = append(individual, scratch);
+  const std::size_t size = scratch.size();
+  scratch.append(kSlack, ' ');
+  return std::string_view(scratch).substr(0, size);
+}
+
 }  // namespace bestiaron

@@ -33,6 +33,10 @@ class ChaosShortForms {
   // own or a raise, or none: a roster copies it where append() would make
   // it again. False for any other (then append() makes it).
   bool shown(const IndividualReport& individual, std::string_view& text, std::size_t& width) const;
+  // The text shown() keeps, or else append()'s made into `scratch`; either
+  // way with kSlack blanks past its end. `width` is its columns.
+  std::string_view padded(const IndividualReport& individual, std::string& scratch,
+                          std::size_t& width) const;
 
  private:
   struct Form {

@@ -136,15 +136,8 @@ void RosterMarkdownRenderer::individual(const KindReport& /*kind*/,
                                         const IndividualReport& individual, std::string& out) {
   if (++rowsOfKind_ == kRowTemplateFromRow) makeTemplate();
   if (!template_.empty()) {
-    std::string_view chaos;
     std::size_t chaosWidth = 0;
-    if (!chaos_.shown(individual, chaos, chaosWidth)) {
-      chaosText_.clear();
-      chaosWidth = chaos_.append(individual, chaosText_);
-      const std::size_t chaosSize = chaosText_.size();
-      chaosText_.append(RosterCells::kSlack, ' ');
-      chaos = std::string_view(chaosText_).substr(0, chaosSize);
-    }
+    const std::string_view chaos = chaos_.padded(individual, chaosText_, chaosWidth);
     const std::size_t room = template_.size() + rowRoom_ + 2 * chaos.size() + RosterCells::kSlack;
     if (rowBuffer_.size() < room) rowBuffer_.resize(room);
     char* const first = rowBuffer_.data();

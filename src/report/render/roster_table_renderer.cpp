@@ -87,15 +87,8 @@ void RosterTableRenderer::individual(const KindReport& /*kind*/, const Individua
                                      std::string& out) {
   if (++rowsOfKind_ == kRowTemplateFromRow) makeTemplate();
   if (!template_.empty()) {
-    std::string_view chaos;
     std::size_t chaosWidth = 0;
-    if (!chaos_.shown(individual, chaos, chaosWidth)) {
-      chaosText_.clear();
-      chaosWidth = chaos_.append(individual, chaosText_);
-      const std::size_t chaosSize = chaosText_.size();
-      chaosText_.append(RosterCells::kSlack, ' ');
-      chaos = std::string_view(chaosText_).substr(0, chaosSize);
-    }
+    const std::string_view chaos = chaos_.padded(individual, chaosText_, chaosWidth);
     const std::size_t room = template_.size() + lineRoom_ + chaos.size() + RosterCells::kSlack;
     if (lineBuffer_.size() < room) lineBuffer_.resize(room);
     char* const first = lineBuffer_.data();
